@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace cli {
+
+// Options that come before the subcommand and choose how the tool reaches a processor.
+struct GlobalOptions
+{
+    bool simulator = false;
+    QString netEndpoint; // ADDR:PORT, empty for USB
+    bool discover = false;
+};
+
+// Exit statuses of the tool.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// One subcommand of mz350ctl: `run` gets the words after its name.
+struct Subcommand
+{
+    QString name;
+    QString usage;   // e.g. "preset show FILE"
+    QString summary;
+    std::function<int(const GlobalOptions &, const QStringList &args)> run;
+};
+
+using SubcommandList = std::vector<Subcommand>;
+
+// Each file of subcommands adds its own; main() collects them.
+void addBridgeSubcommands(SubcommandList &list);
+
+} // namespace cli
