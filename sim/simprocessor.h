@@ -1,0 +1,90 @@
+#pragma once
+
+#include "sim/fieldmap.h"
+#include "sim/normalmode.h"
+#include "sim/processorstate.h"
+#include "sim/updatemode.h"
+
+#include <QByteArray>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace sim {
+
+// Fault and timing knobs of the simulated processor.
+struct SimKnobs
+{
+    int latencyMs = 0;          // added to every packet in either direction
+    int dropEvery = 0;          // drop every Nth reply frame (0: never)
+    int corruptEvery = 0;       // spoil the checksum of every Nth reply frame (0: never)
+    int unplugAfter = -1;       // unplug after this many more packets (-1: never)
+    int saveStepMs = 20;        // spacing of SaveMode's interim replies
+    bool firmwareModePresent = false; // a second unit waiting for firmware is attached
+};
+
+// One simulated processor, usable from any thread: the transports feed it OUT packets and take
+// IN packets. It answers in normal mode, and a companion in firmware-update mode when present.
+class SimProcessor
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    SimProcessor(ProcessorState state, FieldMap fields);
+
+    // Normal mode. `report` is [1, n, data] possibly zero padded, as sent on the wire.
+    void receiveReport(const QByteArray &report);
+    // The next reply report ([1, n, data], unpadded) if one is ready now.
+    std::optional<QByteArray> takeReport();
+    // When the next queued report becomes ready, if any is queued.
+    std::optional<Clock::time_point> nextReportAt() const;
+
+    // Firmware-update mode: raw packet bytes in, one reply packet out.
+    void receiveUpdatePacket(const QByteArray &packet);
+    std::optional<QByteArray> takeUpdateReply();
+
+    // Counts one packet against the unplug knob; true once the unit is unplugged.
+    bool countPacketAndCheckUnplugged();
+    bool isUnplugged() const;
+    void replug();
+
+    SimKnobs knobs() const;
+    void setKnobs(const SimKnobs &knobs);
+    void setSkippedPartitions(std::set<quint32> addresses);
+
+    ProcessorState state() const;
+    void setState(const ProcessorState &state);
+    bool updateFinished() const;
+
+    // Called (on the transport's thread) after a command changed stored state.
+    void setStateChangedHandler(std::function<void(const ProcessorState &)> handler);
+
+    // Counters for benchmarks and tests.
+    int framesAnswered() const;
+
+private:
+    void queueFrame(const QByteArray &frame, bool interim);
+
+    mutable std::mutex m_mutex;
+    ProcessorState m_state;
+    FieldMap m_fields;
+    NormalMode m_normal;
+    UpdateMode m_update;
+    SimKnobs m_knobs;
+    struct Pending
+    {
+        QByteArray report;
+        Clock::time_point readyAt;
+    };
+    std::deque<Pending> m_out;
+    std::optional<QByteArray> m_updateReply;
+    int m_replyCount = 0;
+    int m_framesAnswered = 0;
+    bool m_unplugged = false;
+    std::function<void(const ProcessorState &)> m_stateChanged;
+};
+
+} // namespace sim
