@@ -1,0 +1,143 @@
+// mz350-sim: a simulated MZ350 processor answering over UDP.
+#include "sim/modeldefaults.h"
+#include "sim/simprocessor.h"
+#include "sim/udpsimserver.h"
+
+using sim::ProcessorState;
+using sim::SimKnobs;
+using sim::SimProcessor;
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM end the event loop through a socket pair, the only safe way out of a
+// signal handler.
+void quitOnSignals(QCoreApplication &application)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application,
+                     [] { QCoreApplication::quit(); });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int fail(const QString &text, int status = 1)
+{
+    std::fprintf(stderr, "mz350-sim: %s\n", qPrintable(text));
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mz350-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.0.1"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A simulated MZ350 processor over UDP."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption udp(QStringLiteral("udp"), QStringLiteral("Serve on this address."),
+                                 QStringLiteral("ADDR:PORT"));
+    const QCommandLineOption stateFile(QStringLiteral("state"),
+                                       QStringLiteral("Load the processor's state from FILE and "
+                                                      "save it there after every change."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption discovery(QStringLiteral("discovery"),
+                                       QStringLiteral("Answer the multicast discovery probe."));
+    const QCommandLineOption latency(QStringLiteral("latency"),
+                                     QStringLiteral("Delay every reply by MS milliseconds."),
+                                     QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption dropEvery(QStringLiteral("drop-every"),
+                                       QStringLiteral("Leave every Nth request unanswered."),
+                                       QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({udp, stateFile, discovery, latency, dropEvery});
+    parser.process(application);
+
+    const QString endpoint = parser.value(udp);
+    const qsizetype colon = endpoint.lastIndexOf(QLatin1Char(':'));
+    bool portOk = false;
+    const uint port = colon > 0 ? endpoint.mid(colon + 1).toUInt(&portOk) : 0;
+    const QHostAddress address(endpoint.left(colon));
+    if (endpoint.isEmpty() || !portOk || port > 65535 || address.isNull())
+        return fail(QStringLiteral("--udp ADDR:PORT is required (e.g. --udp 127.0.0.1:45000)"), 2);
+    bool numbersOk = true;
+    bool ok = false;
+    SimKnobs knobs;
+    knobs.latencyMs = parser.value(latency).toInt(&ok);
+    numbersOk = numbersOk && ok && knobs.latencyMs >= 0;
+    knobs.dropEvery = parser.value(dropEvery).toInt(&ok);
+    numbersOk = numbersOk && ok && knobs.dropEvery >= 0;
+    if (!numbersOk)
+        return fail(QStringLiteral("--latency and --drop-every take whole numbers from 0"), 2);
+
+    sim::ProcessorState state = sim::defaultProcessorState();
+    const QString statePath = parser.value(stateFile);
+    if (!statePath.isEmpty() && QFile::exists(statePath)) {
+        QFile file(statePath);
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read ") + statePath + QStringLiteral(": ")
+                        + file.errorString());
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        if (!document.isObject())
+            return fail(statePath + QStringLiteral(": not a state file (")
+                        + parseError.errorString() + QStringLiteral(")"));
+        if (const auto error = state.loadJson(document.object()))
+            return fail(*error);
+    }
+
+    auto processor = std::make_shared<SimProcessor>(state, sim::modelFieldMap());
+    processor->setKnobs(knobs);
+    const auto save = [statePath](const ProcessorState &changed) {
+        QSaveFile file(statePath);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(QJsonDocument(changed.toJson()).toJson(QJsonDocument::Compact)) < 0
+            || !file.commit()) {
+            std::fprintf(stderr, "mz350-sim: cannot save %s: %s\n", qPrintable(statePath),
+                         qPrintable(file.errorString()));
+        }
+    };
+    if (!statePath.isEmpty()) {
+        processor->setStateChangedHandler(save);
+        save(state);
+    }
+
+    sim::UdpSimServer server(processor);
+    if (const auto error = server.listen(address, quint16(port)))
+        return fail(QStringLiteral("cannot listen on ") + endpoint + QStringLiteral(": ") + *error);
+    if (parser.isSet(discovery)) {
+        if (const auto error = server.enableDiscovery())
+            return fail(QStringLiteral("discovery: ") + *error);
+    }
+    quitOnSignals(application);
+    std::fprintf(stderr, "mz350-sim: serving on %s:%u\n", qPrintable(address.toString()),
+                 unsigned(server.port()));
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "sim/simprocessor.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <memory>
+
+namespace sim {
+
+// Serves a simulated processor over UDP: every datagram is one link report, every reply report
+// goes back as one datagram to the peer that sent the request. With discovery on it also answers
+// the multicast probe, from the serving socket, so the prober learns the port to talk to.
+class UdpSimServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint16 kDiscoveryPort = 35503;
+    static inline const QHostAddress kDiscoveryGroup{QStringLiteral("234.13.15.57")};
+
+    explicit UdpSimServer(std::shared_ptr<SimProcessor> processor, QObject *parent = nullptr);
+
+    // Binds the serving socket; returns the error text on failure.
+    std::optional<QString> listen(const QHostAddress &address, quint16 port);
+    // Joins the discovery group on the interface that owns the bound address.
+    std::optional<QString> enableDiscovery();
+
+    quint16 port() const { return m_socket.localPort(); }
+
+private:
+    void readRequests();
+    void readProbes();
+    void sendReadyReplies();
+
+    std::shared_ptr<SimProcessor> m_processor;
+    QUdpSocket m_socket;
+    QUdpSocket m_discovery;
+    QHostAddress m_peer;
+    quint16 m_peerPort = 0;
+    QTimer m_replyTimer;
+};
+
+} // namespace sim
