@@ -1,0 +1,106 @@
+#include "libeq/eqmath.h"
+
+#include "libeq/biquad.h"
+#include "libeq/libeq.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace eq {
+
+namespace {
+
+void passValues(std::span<const double> phis, double f, bool isSub, std::int32_t slope,
+                bool highPass, std::span<std::int32_t> out)
+{
+    assert(out.size() >= phis.size());
+    const detail::Slope s = detail::slopeOf(isSub ? 1 : 0, slope);
+    const detail::Section section = detail::passSection(f, s.divisor, highPass);
+    const std::size_t n = std::min(phis.size(), out.size());
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = detail::toHundredths(s.sections * section.decibels(phis[i]));
+}
+
+} // namespace
+
+void EqMath::setWH(double w, double h)
+{
+    eq_set_wh(w, h);
+}
+
+void EqMath::setGainRange(double min, double max)
+{
+    eq_set_gain_range(min, max);
+}
+
+double EqMath::get_x_from_value(double freq) const
+{
+    return eq_get_x_from_value(freq);
+}
+
+double EqMath::get_y_from_value(double gain) const
+{
+    return eq_get_y_from_value(gain);
+}
+
+double EqMath::get_value_from_x(double x) const
+{
+    return eq_get_value_from_x(x);
+}
+
+double EqMath::get_value_from_y(double y) const
+{
+    return eq_get_value_from_y(y);
+}
+
+std::int32_t EqMath::get_gain_value(double freqX, double f, double db, double q,
+                                    std::int32_t eqType) const
+{
+    return ::get_gain_value(freqX, f, db, q, eqType);
+}
+
+std::int32_t EqMath::get_high_gain_value(double x, double f, bool isSub, std::int32_t slope) const
+{
+    return ::get_high_gain_value(x, f, isSub ? 1 : 0, slope);
+}
+
+std::int32_t EqMath::get_low_gain_value(double x, double f, bool isSub, std::int32_t slope) const
+{
+    return ::get_low_gain_value(x, f, isSub ? 1 : 0, slope);
+}
+
+void EqMath::columnPhis(std::span<const double> freqs, std::span<double> phis)
+{
+    assert(phis.size() >= freqs.size());
+    const std::size_t n = std::min(freqs.size(), phis.size());
+    for (std::size_t i = 0; i < n; ++i)
+        phis[i] = detail::phiAt(freqs[i]);
+}
+
+void EqMath::gainValues(std::span<const double> phis, double f, double db, double q,
+                        std::int32_t eqType, std::span<std::int32_t> out)
+{
+    assert(out.size() >= phis.size());
+    const std::size_t n = std::min(phis.size(), out.size());
+    detail::Section section{};
+    if (!detail::bandSection(f, db, q, eqType, section)) {
+        std::fill_n(out.begin(), n, 0);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = detail::toHundredths(section.decibels(phis[i]));
+}
+
+void EqMath::highGainValues(std::span<const double> phis, double f, bool isSub,
+                            std::int32_t slope, std::span<std::int32_t> out)
+{
+    passValues(phis, f, isSub, slope, true, out);
+}
+
+void EqMath::lowGainValues(std::span<const double> phis, double f, bool isSub,
+                           std::int32_t slope, std::span<std::int32_t> out)
+{
+    passValues(phis, f, isSub, slope, false, out);
+}
+
+} // namespace eq

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace model {
+
+// A failure carried as a value: the system's own error text, shown or logged as it stands.
+struct Error
+{
+    std::string message;
+};
+
+// The value of an operation that can fail, or its error text. Errors cross layers this way;
+// nothing in the model layer throws past its own functions.
+template <typename T>
+class [[nodiscard]] Result
+{
+public:
+    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+    Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
+
+    bool ok() const { return m_state.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    T &value() & { return std::get<0>(m_state); }
+    const T &value() const & { return std::get<0>(m_state); }
+    T &&value() && { return std::get<0>(std::move(m_state)); }
+    T *operator->() { return &value(); }
+    const T *operator->() const { return &value(); }
+    T &operator*() & { return value(); }
+    const T &operator*() const & { return value(); }
+
+    // Empty when the result holds a value.
+    const std::string &error() const
+    {
+        static const std::string none;
+        return ok() ? none : std::get<1>(m_state).message;
+    }
+
+private:
+    std::variant<T, Error> m_state;
+};
+
+template <>
+class [[nodiscard]] Result<void>
+{
+public:
+    Result() = default;
+    Result(Error error) : m_error(std::move(error.message)) {}
+
+    bool ok() const { return !m_error.has_value(); }
+    explicit operator bool() const { return ok(); }
+
+    const std::string &error() const
+    {
+        static const std::string none;
+        return m_error ? *m_error : none;
+    }
+
+private:
+    std::optional<std::string> m_error;
+};
+
+} // namespace model
