@@ -1,11 +1,14 @@
 #include "host/hostcommands.h"
 
+#include "host/usb/usbcommands.h"
+
 namespace host {
 
 HostBridge::Installer programCommands(HostEnvironment environment)
 {
-    return [environment = std::move(environment)](CommandTable &table, const EventSink &) {
+    return [environment = std::move(environment)](CommandTable &table, const EventSink &events) {
         addShellCommands(table, environment.window);
+        addUsbCommands(table, environment.usbBackend, events);
     };
 }
 

@@ -2,6 +2,9 @@
 
 #include "host/hostbridge.h"
 #include "host/shellcommands.h"
+#include "host/usb/usbbackend.h"
+
+#include <memory>
 
 namespace host {
 
@@ -9,6 +12,9 @@ namespace host {
 struct HostEnvironment
 {
     WindowShell window;
+    // What presents USB devices to hid_io_list and friends: null means libusb, created on the
+    // first listing; the simulated processor plugs in here.
+    std::shared_ptr<UsbBackend> usbBackend;
 };
 
 // The installer for HostBridge that registers every host command of the program.

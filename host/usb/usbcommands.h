@@ -1,0 +1,15 @@
+#pragma once
+
+#include "host/commandtable.h"
+#include "host/usb/usbbackend.h"
+
+#include <memory>
+
+namespace host {
+
+// hid_io_list, hid_write, hid_read and hid_close over one device table that the commands share
+// and own. A null backend means libusb, created on the first hid_io_list.
+void addUsbCommands(CommandTable &table, std::shared_ptr<UsbBackend> backend,
+                    const EventSink &events);
+
+} // namespace host
