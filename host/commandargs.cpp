@@ -42,6 +42,9 @@ std::optional<T> integerIn(const Json &value)
     if constexpr (std::is_same_v<T, quint64>) {
         if (value.is_number_unsigned())
             return value.get<quint64>();
+        // Built in code rather than parsed, a non-negative number may be held as signed.
+        if (value.is_number_integer() && value.get<qint64>() >= 0)
+            return quint64(value.get<qint64>());
         return std::nullopt;
     } else {
         const auto v = signedValue(value);

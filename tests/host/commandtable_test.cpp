@@ -72,6 +72,9 @@ TEST(CommandTable, ArgumentsAreReadWithExactTypes)
     EXPECT_EQ(table.dispatch(QStringLiteral("hid_write"), Json::parse(R"({"id": 0, "data": [0, 255, 7]})"))
                   .value(),
               Json::parse(R"({"id": 0, "data": [0, 255, 7]})"));
+    // Arguments built in code hold non-negative numbers as signed integers.
+    EXPECT_EQ(table.dispatch(QStringLiteral("hid_read"), Json{{"id", 3}, {"timeout", 50}}).value(),
+              Json::parse("[3, 50]"));
     EXPECT_EQ(table.dispatch(QStringLiteral("net_new"), Json::parse(R"({"addr": "h", "port": 65535})"))
                   .value(),
               Json::parse(R"(["h", 65535])"));

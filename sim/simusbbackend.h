@@ -1,0 +1,36 @@
+#pragma once
+
+#include "host/usb/usbbackend.h"
+#include "sim/simprocessor.h"
+
+#include <atomic>
+#include <memory>
+
+namespace sim {
+
+// Presents a simulated processor as a USB device with one HID interface and a pair of 64-byte
+// interrupt endpoints, so the host's whole USB path runs unchanged. With the firmware knob set, a
+// second unit waiting for firmware (vendor 4624, product 61840) is attached too.
+// Called on the host thread; packets cost the latency knob's milliseconds each.
+class SimUsbBackend : public host::UsbBackend
+{
+public:
+    static constexpr quint16 kVendorId = 0x1210;
+    static constexpr quint16 kProductId = 0x0350;
+    static constexpr quint16 kUpdateVendorId = 4624;
+    static constexpr quint16 kUpdateProductId = 61840;
+    static constexpr quint16 kPacketSize = 64;
+
+    explicit SimUsbBackend(std::shared_ptr<SimProcessor> processor);
+
+    int deviceList(std::vector<std::shared_ptr<host::UsbDevice>> &devices) override;
+
+    // Total interrupt packets moved in either direction, for benchmarks.
+    long packetCount() const;
+
+private:
+    std::shared_ptr<SimProcessor> m_processor;
+    std::shared_ptr<std::atomic<long>> m_packets;
+};
+
+} // namespace sim
