@@ -20,11 +20,13 @@ bool transferDone(int code, int transferred)
 } // namespace
 
 HidDevice::HidDevice(std::unique_ptr<UsbDeviceHandle> handle, int claimedInterface,
-                     quint16 vendorId, quint16 productId, HidEndpoints endpoints)
-    : m_handle(std::move(handle)), m_claimedInterface(claimedInterface), m_vendorId(vendorId),
-      m_productId(productId), m_endpoints(endpoints)
-{
-}
+    quint16 vendorId, quint16 productId, HidEndpoints endpoints)
+    : m_handle(std::move(handle))
+    , m_claimedInterface(claimedInterface)
+    , m_vendorId(vendorId)
+    , m_productId(productId)
+    , m_endpoints(endpoints)
+{ }
 
 HidDevice::~HidDevice()
 {
@@ -41,8 +43,8 @@ std::optional<IoError> HidDevice::write(const QByteArray &data)
         const qsizetype length = std::min(packetSize, data.size() - offset);
         std::memcpy(packet.data(), data.constData() + offset, size_t(length));
         int transferred = 0;
-        const int code = m_handle->interruptTransfer(m_endpoints.out, packet, kWriteTimeoutMs,
-                                                     transferred);
+        const int code
+            = m_handle->interruptTransfer(m_endpoints.out, packet, kWriteTimeoutMs, transferred);
         if (!transferDone(code, transferred))
             return usbIoError(code);
     }
@@ -54,8 +56,8 @@ std::variant<QByteArray, IoError> HidDevice::read(qint32 timeoutMs)
     std::vector<quint8> packet(m_endpoints.inPacketSize, 0);
     int transferred = 0;
     // The UI's signed time-out goes to libusb as unsigned: 0 waits without limit.
-    const int code = m_handle->interruptTransfer(m_endpoints.in, packet, quint32(timeoutMs),
-                                                 transferred);
+    const int code
+        = m_handle->interruptTransfer(m_endpoints.in, packet, quint32(timeoutMs), transferred);
     if (!transferDone(code, transferred))
         return usbIoError(code);
     const size_t n = std::min(size_t(std::max(transferred, 0)), packet.size());

@@ -27,7 +27,7 @@ class HidDevice
 {
 public:
     HidDevice(std::unique_ptr<UsbDeviceHandle> handle, int claimedInterface, quint16 vendorId,
-              quint16 productId, HidEndpoints endpoints);
+        quint16 productId, HidEndpoints endpoints);
     ~HidDevice();
     HidDevice(const HidDevice &) = delete;
     HidDevice &operator=(const HidDevice &) = delete;

@@ -58,8 +58,8 @@ std::optional<ChosenConfiguration> chooseConfiguration(UsbDevice &device, quint8
     return std::nullopt;
 }
 
-const UsbInterfaceSetting *findSetting(const UsbConfigDescriptor &config, quint8 interfaceNumber,
-                                       quint8 alternateSetting)
+const UsbInterfaceSetting *findSetting(
+    const UsbConfigDescriptor &config, quint8 interfaceNumber, quint8 alternateSetting)
 {
     for (const UsbInterfaceDescriptor &interface : config.interfaces) {
         for (const UsbInterfaceSetting &setting : interface.settings) {
@@ -76,20 +76,17 @@ const UsbInterfaceSetting *findSetting(const UsbConfigDescriptor &config, quint8
 bool holdsBootKeyboardOrMouse(const UsbConfigDescriptor &config)
 {
     return std::any_of(config.interfaces.begin(), config.interfaces.end(),
-                       [](const UsbInterfaceDescriptor &interface) {
-                           return std::any_of(interface.settings.begin(), interface.settings.end(),
-                                              [](const UsbInterfaceSetting &setting) {
-                                                  return setting.isBootKeyboardOrMouse();
-                                              });
-                       });
+        [](const UsbInterfaceDescriptor &interface) {
+            return std::any_of(interface.settings.begin(), interface.settings.end(),
+                [](const UsbInterfaceSetting &setting) { return setting.isBootKeyboardOrMouse(); });
+        });
 }
 
 } // namespace
 
 HidDeviceTable::HidDeviceTable(std::shared_ptr<UsbBackend> backend)
     : m_backend(std::move(backend))
-{
-}
+{ }
 
 HidDeviceTable::~HidDeviceTable() = default;
 
@@ -98,6 +95,9 @@ std::variant<std::vector<HidIoDevice>, IoError> HidDeviceTable::list()
     if (!m_backend)
         m_backend = std::make_shared<LibusbBackend>();
     std::vector<std::shared_ptr<UsbDevice>> attached;
+    // A backend that cannot be set up (libusb_init failing) answers like a device list that
+    // cannot be obtained: an error reply with its code's rendering, and the next listing tries
+    // again. Nothing here ends the process.
     if (const int code = m_backend->deviceList(attached); code < 0)
         return usbIoError(code);
 
@@ -110,7 +110,7 @@ std::variant<std::vector<HidIoDevice>, IoError> HidDeviceTable::list()
     std::vector<HidIoDevice> listed;
     listed.reserve(m_slots.size());
     for (size_t slot = 0; slot < m_slots.size(); ++slot)
-        listed.push_back({slot, m_slots[slot]->vendorId(), m_slots[slot]->productId()});
+        listed.push_back({ slot, m_slots[slot]->vendorId(), m_slots[slot]->productId() });
     return listed;
 }
 
@@ -123,8 +123,8 @@ std::unique_ptr<HidDevice> HidDeviceTable::openCandidate(UsbDevice &device)
     UsbDeviceDescriptor descriptor;
     if (device.deviceDescriptor(descriptor) != usbcode::kSuccess)
         return nullptr;
-    const std::optional<ChosenConfiguration> chosen =
-        chooseConfiguration(device, descriptor.numConfigurations);
+    const std::optional<ChosenConfiguration> chosen
+        = chooseConfiguration(device, descriptor.numConfigurations);
     if (!chosen)
         return nullptr;
     // A packet size of 0 cannot carry a byte: such an endpoint pair is unusable.
@@ -132,8 +132,8 @@ std::unique_ptr<HidDevice> HidDeviceTable::openCandidate(UsbDevice &device)
         return nullptr;
     if (holdsBootKeyboardOrMouse(chosen->descriptor))
         return nullptr;
-    const UsbInterfaceSetting *setting =
-        findSetting(chosen->descriptor, chosen->interfaceNumber, chosen->alternateSetting);
+    const UsbInterfaceSetting *setting
+        = findSetting(chosen->descriptor, chosen->interfaceNumber, chosen->alternateSetting);
     const bool isHid = setting && setting->interfaceClass == kHidClass;
     const int interfaceNumber = chosen->interfaceNumber;
 
@@ -165,7 +165,7 @@ std::unique_ptr<HidDevice> HidDeviceTable::openCandidate(UsbDevice &device)
         return nullptr;
     }
     return std::make_unique<HidDevice>(std::move(handle), interfaceNumber, descriptor.vendorId,
-                                       descriptor.productId, chosen->endpoints);
+        descriptor.productId, chosen->endpoints);
 }
 
 HidDevice *HidDeviceTable::device(quint64 id) const

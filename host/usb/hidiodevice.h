@@ -13,7 +13,7 @@ struct HidIoDevice
     quint16 vid = 0;
     quint16 pid = 0;
 
-    Json toJson() const { return Json{{"id", id}, {"vid", vid}, {"pid", pid}}; }
+    Json toJson() const { return Json { { "id", id }, { "vid", vid }, { "pid", pid } }; }
 
     friend bool operator==(const HidIoDevice &, const HidIoDevice &) = default;
 };

@@ -43,9 +43,9 @@ class LibusbDeviceHandle : public UsbDeviceHandle
 {
 public:
     LibusbDeviceHandle(std::shared_ptr<LibusbSession> session, libusb_device_handle *handle)
-        : m_session(std::move(session)), m_handle(handle)
-    {
-    }
+        : m_session(std::move(session))
+        , m_handle(handle)
+    { }
     ~LibusbDeviceHandle() override { libusb_close(m_handle); }
     LibusbDeviceHandle(const LibusbDeviceHandle &) = delete;
     LibusbDeviceHandle &operator=(const LibusbDeviceHandle &) = delete;
@@ -71,12 +71,12 @@ public:
     {
         return libusb_set_interface_alt_setting(m_handle, interfaceNumber, alternateSetting);
     }
-    int interruptTransfer(quint8 endpoint, std::span<quint8> buffer, quint32 timeoutMs,
-                          int &transferred) override
+    int interruptTransfer(
+        quint8 endpoint, std::span<quint8> buffer, quint32 timeoutMs, int &transferred) override
     {
         transferred = 0;
-        return libusb_interrupt_transfer(m_handle, endpoint, buffer.data(), int(buffer.size()),
-                                         &transferred, timeoutMs);
+        return libusb_interrupt_transfer(
+            m_handle, endpoint, buffer.data(), int(buffer.size()), &transferred, timeoutMs);
     }
     int kernelDriverActive(int interfaceNumber) override
     {
@@ -96,16 +96,16 @@ class LibusbDevice : public UsbDevice
 {
 public:
     LibusbDevice(std::shared_ptr<LibusbSession> session, libusb_device *device)
-        : m_session(std::move(session)), m_device(libusb_ref_device(device))
-    {
-    }
+        : m_session(std::move(session))
+        , m_device(libusb_ref_device(device))
+    { }
     ~LibusbDevice() override { libusb_unref_device(m_device); }
     LibusbDevice(const LibusbDevice &) = delete;
     LibusbDevice &operator=(const LibusbDevice &) = delete;
 
     int deviceDescriptor(UsbDeviceDescriptor &descriptor) override
     {
-        libusb_device_descriptor raw{};
+        libusb_device_descriptor raw {};
         if (const int code = libusb_get_device_descriptor(m_device, &raw); code < 0)
             return code;
         descriptor.vendorId = raw.idVendor;
@@ -134,9 +134,8 @@ public:
                 setting.interfaceProtocol = rawSetting.bInterfaceProtocol;
                 for (int e = 0; e < rawSetting.bNumEndpoints; ++e) {
                     const libusb_endpoint_descriptor &rawEndpoint = rawSetting.endpoint[e];
-                    setting.endpoints.push_back({rawEndpoint.bEndpointAddress,
-                                                 rawEndpoint.bmAttributes,
-                                                 rawEndpoint.wMaxPacketSize});
+                    setting.endpoints.push_back({ rawEndpoint.bEndpointAddress,
+                        rawEndpoint.bmAttributes, rawEndpoint.wMaxPacketSize });
                 }
             }
         }
@@ -160,7 +159,9 @@ private:
 
 } // namespace
 
-LibusbBackend::LibusbBackend() : m_session(std::make_shared<LibusbSession>()) {}
+LibusbBackend::LibusbBackend()
+    : m_session(std::make_shared<LibusbSession>())
+{ }
 
 LibusbBackend::~LibusbBackend() = default;
 

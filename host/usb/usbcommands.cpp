@@ -18,8 +18,8 @@ HostReply failTransfer(const IoError &error, const EventSink &events)
 
 } // namespace
 
-void addUsbCommands(CommandTable &table, std::shared_ptr<UsbBackend> backend,
-                    const EventSink &events)
+void addUsbCommands(
+    CommandTable &table, std::shared_ptr<UsbBackend> backend, const EventSink &events)
 {
     auto devices = std::make_shared<HidDeviceTable>(std::move(backend));
 
@@ -33,22 +33,22 @@ void addUsbCommands(CommandTable &table, std::shared_ptr<UsbBackend> backend,
         return HostReply::ok(std::move(result));
     });
 
-    table.add(QStringLiteral("hid_write"), {ArgKind::Id, ArgKind::Data},
-              [devices, events](const CommandArgs &args) {
-                  if (const auto error = devices->write(args.id, args.data))
-                      return failTransfer(*error, events);
-                  return HostReply::ok();
-              });
+    table.add(QStringLiteral("hid_write"), { ArgKind::Id, ArgKind::Data },
+        [devices, events](const CommandArgs &args) {
+            if (const auto error = devices->write(args.id, args.data))
+                return failTransfer(*error, events);
+            return HostReply::ok();
+        });
 
-    table.add(QStringLiteral("hid_read"), {ArgKind::Id, ArgKind::Timeout},
-              [devices, events](const CommandArgs &args) {
-                  auto read = devices->read(args.id, args.timeout);
-                  if (const auto *error = std::get_if<IoError>(&read))
-                      return failTransfer(*error, events);
-                  return HostReply::ok(bytesToJson(std::get<QByteArray>(read)));
-              });
+    table.add(QStringLiteral("hid_read"), { ArgKind::Id, ArgKind::Timeout },
+        [devices, events](const CommandArgs &args) {
+            auto read = devices->read(args.id, args.timeout);
+            if (const auto *error = std::get_if<IoError>(&read))
+                return failTransfer(*error, events);
+            return HostReply::ok(bytesToJson(std::get<QByteArray>(read)));
+        });
 
-    table.add(QStringLiteral("hid_close"), {ArgKind::Id}, [devices](const CommandArgs &args) {
+    table.add(QStringLiteral("hid_close"), { ArgKind::Id }, [devices](const CommandArgs &args) {
         if (devices->close(args.id))
             return HostReply::ok();
         const IoError error = IoError::deviceNotFound();

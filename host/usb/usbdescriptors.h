@@ -30,15 +30,15 @@ constexpr int kOther = -99;
 
 struct UsbDeviceDescriptor
 {
-    quint16 vendorId = 0;         // idVendor
-    quint16 productId = 0;        // idProduct
+    quint16 vendorId = 0; // idVendor
+    quint16 productId = 0; // idProduct
     quint8 numConfigurations = 0; // bNumConfigurations
 };
 
 struct UsbEndpointDescriptor
 {
-    quint8 address = 0;        // bEndpointAddress: bit 7 set for IN
-    quint8 attributes = 0;     // bmAttributes: bits 0-1 are the transfer type, 3 = interrupt
+    quint8 address = 0; // bEndpointAddress: bit 7 set for IN
+    quint8 attributes = 0; // bmAttributes: bits 0-1 are the transfer type, 3 = interrupt
     quint16 maxPacketSize = 0; // wMaxPacketSize, all 16 bits as stored
 
     bool isInterrupt() const { return (attributes & 3) == 3; }
@@ -47,9 +47,9 @@ struct UsbEndpointDescriptor
 
 struct UsbInterfaceSetting
 {
-    quint8 interfaceNumber = 0;   // bInterfaceNumber
-    quint8 alternateSetting = 0;  // bAlternateSetting
-    quint8 interfaceClass = 0;    // bInterfaceClass: 3 = HID
+    quint8 interfaceNumber = 0; // bInterfaceNumber
+    quint8 alternateSetting = 0; // bAlternateSetting
+    quint8 interfaceClass = 0; // bInterfaceClass: 3 = HID
     quint8 interfaceSubClass = 0; // bInterfaceSubClass: 1 = boot interface (HID)
     quint8 interfaceProtocol = 0; // bInterfaceProtocol: 1 = keyboard, 2 = mouse (HID boot)
     std::vector<UsbEndpointDescriptor> endpoints;
@@ -58,7 +58,7 @@ struct UsbInterfaceSetting
     bool isBootKeyboardOrMouse() const
     {
         return interfaceClass == 3 && interfaceSubClass == 1
-               && (interfaceProtocol == 1 || interfaceProtocol == 2);
+            && (interfaceProtocol == 1 || interfaceProtocol == 2);
     }
 };
 

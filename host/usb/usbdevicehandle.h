@@ -28,8 +28,9 @@ public:
     // One interrupt transfer on the endpoint: writes the whole buffer (OUT endpoint) or reads at
     // most its size (IN endpoint). A time-out of 0 waits without limit. transferred holds the
     // number of bytes moved, also when the transfer fails.
-    virtual int interruptTransfer(quint8 endpoint, std::span<quint8> buffer, quint32 timeoutMs,
-                                  int &transferred) = 0;
+    virtual int interruptTransfer(
+        quint8 endpoint, std::span<quint8> buffer, quint32 timeoutMs, int &transferred)
+        = 0;
 
     // Kernel drivers (Linux): 1 when a kernel driver is bound to the interface, 0 when none, or
     // usbcode::kNotSupported where the platform has no such notion.

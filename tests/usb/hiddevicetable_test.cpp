@@ -3,9 +3,8 @@
 #include "host/usb/hiddevicetable.h"
 #include "tests/usb/scriptedusbbackend.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace host;
 using namespace usbtest;
@@ -22,7 +21,7 @@ std::vector<HidIoDevice> listOk(HidDeviceTable &table)
     return std::get<std::vector<HidIoDevice>>(result);
 }
 
-const CallLog kOpenedHid = {"open", "reset", "autoDetach on", "claim 0", "altSetting 0 0"};
+const CallLog kOpenedHid = { "open", "reset", "autoDetach on", "claim 0", "altSetting 0 0" };
 
 } // namespace
 
@@ -33,16 +32,16 @@ TEST(HidDeviceTableList, ListsQualifyingDevicesInBackendOrderAsSlotIndices)
     ScriptedDevice storage;
     storage.name = "storage";
     storage.vendorId = 0x0781;
-    storage.configurations = {{0, config(1, {{setting(0, 0, {bulkIn(1, 512), bulkOut(2, 512)},
-                                                      8)}})}};
+    storage.configurations
+        = { { 0, config(1, { { setting(0, 0, { bulkIn(1, 512), bulkOut(2, 512) }, 8) } }) } };
     backend->add(storage);
     backend->add(processor("second", 0x1210, 0xF190));
     HidDeviceTable table(backend);
 
-    EXPECT_EQ(listOk(table),
-              (std::vector<HidIoDevice>{{0, 0x1210, 0x0350}, {1, 0x1210, 0xF190}}));
+    EXPECT_EQ(
+        listOk(table), (std::vector<HidIoDevice> { { 0, 0x1210, 0x0350 }, { 1, 0x1210, 0xF190 } }));
     EXPECT_EQ(backend->logOf("first"), kOpenedHid);
-    EXPECT_EQ(backend->logOf("storage"), CallLog{});
+    EXPECT_EQ(backend->logOf("storage"), CallLog {});
     EXPECT_EQ(backend->logOf("second"), kOpenedHid);
 }
 
@@ -80,7 +79,7 @@ TEST_P(HidDeviceTableSkip, LeavesNoSlotAndClosesWhatItOpened)
     backend->add(processor("after", 3, 3));
     HidDeviceTable table(backend);
 
-    EXPECT_EQ(listOk(table), (std::vector<HidIoDevice>{{0, 1, 1}, {1, 3, 3}}));
+    EXPECT_EQ(listOk(table), (std::vector<HidIoDevice> { { 0, 1, 1 }, { 1, 3, 3 } }));
     EXPECT_EQ(backend->logOf("odd"), GetParam().expected);
     EXPECT_EQ(skipped->openHandles, 0);
 }
@@ -89,87 +88,91 @@ namespace {
 
 void onlySetting(ScriptedDevice &device, UsbInterfaceSetting s)
 {
-    device.configurations = {{0, config(1, {{std::move(s)}})}};
+    device.configurations = { { 0, config(1, { { std::move(s) } }) } };
 }
 
 const std::vector<SkipCase> kSkipCases = {
-    {"DescriptorUnreadable", [](ScriptedDevice &d) { d.descriptorError = -1; }, {}},
-    {"NoConfiguration", [](ScriptedDevice &d) { d.configurations.clear(); }, {}},
-    {"EveryConfigurationUnreadable",
-     [](ScriptedDevice &d) {
-         d.configurations.push_back(d.configurations.front());
-         d.configurations[0].error = -1;
-         d.configurations[1].error = -11;
-     },
-     {}},
-    {"BulkPairOnly",
-     [](ScriptedDevice &d) { onlySetting(d, setting(0, 0, {bulkIn(1, 64), bulkOut(1, 64)})); },
-     {}},
-    {"InterruptInOnly",
-     [](ScriptedDevice &d) { onlySetting(d, setting(0, 0, {interruptIn(1, 64)})); }, {}},
-    {"InterruptOutOnly",
-     [](ScriptedDevice &d) { onlySetting(d, setting(0, 0, {interruptOut(1, 64)})); }, {}},
-    {"OutPacketSizeZero",
-     [](ScriptedDevice &d) {
-         onlySetting(d, setting(0, 0, {interruptIn(1, 64), interruptOut(1, 0)}));
-     },
-     {}},
-    {"InPacketSizeZero",
-     [](ScriptedDevice &d) {
-         onlySetting(d, setting(0, 0, {interruptIn(1, 0), interruptOut(1, 64)}));
-     },
-     {}},
-    {"OpenFails", [](ScriptedDevice &d) { d.openError = -3; }, {"open"}},
-    {"ResetFails", [](ScriptedDevice &d) { d.resetError = -4; }, {"open", "reset", "close"}},
-    {"SetConfigurationFails",
-     [](ScriptedDevice &d) {
-         d.activeConfiguration = 0;
-         d.setConfigurationError = -6;
-     },
-     {"open", "reset", "setConfiguration 1", "close"}},
-    {"ClaimFailsBecauseAnotherProgramHoldsTheInterface",
-     [](ScriptedDevice &d) { d.claimError = -6; },
-     {"open", "reset", "autoDetach on", "claim 0", "close"}},
-    {"AlternateSettingFails", [](ScriptedDevice &d) { d.altSettingError = -9; },
-     {"open", "reset", "autoDetach on", "claim 0", "altSetting 0 0", "release 0", "close"}},
+    { "DescriptorUnreadable", [](ScriptedDevice &d) { d.descriptorError = -1; }, {} },
+    { "NoConfiguration", [](ScriptedDevice &d) { d.configurations.clear(); }, {} },
+    { "EveryConfigurationUnreadable",
+        [](ScriptedDevice &d) {
+            d.configurations.push_back(d.configurations.front());
+            d.configurations[0].error = -1;
+            d.configurations[1].error = -11;
+        },
+        {} },
+    { "BulkPairOnly",
+        [](ScriptedDevice &d) {
+            onlySetting(d, setting(0, 0, { bulkIn(1, 64), bulkOut(1, 64) }));
+        },
+        {} },
+    { "InterruptInOnly",
+        [](ScriptedDevice &d) { onlySetting(d, setting(0, 0, { interruptIn(1, 64) })); }, {} },
+    { "InterruptOutOnly",
+        [](ScriptedDevice &d) { onlySetting(d, setting(0, 0, { interruptOut(1, 64) })); }, {} },
+    { "OutPacketSizeZero",
+        [](ScriptedDevice &d) {
+            onlySetting(d, setting(0, 0, { interruptIn(1, 64), interruptOut(1, 0) }));
+        },
+        {} },
+    { "InPacketSizeZero",
+        [](ScriptedDevice &d) {
+            onlySetting(d, setting(0, 0, { interruptIn(1, 0), interruptOut(1, 64) }));
+        },
+        {} },
+    { "OpenFails", [](ScriptedDevice &d) { d.openError = -3; }, { "open" } },
+    { "ResetFails", [](ScriptedDevice &d) { d.resetError = -4; }, { "open", "reset", "close" } },
+    { "SetConfigurationFails",
+        [](ScriptedDevice &d) {
+            d.activeConfiguration = 0;
+            d.setConfigurationError = -6;
+        },
+        { "open", "reset", "setConfiguration 1", "close" } },
+    { "ClaimFailsBecauseAnotherProgramHoldsTheInterface",
+        [](ScriptedDevice &d) { d.claimError = -6; },
+        { "open", "reset", "autoDetach on", "claim 0", "close" } },
+    { "AlternateSettingFails", [](ScriptedDevice &d) { d.altSettingError = -9; },
+        { "open", "reset", "autoDetach on", "claim 0", "altSetting 0 0", "release 0", "close" } },
     // The user's input devices: never opened, so never reset, detached or claimed.
-    {"BootKeyboard",
-     [](ScriptedDevice &d) {
-         onlySetting(d, setting(0, 0, {interruptIn(1, 8), interruptOut(1, 8)}, 3, 1, 1));
-     },
-     {}},
-    {"BootMouse",
-     [](ScriptedDevice &d) {
-         onlySetting(d, setting(0, 0, {interruptIn(1, 8), interruptOut(1, 8)}, 3, 1, 2));
-     },
-     {}},
-    {"KeyboardWithAVendorInterface",
-     [](ScriptedDevice &d) {
-         d.configurations = {
-             {0, config(1, {{setting(0, 0, {interruptIn(1, 8)}, 3, 1, 1)},
-                            {setting(1, 0, {interruptIn(2, 64), interruptOut(2, 64)})}})}};
-     },
-     {}},
-    {"BootMouseInAnAlternateSetting",
-     [](ScriptedDevice &d) {
-         d.configurations = {
-             {0, config(1, {{setting(0, 0, {interruptIn(1, 64), interruptOut(1, 64)}),
-                             setting(0, 1, {interruptIn(1, 8)}, 3, 1, 2)}})}};
-     },
-     {}},
+    { "BootKeyboard",
+        [](ScriptedDevice &d) {
+            onlySetting(d, setting(0, 0, { interruptIn(1, 8), interruptOut(1, 8) }, 3, 1, 1));
+        },
+        {} },
+    { "BootMouse",
+        [](ScriptedDevice &d) {
+            onlySetting(d, setting(0, 0, { interruptIn(1, 8), interruptOut(1, 8) }, 3, 1, 2));
+        },
+        {} },
+    { "KeyboardWithAVendorInterface",
+        [](ScriptedDevice &d) {
+            d.configurations = { { 0,
+                config(1,
+                    { { setting(0, 0, { interruptIn(1, 8) }, 3, 1, 1) },
+                        { setting(1, 0, { interruptIn(2, 64), interruptOut(2, 64) }) } }) } };
+        },
+        {} },
+    { "BootMouseInAnAlternateSetting",
+        [](ScriptedDevice &d) {
+            d.configurations = { { 0,
+                config(1,
+                    { { setting(0, 0, { interruptIn(1, 64), interruptOut(1, 64) }),
+                        setting(0, 1, { interruptIn(1, 8) }, 3, 1, 2) } }) } };
+        },
+        {} },
     // An audio or serial interface keeps its kernel driver: opened, found busy, closed.
-    {"NonHidInterfaceWithKernelDriver",
-     [](ScriptedDevice &d) {
-         onlySetting(d, setting(0, 0, {interruptIn(1, 64), interruptOut(1, 64)}, 1));
-         d.kernelDriverBound = {0};
-     },
-     {"open", "close"}},
+    { "NonHidInterfaceWithKernelDriver",
+        [](ScriptedDevice &d) {
+            onlySetting(d, setting(0, 0, { interruptIn(1, 64), interruptOut(1, 64) }, 1));
+            d.kernelDriverBound = { 0 };
+        },
+        { "open", "close" } },
 };
 
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Cases, HidDeviceTableSkip, ::testing::ValuesIn(kSkipCases),
-                         [](const auto &param) { return std::string(param.param.name); });
+    [](const auto &param) { return std::string(param.param.name); });
 
 // Each case: the device's configurations, what the listing does to it, and which endpoints a
 // write and a read then use.
@@ -209,7 +212,7 @@ TEST_P(HidDeviceTableWalk, OpensTheChosenConfigurationInterfaceAndEndpoints)
     EXPECT_EQ(device->transferEndpoints.back(), GetParam().outEndpoint);
     EXPECT_EQ(device->sentPackets.back().size(), GetParam().outPacketSize);
 
-    device->transfers.push_back({0, -1, {}});
+    device->transfers.push_back({ 0, -1, {} });
     const auto read = table.read(0, 10);
     ASSERT_TRUE(std::holds_alternative<QByteArray>(read));
     EXPECT_EQ(device->transferEndpoints.back(), GetParam().inEndpoint);
@@ -219,50 +222,62 @@ TEST_P(HidDeviceTableWalk, OpensTheChosenConfigurationInterfaceAndEndpoints)
 namespace {
 
 const std::vector<WalkCase> kWalkCases = {
-    {"PairOnlyInSecondConfigurationMakesItActive",
-     {{0, config(1, {{setting(0, 0, {interruptIn(1, 64)})}})},
-      {0, config(2, {{setting(0, 0, {interruptIn(2, 32), interruptOut(2, 16)})}})}},
-     {"open", "reset", "setConfiguration 2", "autoDetach on", "claim 0", "altSetting 0 0"},
-     0x02, 16, 0x82, 32},
-    {"UnreadableFirstConfigurationIsPassedOver",
-     {{-1, config(1, {{setting(0, 0, {interruptIn(1, 64), interruptOut(1, 64)})}})},
-      {0, config(3, {{setting(0, 0, {interruptIn(2, 32), interruptOut(2, 32)})}})}},
-     {"open", "reset", "setConfiguration 3", "autoDetach on", "claim 0", "altSetting 0 0"},
-     0x02, 32, 0x82, 32},
-    {"FirstConfigurationWithThePairWins",
-     {{0, config(1, {{setting(0, 0, {interruptIn(1, 64), interruptOut(1, 64)})}})},
-      {0, config(2, {{setting(0, 0, {interruptIn(2, 32), interruptOut(2, 32)})}})}},
-     {"open", "reset", "autoDetach on", "claim 0", "altSetting 0 0"}, 0x01, 64, 0x81, 64},
-    {"LastAlternateSettingWinsEvenWithoutEndpoints",
-     {{0, config(1, {{setting(0, 0, {interruptIn(1, 64), interruptOut(1, 64)}),
-                      setting(0, 1, {})}})}},
-     {"open", "reset", "autoDetach on", "claim 0", "altSetting 0 1"}, 0x01, 64, 0x81, 64},
-    {"LastInterfaceWinsEvenWithoutEndpoints",
-     {{0, config(1, {{setting(0, 0, {interruptIn(1, 64), interruptOut(1, 64)})},
-                     {setting(1, 0, {})}})}},
-     {"open", "reset", "autoDetach on", "claim 1", "altSetting 1 0"}, 0x01, 64, 0x81, 64},
-    {"LaterEndpointOfTheSameDirectionReplacesAnEarlierOne",
-     {{0, config(1, {{setting(0, 0, {interruptIn(1, 64), interruptOut(1, 64)}),
-                      setting(0, 1, {interruptOut(2, 8), interruptIn(3, 16)})}})}},
-     {"open", "reset", "autoDetach on", "claim 0", "altSetting 0 1"}, 0x02, 8, 0x83, 16},
-    {"BulkEndpointsAreIgnored",
-     {{0, config(1, {{setting(0, 0, {bulkIn(1, 512), interruptIn(2, 64), bulkOut(1, 512),
-                                      interruptOut(3, 32)})}})}},
-     {"open", "reset", "autoDetach on", "claim 0", "altSetting 0 0"}, 0x03, 32, 0x82, 64},
-    {"PacketSizeKeepsAllSixteenBits",
-     {{0, config(1, {{setting(0, 0, {interruptIn(1, 0x0840), interruptOut(1, 0x1040)})}})}},
-     {"open", "reset", "autoDetach on", "claim 0", "altSetting 0 0"}, 0x01, 0x1040, 0x81,
-     0x0840},
+    { "PairOnlyInSecondConfigurationMakesItActive",
+        { { 0, config(1, { { setting(0, 0, { interruptIn(1, 64) }) } }) },
+            { 0, config(2, { { setting(0, 0, { interruptIn(2, 32), interruptOut(2, 16) }) } }) } },
+        { "open", "reset", "setConfiguration 2", "autoDetach on", "claim 0", "altSetting 0 0" },
+        0x02, 16, 0x82, 32 },
+    { "UnreadableFirstConfigurationIsPassedOver",
+        { { -1, config(1, { { setting(0, 0, { interruptIn(1, 64), interruptOut(1, 64) }) } }) },
+            { 0, config(3, { { setting(0, 0, { interruptIn(2, 32), interruptOut(2, 32) }) } }) } },
+        { "open", "reset", "setConfiguration 3", "autoDetach on", "claim 0", "altSetting 0 0" },
+        0x02, 32, 0x82, 32 },
+    { "FirstConfigurationWithThePairWins",
+        { { 0, config(1, { { setting(0, 0, { interruptIn(1, 64), interruptOut(1, 64) }) } }) },
+            { 0, config(2, { { setting(0, 0, { interruptIn(2, 32), interruptOut(2, 32) }) } }) } },
+        { "open", "reset", "autoDetach on", "claim 0", "altSetting 0 0" }, 0x01, 64, 0x81, 64 },
+    { "LastAlternateSettingWinsEvenWithoutEndpoints",
+        { { 0,
+            config(1,
+                { { setting(0, 0, { interruptIn(1, 64), interruptOut(1, 64) }),
+                    setting(0, 1, {}) } }) } },
+        { "open", "reset", "autoDetach on", "claim 0", "altSetting 0 1" }, 0x01, 64, 0x81, 64 },
+    { "LastInterfaceWinsEvenWithoutEndpoints",
+        { { 0,
+            config(1,
+                { { setting(0, 0, { interruptIn(1, 64), interruptOut(1, 64) }) },
+                    { setting(1, 0, {}) } }) } },
+        { "open", "reset", "autoDetach on", "claim 1", "altSetting 1 0" }, 0x01, 64, 0x81, 64 },
+    { "LaterEndpointOfTheSameDirectionReplacesAnEarlierOne",
+        { { 0,
+            config(1,
+                { { setting(0, 0, { interruptIn(1, 64), interruptOut(1, 64) }),
+                    setting(0, 1, { interruptOut(2, 8), interruptIn(3, 16) }) } }) } },
+        { "open", "reset", "autoDetach on", "claim 0", "altSetting 0 1" }, 0x02, 8, 0x83, 16 },
+    { "BulkEndpointsAreIgnored",
+        { { 0,
+            config(1,
+                { { setting(0, 0,
+                    { bulkIn(1, 512), interruptIn(2, 64), bulkOut(1, 512),
+                        interruptOut(3, 32) }) } }) } },
+        { "open", "reset", "autoDetach on", "claim 0", "altSetting 0 0" }, 0x03, 32, 0x82, 64 },
+    { "PacketSizeKeepsAllSixteenBits",
+        { { 0,
+            config(
+                1, { { setting(0, 0, { interruptIn(1, 0x0840), interruptOut(1, 0x1040) }) } }) } },
+        { "open", "reset", "autoDetach on", "claim 0", "altSetting 0 0" }, 0x01, 0x1040, 0x81,
+        0x0840 },
     // A vendor-class interface without a kernel driver is claimed without touching drivers.
-    {"VendorInterfaceWithoutKernelDriver",
-     {{0, config(1, {{setting(0, 0, {interruptIn(1, 64), interruptOut(1, 64)}, 0xff)}})}},
-     {"open", "reset", "claim 0", "altSetting 0 0"}, 0x01, 64, 0x81, 64},
+    { "VendorInterfaceWithoutKernelDriver",
+        { { 0,
+            config(1, { { setting(0, 0, { interruptIn(1, 64), interruptOut(1, 64) }, 0xff) } }) } },
+        { "open", "reset", "claim 0", "altSetting 0 0" }, 0x01, 64, 0x81, 64 },
 };
 
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Cases, HidDeviceTableWalk, ::testing::ValuesIn(kWalkCases),
-                         [](const auto &param) { return std::string(param.param.name); });
+    [](const auto &param) { return std::string(param.param.name); });
 
 TEST(HidDeviceTableList, RelistingClosesOpenDevicesFirstAndNumbersAfresh)
 {
@@ -276,12 +291,12 @@ TEST(HidDeviceTableList, RelistingClosesOpenDevicesFirstAndNumbersAfresh)
     backend->devices.erase(backend->devices.begin());
     backend->add(processor("c", 3, 3));
     backend->clearLog();
-    EXPECT_EQ(listOk(table), (std::vector<HidIoDevice>{{0, 2, 2}, {1, 3, 3}}));
+    EXPECT_EQ(listOk(table), (std::vector<HidIoDevice> { { 0, 2, 2 }, { 1, 3, 3 } }));
 
     const CallLog &log = backend->log();
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(CallLog(log.begin(), log.begin() + 4),
-              (CallLog{"a release 0", "a close", "b release 0", "b close"}));
+        (CallLog { "a release 0", "a close", "b release 0", "b close" }));
     EXPECT_EQ(a->openHandles, 0);
     EXPECT_EQ(b->openHandles, 1);
 }
@@ -289,9 +304,9 @@ TEST(HidDeviceTableList, RelistingClosesOpenDevicesFirstAndNumbersAfresh)
 TEST(HidDeviceTableList, FailedDeviceListLeavesTheTableAsItWas)
 {
     const std::vector<std::pair<int, QString>> cases = {
-        {-1, QStringLiteral("Disconnected")},
-        {-3, QStringLiteral(R"x(Other("Access denied (insufficient permissions)"))x")},
-        {-11, QStringLiteral(R"x(Other("Insufficient memory"))x")},
+        { -1, QStringLiteral("Disconnected") },
+        { -3, QStringLiteral(R"x(Other("Access denied (insufficient permissions)"))x") },
+        { -11, QStringLiteral(R"x(Other("Insufficient memory"))x") },
     };
     for (const auto &[code, rendering] : cases) {
         auto backend = std::make_shared<ScriptedUsbBackend>();
@@ -319,7 +334,7 @@ TEST(HidDeviceTableClose, EmptiesOnlyItsSlotAndWorksOnce)
     backend->clearLog();
 
     EXPECT_TRUE(table.close(1));
-    EXPECT_EQ(backend->log(), (CallLog{"b release 0", "b close"}));
+    EXPECT_EQ(backend->log(), (CallLog { "b release 0", "b close" }));
     EXPECT_EQ(b->openHandles, 0);
     EXPECT_FALSE(table.close(1));
     EXPECT_FALSE(table.close(3));
@@ -333,7 +348,7 @@ TEST(HidDeviceTableClose, EmptiesOnlyItsSlotAndWorksOnce)
 
     EXPECT_FALSE(table.write(0, QByteArray("x")));
     EXPECT_EQ(a->sentPackets.size(), 1u);
-    c->transfers.push_back({0, 2, QByteArray("hi")});
+    c->transfers.push_back({ 0, 2, QByteArray("hi") });
     const auto readOpen = table.read(2, 10);
     ASSERT_TRUE(std::holds_alternative<QByteArray>(readOpen));
     EXPECT_EQ(std::get<QByteArray>(readOpen), QByteArray("hi"));
@@ -357,6 +372,6 @@ TEST(HidDeviceTableClose, DestroyingTheTableReleasesAndClosesEveryDevice)
         ASSERT_EQ(listOk(table).size(), 2u);
         backend->clearLog();
     }
-    EXPECT_EQ(backend->log(), (CallLog{"a release 0", "a close", "b release 0", "b close"}));
+    EXPECT_EQ(backend->log(), (CallLog { "a release 0", "a close", "b release 0", "b close" }));
     EXPECT_EQ(a->openHandles + b->openHandles, 0);
 }

@@ -13,7 +13,8 @@ class ScriptedHandle : public UsbDeviceHandle
 {
 public:
     ScriptedHandle(std::shared_ptr<ScriptedDevice> device, std::shared_ptr<CallLog> log)
-        : m_device(std::move(device)), m_log(std::move(log))
+        : m_device(std::move(device))
+        , m_log(std::move(log))
     {
         ++m_device->openHandles;
     }
@@ -53,26 +54,25 @@ public:
     int setInterfaceAltSetting(int interfaceNumber, int alternateSetting) override
     {
         note("altSetting " + std::to_string(interfaceNumber) + " "
-             + std::to_string(alternateSetting));
+            + std::to_string(alternateSetting));
         return m_device->altSettingError;
     }
-    int interruptTransfer(quint8 endpoint, std::span<quint8> buffer, quint32 timeoutMs,
-                          int &transferred) override
+    int interruptTransfer(
+        quint8 endpoint, std::span<quint8> buffer, quint32 timeoutMs, int &transferred) override
     {
         m_device->transferEndpoints.push_back(endpoint);
         m_device->transferTimeouts.push_back(timeoutMs);
         const bool in = (endpoint & 0x80) != 0;
         if (!in) {
-            m_device->sentPackets.push_back(
-                QByteArray(reinterpret_cast<const char *>(buffer.data()),
-                           qsizetype(buffer.size())));
+            m_device->sentPackets.push_back(QByteArray(
+                reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size())));
         }
         ScriptedTransfer answer;
         if (!m_device->transfers.empty()) {
             answer = m_device->transfers.front();
             m_device->transfers.pop_front();
         } else if (in) {
-            answer = {usbcode::kTimeout, 0, {}};
+            answer = { usbcode::kTimeout, 0, {} };
         }
         if (in) {
             const size_t n = std::min(buffer.size(), size_t(answer.data.size()));
@@ -102,9 +102,9 @@ class ScriptedUsbDevice : public UsbDevice
 {
 public:
     ScriptedUsbDevice(std::shared_ptr<ScriptedDevice> device, std::shared_ptr<CallLog> log)
-        : m_device(std::move(device)), m_log(std::move(log))
-    {
-    }
+        : m_device(std::move(device))
+        , m_log(std::move(log))
+    { }
 
     int deviceDescriptor(UsbDeviceDescriptor &descriptor) override
     {
@@ -139,7 +139,7 @@ private:
 
 UsbEndpointDescriptor endpoint(quint8 address, quint8 attributes, quint16 size)
 {
-    return {address, attributes, size};
+    return { address, attributes, size };
 }
 
 } // namespace
@@ -191,8 +191,8 @@ UsbEndpointDescriptor bulkOut(quint8 number, quint16 size)
 }
 
 UsbInterfaceSetting setting(quint8 interfaceNumber, quint8 alternateSetting,
-                            std::vector<UsbEndpointDescriptor> endpoints, quint8 interfaceClass,
-                            quint8 subClass, quint8 protocol)
+    std::vector<UsbEndpointDescriptor> endpoints, quint8 interfaceClass, quint8 subClass,
+    quint8 protocol)
 {
     UsbInterfaceSetting s;
     s.interfaceNumber = interfaceNumber;
@@ -209,19 +209,19 @@ UsbConfigDescriptor config(quint8 value, std::vector<std::vector<UsbInterfaceSet
     UsbConfigDescriptor c;
     c.configurationValue = value;
     for (auto &settings : interfaces)
-        c.interfaces.push_back({std::move(settings)});
+        c.interfaces.push_back({ std::move(settings) });
     return c;
 }
 
-ScriptedDevice processor(std::string name, quint16 vendorId, quint16 productId, quint16 inSize,
-                         quint16 outSize)
+ScriptedDevice processor(
+    std::string name, quint16 vendorId, quint16 productId, quint16 inSize, quint16 outSize)
 {
     ScriptedDevice device;
     device.name = std::move(name);
     device.vendorId = vendorId;
     device.productId = productId;
-    device.configurations = {
-        {0, config(1, {{setting(0, 0, {interruptIn(1, inSize), interruptOut(1, outSize)})}})}};
+    device.configurations = { { 0,
+        config(1, { { setting(0, 0, { interruptIn(1, inSize), interruptOut(1, outSize) }) } }) } };
     return device;
 }
 

@@ -64,7 +64,9 @@ using CallLog = std::vector<std::string>;
 class ScriptedUsbBackend : public host::UsbBackend
 {
 public:
-    ScriptedUsbBackend() : m_log(std::make_shared<CallLog>()) {}
+    ScriptedUsbBackend()
+        : m_log(std::make_shared<CallLog>())
+    { }
 
     int deviceList(std::vector<std::shared_ptr<host::UsbDevice>> &devices) override;
 
@@ -88,15 +90,14 @@ host::UsbEndpointDescriptor interruptOut(quint8 number, quint16 size);
 host::UsbEndpointDescriptor bulkIn(quint8 number, quint16 size);
 host::UsbEndpointDescriptor bulkOut(quint8 number, quint16 size);
 host::UsbInterfaceSetting setting(quint8 interfaceNumber, quint8 alternateSetting,
-                                  std::vector<host::UsbEndpointDescriptor> endpoints,
-                                  quint8 interfaceClass = 3, quint8 subClass = 0,
-                                  quint8 protocol = 0);
-host::UsbConfigDescriptor config(quint8 value,
-                                 std::vector<std::vector<host::UsbInterfaceSetting>> interfaces);
+    std::vector<host::UsbEndpointDescriptor> endpoints, quint8 interfaceClass = 3,
+    quint8 subClass = 0, quint8 protocol = 0);
+host::UsbConfigDescriptor config(
+    quint8 value, std::vector<std::vector<host::UsbInterfaceSetting>> interfaces);
 
 // A HID device like the processor: configuration 1, interface 0 with an interrupt IN endpoint
 // 0x81 and an interrupt OUT endpoint 0x01 of the given packet sizes.
 ScriptedDevice processor(std::string name, quint16 vendorId = 0x1210, quint16 productId = 0x0350,
-                         quint16 inSize = 64, quint16 outSize = 64);
+    quint16 inSize = 64, quint16 outSize = 64);
 
 } // namespace usbtest
