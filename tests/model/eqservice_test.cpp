@@ -78,6 +78,8 @@ TEST(EqService, Steps)
         {"gain at max", band(FilterType::PEQ, 1000, 120), Step::Gain, 1, 120},
         {"gain at min", band(FilterType::PEQ, 1000, -240), Step::Gain, -1, -240},
         {"gain big step", band(FilterType::PEQ, 1000, 100), Step::Gain, 50, 120},
+        {"gain step cannot overflow", band(FilterType::PEQ, 1000, 100), Step::Gain, 2147483647, 120},
+        {"gain step cannot underflow", band(FilterType::PEQ, 1000, -100), Step::Gain, -2147483647 - 1, -240},
         {"freq at max", band(FilterType::PEQ, 202000), Step::Freq, 1, 202000},
         {"freq at min", band(FilterType::PEQ, 197), Step::Freq, -1, 197},
         {"freq snaps then steps", band(FilterType::PEQ, 1000), Step::Freq, 1, 1030},
@@ -85,6 +87,8 @@ TEST(EqService, Steps)
         {"freq off raised to min", band(FilterType::PEQ, 100), Step::Freq, -1, 197},
         {"freq many steps", band(FilterType::PEQ, 10000), Step::Freq, 36, 20000},
         {"freq open low-pass held at max", band(FilterType::PEQ, 220000), Step::Freq, 0, 202000},
+        {"freq step cannot overflow", band(FilterType::PEQ, 10000), Step::Freq, 2147483647, 202000},
+        {"freq step cannot underflow", band(FilterType::PEQ, 10000), Step::Freq, -2147483647 - 1, 197},
         {"shelf q at max", band(FilterType::LS, 1000, 0, 100, 200), Step::Q, 1, 200},
         {"peq q at max", band(FilterType::PEQ, 1000, 0, 12800), Step::Q, 1, 12800},
         {"peq q at min", band(FilterType::PEQ, 1000, 0, 40), Step::Q, -1, 40},
@@ -92,6 +96,10 @@ TEST(EqService, Steps)
         {"peq q up", band(FilterType::PEQ, 1000, 0, 100), Step::Q, 1, 106},
         {"typed q snaps up then steps", band(FilterType::PEQ, 1000, 0, 123), Step::Q, 1, 130},
         {"shelf q up", band(FilterType::LS, 1000, 0, 100, 40), Step::Q, 1, 42},
+        {"q step cannot overflow", band(FilterType::PEQ, 1000, 0, 100), Step::Q, 2147483647, 12800},
+        {"q from the top code steps up to max", band(FilterType::PEQ, 1000, 0, 12801), Step::Q, 1, 12800},
+        {"q two steps past the top", band(FilterType::PEQ, 1000, 0, 12100), Step::Q, 3, 12800},
+        {"shelf q far up", band(FilterType::HS, 1000, 0, 100, 190), Step::Q, 90, 200},
     };
     for (const auto &c : cases) {
         EqBand b = c.start;
