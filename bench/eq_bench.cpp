@@ -75,7 +75,8 @@ void BM_CurveColumnsPerPoint(benchmark::State &state)
     for (auto _ : state) {
         for (std::size_t i = 0; i < columns; ++i) {
             const double x = eq_get_value_from_x(static_cast<double>(i));
-            std::int32_t total = get_high_gain_value(x, kHpf, 0, 1) + get_low_gain_value(x, kLpf, 0, 0);
+            std::int32_t total =
+                get_high_gain_value(x, kHpf, 0, 1) + get_low_gain_value(x, kLpf, 0, 0);
             for (const Band &b : kBands)
                 total += get_gain_value(x, b.f, b.db, b.q, 0);
             sum[i] = total;

@@ -74,7 +74,8 @@ std::string EqService::getEQName(int position, const EqBand &band) const
 
 std::int32_t EqService::gainStep(EqBand &band, int n) const
 {
-    band.gain = clampTo(static_cast<std::int64_t>(band.gain) + n, getGainMin(band), getGainMax(band));
+    band.gain =
+        clampTo(static_cast<std::int64_t>(band.gain) + n, getGainMin(band), getGainMax(band));
     return band.gain;
 }
 
