@@ -28,17 +28,23 @@ PowerEvents::~PowerEvents() = default;
 
 void PowerEvents::watchSystem()
 {
-    const auto notifyThis = [this](PowerSetting setting, quint8 data) { notify(setting, data); };
 #ifdef Q_OS_WIN
-    new EventWindow(notifyThis, this);
+    new EventWindow([this](PowerSetting setting, quint8 data) { notify(setting, data); }, this);
 #else
-    // Suspending is the nearest thing Linux has to away mode: the link is dropped before the
-    // machine sleeps and looked for again when it wakes.
-    new LogindSleepWatcher(QDBusConnection::systemBus(), [notifyThis](bool sleeping) {
-        notifyThis(PowerSetting::SystemAwayMode, sleeping ? 1 : 0);
-    }, this);
+    watchLogind(QDBusConnection::systemBus());
 #endif
 }
+
+#ifndef Q_OS_WIN
+void PowerEvents::watchLogind(const QDBusConnection &bus)
+{
+    // Suspending is the nearest thing Linux has to away mode: the UI drops the link before the
+    // machine sleeps and looks for the processor again when it wakes.
+    new LogindSleepWatcher(bus, [this](bool sleeping) {
+        notify(PowerSetting::SystemAwayMode, sleeping ? 1 : 0);
+    }, this);
+}
+#endif
 
 void PowerEvents::notify(PowerSetting setting, quint8 data)
 {

@@ -5,6 +5,10 @@
 
 #include <QObject>
 
+#ifndef Q_OS_WIN
+class QDBusConnection;
+#endif
+
 namespace host {
 
 // Turns the system's power-state changes into info lines (category app.events) and host
@@ -21,6 +25,12 @@ public:
     // Starts listening to the system. Without a system bus (or window) nothing is ever
     // notified; that is not an error.
     void watchSystem();
+
+#ifndef Q_OS_WIN
+    // Listens for logind's suspend and resume on the given bus (the system bus in the
+    // program): suspending is reported as entering away mode, resuming as leaving it.
+    void watchLogind(const QDBusConnection &bus);
+#endif
 
     // One notification: the log line first, then the event. Unknown values do nothing.
     void notify(PowerSetting setting, quint8 data);
