@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/net/ipv4endpoint.h"
-#include "host/net/socketerror.h"
+#include "host/net/socketresult.h"
 
 #include <QByteArray>
 
