@@ -1,9 +1,10 @@
 #include "host/net/interfaceaddresses.h"
 
+#include <QByteArray>
+
 #ifdef Q_OS_WIN
 #include <winsock2.h>
 #include <iphlpapi.h>
-#include <QByteArray>
 #include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>

@@ -1,5 +1,6 @@
 // The net_* host commands against a UDP peer on 127.0.0.1.
 #include "host/commandtable.h"
+#include "host/hostcommands.h"
 #include "host/net/nettransport.h"
 
 #include <QHostAddress>
@@ -216,4 +217,14 @@ TEST_F(NetCommands, RefusedPeerMeansDisconnectedWithTheEventBeforeTheReply)
                            "reply true", "reply null", "event disconnected",
                            "reply Disconnected", "reply null", "event disconnected",
                            "reply Disconnected"}));
+}
+
+TEST(ProgramCommands, OfferTheNetworkCommandsOverTheBridge)
+{
+    HostBridge bridge(programCommands({}));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(QCoro::waitFor(bridge.call(QStringLiteral("net_read"), {{"timeout", 200}})),
+              HostReply::fail(QStringLiteral("NoSocket")));
+    EXPECT_EQ(QCoro::waitFor(bridge.call(QStringLiteral("net_close"))), HostReply::ok());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "net close\n");
 }
