@@ -24,8 +24,6 @@ public:
     HostReply read(qint32 timeout);
     HostReply close();
 
-    bool hasSocket() const { return m_socket.has_value(); }
-
 private:
     // Refused, reset and aborted mean the peer is gone: "disconnected" is raised before the
     // Disconnected reply. Everything else is Other with the system's text.

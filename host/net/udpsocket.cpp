@@ -113,11 +113,6 @@ SocketResult<UdpSocket> UdpSocket::bound(Ipv4Endpoint local)
     return socket;
 }
 
-bool UdpSocket::isOpen() const
-{
-    return m_handle != kNoHandle;
-}
-
 void UdpSocket::close()
 {
     if (m_handle != kNoHandle)
@@ -207,16 +202,6 @@ SocketResult<Datagram> UdpSocket::receiveFrom(qsizetype capacity)
         if (!interrupted() || attempt == kInterruptRetries)
             return SocketError::last();
     }
-}
-
-SocketResult<Ipv4Endpoint> UdpSocket::localEndpoint() const
-{
-    sockaddr_in address;
-    std::memset(&address, 0, sizeof address);
-    AddressLength length = sizeof address;
-    if (getsockname(m_handle, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return SocketError::last();
-    return fromSockaddr(address);
 }
 
 SocketResult<std::vector<Ipv4Endpoint>> resolveIpv4(const QString &host, quint16 port)

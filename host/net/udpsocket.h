@@ -32,7 +32,6 @@ public:
     // A new socket bound to the local address and port (0.0.0.0 and 0 let the system choose).
     static SocketResult<UdpSocket> bound(Ipv4Endpoint local);
 
-    bool isOpen() const;
     void close();
 
     std::optional<SocketError> connectTo(Ipv4Endpoint peer);
@@ -48,8 +47,6 @@ public:
     std::optional<SocketError> send(const QByteArray &bytes);
     // Waits for one datagram of up to capacity bytes (a longer one is cut to that size).
     SocketResult<Datagram> receiveFrom(qsizetype capacity);
-
-    SocketResult<Ipv4Endpoint> localEndpoint() const;
 
 private:
 #ifdef Q_OS_WIN
