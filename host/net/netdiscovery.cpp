@@ -20,8 +20,10 @@ QString hexList(const QByteArray &bytes)
 {
     QStringList items;
     items.reserve(bytes.size());
-    for (const char byte : bytes)
-        items.append(QStringLiteral("%1").arg(uint(quint8(byte)), 2, 16, QLatin1Char('0')).toUpper());
+    for (const char byte : bytes) {
+        items.append(
+            QStringLiteral("%1").arg(uint(quint8(byte)), 2, 16, QLatin1Char('0')).toUpper());
+    }
     return QLatin1Char('[') + items.join(QLatin1String(", ")) + QLatin1Char(']');
 }
 

@@ -161,17 +161,18 @@ TEST_F(NetCommands, ReadWithoutPositiveTimeoutIsRefusedWithoutWaiting)
 {
     Peer peer;
     ASSERT_EQ(open(peer.port()), HostReply::ok(true));
+    ASSERT_EQ(run("net_write", {{"data", bytesJson({1})}}), HostReply::ok());
+    peer.receive();
+    peer.answer(QByteArray("\x05", 1));
     for (const int timeout : {0, -1, std::numeric_limits<qint32>::min()}) {
         testing::internal::CaptureStdout();
         const HostReply reply = run("net_read", {{"timeout", timeout}});
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(reply.error(), QStringLiteral("Other(\"invalid timeout %1 ms: must be at least 1 ms\")")
-                                     .arg(timeout));
+        EXPECT_EQ(reply.error(),
+                  QStringLiteral("Other(\"invalid timeout %1 ms: must be at least 1 ms\")")
+                      .arg(timeout));
     }
-    // The refusals touched neither the socket nor a datagram waiting on it.
-    EXPECT_EQ(run("net_write", {{"data", bytesJson({1})}}), HostReply::ok());
-    peer.receive();
-    peer.answer(QByteArray("\x05", 1));
+    // The refusals left the socket open and the waiting answer unread.
     EXPECT_EQ(run("net_read", {{"timeout", 1000}}), HostReply::ok(bytesJson({5})));
 }
 
