@@ -1,5 +1,7 @@
 #include "host/hostcommands.h"
 
+#include "host/net/nettransport.h"
+#include "host/power/powerevents.h"
 #include "host/usb/usbcommands.h"
 
 namespace host {
@@ -9,6 +11,8 @@ HostBridge::Installer programCommands(HostEnvironment environment)
     return [environment = std::move(environment)](CommandTable &table, const EventSink &events) {
         addShellCommands(table, environment.window);
         addUsbCommands(table, environment.usbBackend, events);
+        addNetCommands(table, events);
+        startPowerEvents(events);
     };
 }
 

@@ -17,7 +17,8 @@ struct HostEnvironment
     std::shared_ptr<UsbBackend> usbBackend;
 };
 
-// The installer for HostBridge that registers every host command of the program.
+// The installer for HostBridge that registers every host command of the program and starts
+// the power-state events on the host thread.
 HostBridge::Installer programCommands(HostEnvironment environment);
 
 } // namespace host

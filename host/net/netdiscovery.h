@@ -1,0 +1,24 @@
+#pragma once
+
+#include "host/net/netsettings.h"
+#include "host/net/socketresult.h"
+
+#include <QByteArray>
+
+namespace host {
+
+// Sixteen bytes: eight 0x00, then eight 0xFF.
+QByteArray discoveryProbe();
+
+// Whether discovery probes from this interface address: loopback (127/8) and link-local
+// (169.254/16) addresses are skipped.
+bool isDiscoveryAddress(quint32 address);
+
+// Finds the processor by multicast: one probe and one wait of a second on each usable
+// interface address in turn; the first datagram that comes back, from whoever, is the answer
+// and its sender the result. Fails with "other error" when the addresses cannot be listed and
+// with "No response on any interface after attempt" when nobody answers. Blocks the calling
+// thread for up to a second per address.
+SocketResult<Ipv4Endpoint> discoverProcessor(const NetSettings &settings);
+
+} // namespace host
