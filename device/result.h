@@ -14,6 +14,8 @@ template <typename T>
 class Result
 {
 public:
+    // An empty result counts as failed; it only exists so results can be stored and awaited.
+    Result() = default;
     static Result ok(T value) { return Result(std::move(value), {}); }
     static Result fail(QString error) { return Result(std::nullopt, std::move(error)); }
 
@@ -28,13 +30,14 @@ private:
         : m_value(std::move(value)), m_error(std::move(error)) {}
 
     std::optional<T> m_value;
-    QString m_error;
+    QString m_error = QStringLiteral("no result");
 };
 
 template <>
 class Result<void>
 {
 public:
+    Result() = default;
     static Result ok() { return Result(true, {}); }
     static Result fail(QString error) { return Result(false, std::move(error)); }
 
@@ -45,8 +48,8 @@ public:
 private:
     Result(bool ok, QString error) : m_ok(ok), m_error(std::move(error)) {}
 
-    bool m_ok;
-    QString m_error;
+    bool m_ok = false;
+    QString m_error = QStringLiteral("no result");
 };
 
 } // namespace device
