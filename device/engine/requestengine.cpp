@@ -249,11 +249,12 @@ QCoro::Task<> runWrite(std::shared_ptr<EngineCore> core, quint64 generation,
             co_return;
         if (!request->err)
             co_return;
+        // A newer value already waiting for the field makes repeating this one pointless.
+        if (core->pendingWrites.contains(key))
+            co_return;
         if (attempt < kAttempts)
             continue;
-        // A newer value for the field may already wait; it supersedes this one.
-        if (!core->pendingWrites.contains(key))
-            core->unsentWrites.insert(key, write);
+        core->unsentWrites.insert(key, write);
         qCWarning(lcDevice).noquote() << "write of" << key << "failed twice:" << *request->err;
         if (core->engine)
             Q_EMIT core->engine->fieldWriteFailed(write.field.key, *request->err);
@@ -263,7 +264,12 @@ QCoro::Task<> runWrite(std::shared_ptr<EngineCore> core, quint64 generation,
 QCoro::Task<> pump(std::shared_ptr<EngineCore> core)
 {
     core->pumping = true;
-    while (!core->queue.empty() && core->linkUp()) {
+    while (!core->queue.empty()) {
+        // A link closed behind the engine's back cannot answer anyone still waiting.
+        if (!core->linkUp()) {
+            dropQueue(*core);
+            break;
+        }
         detail::QueueItem item = std::move(core->queue.front());
         core->queue.pop_front();
         const quint64 generation = core->generation;
@@ -288,7 +294,7 @@ QCoro::Task<> pump(std::shared_ptr<EngineCore> core)
 
 void kick(const std::shared_ptr<EngineCore> &core)
 {
-    if (!core->pumping && !core->queue.empty() && core->linkUp())
+    if (!core->pumping && !core->queue.empty())
         pump(core);
 }
 

@@ -336,6 +336,24 @@ TEST(RequestEngine, NewSelectionCompletesWaitingRequestsAsNotSent)
     EXPECT_FALSE(link.engine.submitRequest(makeRequest(CommandFrames::readCurrentMode())));
 }
 
+TEST(RequestEngine, LinkClosedBehindTheEnginesBackReleasesWaitingSenders)
+{
+    Link link(quietTiming(), answerWith(devicetest::bytes({0, 1})));
+    auto first = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
+    auto second = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
+    auto closing = link.io->disconnect();
+    // The exchange on the link when it closed finds nothing to read.
+    const Payload a = QCoro::waitFor(first);
+    ASSERT_FALSE(a.isOk());
+    EXPECT_EQ(a.error(), QStringLiteral("bytes is null"));
+    // The one still waiting is never sent.
+    const Payload b = QCoro::waitFor(second);
+    ASSERT_TRUE(b.isOk());
+    EXPECT_FALSE(b.value().has_value());
+    QCoro::waitFor(closing);
+    EXPECT_EQ(link.processor.frames().size(), 1u);
+}
+
 TEST(RequestEngine, EngineDestroyedMidExchangeCompletesTheSender)
 {
     FakeProcessor processor(answerWith(devicetest::bytes({0, 1})));
