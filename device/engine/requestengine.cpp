@@ -130,6 +130,7 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
         co_return !stale();
     }
 
+    core->longOperation = request->longOperation;
     if (core->heartbeatEnabled()
         && core->clock.elapsed() - core->lastKeepAlive > core->timing.silenceBeforeKeepAlive.count()) {
         const Result<void> written = co_await writeKeepAlive(core, io);
@@ -151,7 +152,6 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
     }
 
     const bool longOperation = request->longOperation;
-    core->longOperation = longOperation;
     const qint64 deadline = core->clock.elapsed() + request->timeout;
     std::optional<QString> error;
     while (true) {

@@ -319,6 +319,25 @@ TEST(RequestEngine, WriteFailingTwiceIsReportedUntilTheFieldIsWrittenAgain)
     EXPECT_EQ(failed.count(), 1);
 }
 
+TEST(RequestEngine, LongOperationWithOnlyInterimRepliesRunsOutOfTime)
+{
+    Link link;
+    const QByteArray interim = makeReport(FakeProcessor::replyFrame(devicetest::bytes({255, 0})));
+    link.processor.setResponder([interim](const QByteArray &) {
+        return std::vector<FakeProcessor::ReadItem>(400, interim);
+    });
+    auto request = makeRequest(CommandFrames::saveMode(1), 150);
+    request->longOperation = true;
+    auto sender = link.engine.exchange(request);
+    EXPECT_TRUE(link.engine.longOperation());
+    const Payload reply = QCoro::waitFor(sender);
+    // Not an error: the failure value, as when a sender's wait runs out.
+    ASSERT_TRUE(reply.isOk());
+    EXPECT_FALSE(reply.value().has_value());
+    EXPECT_TRUE(request->timedOut);
+    EXPECT_FALSE(link.engine.longOperation());
+}
+
 TEST(RequestEngine, NewSelectionCompletesWaitingRequestsAsNotSent)
 {
     Link link(quietTiming(), answerWith(devicetest::bytes({0, 1})));
