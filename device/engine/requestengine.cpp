@@ -498,4 +498,9 @@ const EngineTiming &RequestEngine::timing() const
     return m_core->timing;
 }
 
+bool RequestEngine::isIdle() const
+{
+    return !m_core->pumping;
+}
+
 } // namespace device

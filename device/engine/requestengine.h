@@ -118,6 +118,9 @@ public:
     void setDeviceMode(int mode);
 
     const EngineTiming &timing() const;
+    // No exchange is running on the link (a stopped engine may still be finishing one that
+    // was waiting for the host when it stopped).
+    bool isIdle() const;
 
 Q_SIGNALS:
     // After every handled request, keep-alives included.

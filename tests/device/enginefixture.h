@@ -31,6 +31,16 @@ struct Link
         selected = QCoro::waitFor(engine.selectDeviceIo(io));
     }
 
+    // Host calls still under way when the bridge goes would never come back: let the engine
+    // finish its exchange first.
+    ~Link()
+    {
+        QCoro::waitFor(engine.selectDeviceIo(nullptr));
+        QTest::qWaitFor([this] { return engine.isIdle(); }, 5000);
+    }
+    Link(const Link &) = delete;
+    Link &operator=(const Link &) = delete;
+
     FakeProcessor processor;
     host::HostBridge bridge;
     device::RequestEngine engine;
