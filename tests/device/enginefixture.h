@@ -8,6 +8,8 @@
 #include <QCoroTask>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 
 namespace devicetest {
@@ -36,7 +38,8 @@ struct Link
     ~Link()
     {
         QCoro::waitFor(engine.selectDeviceIo(nullptr));
-        QTest::qWaitFor([this] { return engine.isIdle(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return engine.isIdle(); }, 5000))
+            << "an exchange was still running at teardown";
     }
     Link(const Link &) = delete;
     Link &operator=(const Link &) = delete;
