@@ -21,6 +21,9 @@ struct PendingWrite
 {
     FieldWrite field;
     std::optional<int> mode;
+    // Ties the write to its place in the line, so a place left by a dropped write is not
+    // taken over by a later write to the same field.
+    quint64 ticket = 0;
 };
 
 // One place in the line for the link: a request, or the field key of a pending write (whose
@@ -29,6 +32,7 @@ struct QueueItem
 {
     std::shared_ptr<DeviceRequest> request;
     QString writeKey;
+    quint64 writeTicket = 0;
 };
 
 // The engine's state. Coroutines hold it through a shared pointer, so an exchange that is
@@ -48,6 +52,7 @@ struct EngineCore
     std::deque<QueueItem> queue;
     QHash<QString, PendingWrite> pendingWrites;
     QHash<QString, PendingWrite> unsentWrites;
+    quint64 nextTicket = 1;
     int heartbeatSuspensions = 0;
     bool longOperation = false;
     int deviceMode = 0;
@@ -280,7 +285,7 @@ QCoro::Task<> pump(std::shared_ptr<EngineCore> core)
             co_await runRequest(core, generation, io, item.request);
         } else {
             const auto it = core->pendingWrites.constFind(item.writeKey);
-            if (it == core->pendingWrites.constEnd())
+            if (it == core->pendingWrites.constEnd() || it->ticket != item.writeTicket)
                 continue;
             detail::PendingWrite write = *it;
             core->pendingWrites.erase(it);
@@ -437,17 +442,29 @@ void RequestEngine::submitWrite(FieldWrite field, std::optional<int> mode)
         return;
     const QString key = writeKeyOf(field.key, mode);
     m_core->unsentWrites.remove(key);
-    const bool waiting = m_core->pendingWrites.contains(key);
-    m_core->pendingWrites.insert(key, {std::move(field), mode});
+    const auto waiting = m_core->pendingWrites.constFind(key);
     // A waiting write keeps its place in the line and goes out with the newest value.
-    if (!waiting)
-        m_core->queue.push_back({nullptr, key});
+    if (waiting != m_core->pendingWrites.constEnd()) {
+        m_core->pendingWrites.insert(key, {std::move(field), mode, waiting->ticket});
+        return;
+    }
+    const quint64 ticket = m_core->nextTicket++;
+    m_core->pendingWrites.insert(key, {std::move(field), mode, ticket});
+    m_core->queue.push_back({nullptr, key, ticket});
     kick(m_core);
 }
 
 QCoro::Task<Result<std::optional<QByteArray>>> RequestEngine::sendFieldWrite(FieldWrite field,
                                                                               int mode)
 {
+    // A waiting write of an older value to the same field and mode would otherwise go out
+    // first only if it was queued first; dropping it keeps the newest value last on the link.
+    for (auto it = m_core->pendingWrites.begin(); it != m_core->pendingWrites.end();) {
+        if (it->field.key == field.key && it->mode.value_or(m_core->deviceMode) == mode)
+            it = m_core->pendingWrites.erase(it);
+        else
+            ++it;
+    }
     auto request = std::make_shared<DeviceRequest>();
     request->send = CommandFrames::writeParameter(quint8(mode), field);
     request->name = QLatin1String("WriteParameter ") + field.key;

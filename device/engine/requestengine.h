@@ -92,7 +92,8 @@ public:
     // WriteParameter for field with the speaker preset slot as the mode number.
     void writeFieldToSlot(FieldWrite field, int slot) { submitWrite(std::move(field), slot); }
     // WriteParameter at once through the request queue, awaited (mode switch, write lists,
-    // applying a speaker preset). Same results as exchange().
+    // applying a speaker preset); it replaces a waiting write of the same field and mode.
+    // Same results as exchange().
     QCoro::Task<Result<std::optional<QByteArray>>> sendFieldWrite(FieldWrite field, int mode);
     // Keys of fields whose last write failed twice and that have not been written since.
     QStringList unsentWrites() const;

@@ -276,6 +276,25 @@ TEST(RequestEngine, WritesUseTheModeWhenSentAndSlotsStaySeparate)
     EXPECT_EQ(writtenWord(frames[2]), 8);
 }
 
+TEST(RequestEngine, AwaitedWriteAndLiveWritesKeepTheNewestValueLast)
+{
+    Link link(quietTiming(), answerWith(devicetest::bytes({0})));
+    link.engine.setDeviceMode(2);
+    auto busy = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
+    link.engine.writeField(wordField("music.volume", 0, 1, 1));
+    auto awaited = link.engine.sendFieldWrite(wordField("music.volume", 0, 1, 2), 2);
+    link.engine.writeField(wordField("music.volume", 0, 1, 3));
+    ASSERT_TRUE(QCoro::waitFor(awaited).isOk());
+    ASSERT_TRUE(waitUntil([&] { return link.engine.pendingWriteCount() == 0 && link.engine.isIdle(); }));
+    QCoro::waitFor(busy);
+    std::vector<int> written;
+    for (const QByteArray &frame : link.processor.frames()) {
+        if (quint8(frame.at(1)) == CommandFrames::WriteParameter)
+            written.push_back(writtenWord(frame));
+    }
+    EXPECT_EQ(written, (std::vector<int>{2, 3}));
+}
+
 TEST(RequestEngine, UnansweredWriteIsSentOnceMore)
 {
     Link link;
