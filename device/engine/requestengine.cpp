@@ -1,0 +1,523 @@
+#include "device/engine/requestengine.h"
+
+#include "device/commands/commandframes.h"
+#include "device/logging.h"
+#include "device/protocol/deviceframe.h"
+#include "device/protocol/reportio.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+
+#include <deque>
+
+namespace device {
+
+namespace detail {
+
+// A waiting single-parameter write; mode nullopt means "the current mode when sent".
+struct PendingWrite
+{
+    FieldWrite field;
+    std::optional<int> mode;
+    // Ties the write to its place in the line, so a place left by a dropped write is not
+    // taken over by a later write to the same field.
+    quint64 ticket = 0;
+};
+
+// One place in the line for the link: a request, or the field key of a pending write (whose
+// newest value is looked up when its turn comes).
+struct QueueItem
+{
+    std::shared_ptr<DeviceRequest> request;
+    QString writeKey;
+    quint64 writeTicket = 0;
+};
+
+// The engine's state. Coroutines hold it through a shared pointer, so an exchange that is
+// still waiting for the host when the engine goes away finishes without touching freed memory.
+struct EngineCore
+{
+    EngineTiming timing;
+    QPointer<RequestEngine> engine;
+    std::shared_ptr<DeviceIo> io;
+    // Changes on every selection and on destruction; exchanges of an older generation stop at
+    // their next step and complete their request as not sent.
+    quint64 generation = 0;
+    // A pump coroutine is running; only one ever does, across generations, so two exchanges
+    // never interleave on a link.
+    bool pumping = false;
+    std::shared_ptr<DeviceRequest> current;
+    std::deque<QueueItem> queue;
+    QHash<QString, PendingWrite> pendingWrites;
+    QHash<QString, PendingWrite> unsentWrites;
+    quint64 nextTicket = 1;
+    int heartbeatSuspensions = 0;
+    bool longOperation = false;
+    int deviceMode = 0;
+    QElapsedTimer clock;
+    qint64 lastKeepAlive = 0;
+    std::unique_ptr<QTimer> ticker;
+
+    bool linkUp() const { return io && io->isConnected(); }
+    bool heartbeatEnabled() const { return heartbeatSuspensions == 0; }
+};
+
+} // namespace detail
+
+using detail::EngineCore;
+
+namespace {
+
+using Reply = Result<std::optional<QByteArray>>;
+
+QString bytesIsNull() { return QStringLiteral("bytes is null"); }
+QString payloadIsNull() { return QStringLiteral("respFrame.payload is null"); }
+
+QString writeKeyOf(const QString &fieldKey, std::optional<int> mode)
+{
+    return fieldKey + QLatin1Char('@')
+        + (mode ? QString::number(*mode) : QStringLiteral("current"));
+}
+
+void complete(const std::shared_ptr<DeviceRequest> &request)
+{
+    if (request->sensitive)
+        request->send.fill('\0');
+    request->done = true;
+    request->event.set();
+}
+
+void cancel(const std::shared_ptr<DeviceRequest> &request)
+{
+    request->cancelled = true;
+    complete(request);
+}
+
+void fail(const std::shared_ptr<DeviceRequest> &request, const QString &error)
+{
+    qCWarning(lcDevice).noquote() << "request failed:" << request->describe() << "-" << error;
+    request->err = error;
+}
+
+// Completes every waiting request as not sent and forgets waiting writes.
+void dropQueue(EngineCore &core)
+{
+    std::deque<detail::QueueItem> queue;
+    queue.swap(core.queue);
+    core.pendingWrites.clear();
+    for (const auto &item : queue) {
+        if (item.request)
+            cancel(item.request);
+    }
+}
+
+QCoro::Task<Result<void>> writeKeepAlive(std::shared_ptr<EngineCore> core,
+                                         std::shared_ptr<DeviceIo> io)
+{
+    const Result<void> written = co_await writeReports(io, CommandFrames::keepAlive());
+    core->lastKeepAlive = core->clock.elapsed();
+    co_return written;
+}
+
+// Runs one exchange on io. Returns false when the engine moved on to another generation
+// meanwhile (the request is then left for the caller to cancel).
+QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generation,
+                              std::shared_ptr<DeviceIo> io, std::shared_ptr<DeviceRequest> request)
+{
+    const auto stale = [&core, generation] { return core->generation != generation; };
+
+    if (request->isKeepAlive()) {
+        const Result<void> written = co_await writeKeepAlive(core, io);
+        if (!written)
+            fail(request, written.error());
+        co_return !stale();
+    }
+
+    core->longOperation = request->longOperation;
+    if (core->heartbeatEnabled()
+        && core->clock.elapsed() - core->lastKeepAlive > core->timing.silenceBeforeKeepAlive.count()) {
+        const Result<void> written = co_await writeKeepAlive(core, io);
+        if (stale())
+            co_return false;
+        if (!written) {
+            fail(request, written.error());
+            co_return true;
+        }
+    }
+
+    const Result<void> written =
+        co_await writeReports(io, DeviceFrame(request->send, request->withChecksum).serialize());
+    if (stale())
+        co_return false;
+    if (!written) {
+        fail(request, written.error());
+        co_return true;
+    }
+
+    const bool longOperation = request->longOperation;
+    const qint64 deadline = core->clock.elapsed() + request->timeout;
+    std::optional<QString> error;
+    while (true) {
+        int readTimeout = request->timeout;
+        if (longOperation)
+            readTimeout = int(std::clamp<qint64>(deadline - core->clock.elapsed(), 1, readTimeout));
+        const Result<QByteArray> frame = co_await readFrame(io, readTimeout);
+        if (stale())
+            co_return false;
+        if (!frame) {
+            error = frame.error();
+            break;
+        }
+        const bool timeLeft = core->clock.elapsed() < deadline;
+        if (frame.value().isEmpty()) {
+            if (!longOperation || !core->heartbeatEnabled()) {
+                error = bytesIsNull();
+                break;
+            }
+            const Result<void> kept = co_await writeKeepAlive(core, io);
+            if (stale())
+                co_return false;
+            if (!kept) {
+                error = kept.error();
+                break;
+            }
+            if (!timeLeft) {
+                request->timedOut = true;
+                break;
+            }
+            continue;
+        }
+        const Result<DeviceFrame> reply = DeviceFrame::deserialize(frame.value(), request->withChecksum);
+        if (!reply) {
+            error = reply.error();
+            break;
+        }
+        if (!reply.value().payload() || reply.value().payload()->isEmpty()) {
+            error = payloadIsNull();
+            break;
+        }
+        request->recv = reply.value().payload();
+        if (quint8(request->recv->at(0)) != DeviceFrame::kKeepAliveByte)
+            break;
+        // An interim reply: the processor is still busy with a long operation.
+        if (!longOperation)
+            break;
+        if (!timeLeft) {
+            request->timedOut = true;
+            break;
+        }
+    }
+    core->longOperation = false;
+    if (error)
+        fail(request, *error);
+    co_return true;
+}
+
+// Handles one request; always completes it.
+QCoro::Task<> runRequest(std::shared_ptr<EngineCore> core, quint64 generation,
+                         std::shared_ptr<DeviceIo> io, std::shared_ptr<DeviceRequest> request)
+{
+    core->current = request;
+    const bool sameGeneration = co_await runExchange(core, generation, io, request);
+    core->current.reset();
+    core->longOperation = false;
+    if (!sameGeneration) {
+        request->recv.reset();
+        request->err.reset();
+        cancel(request);
+        co_return;
+    }
+    complete(request);
+}
+
+std::shared_ptr<DeviceRequest> writeRequest(const EngineCore &core, const detail::PendingWrite &write)
+{
+    auto request = std::make_shared<DeviceRequest>();
+    const int mode = write.mode.value_or(core.deviceMode);
+    request->send = CommandFrames::writeParameter(quint8(mode), write.field);
+    request->name = QLatin1String("WriteParameter ") + write.field.key;
+    return request;
+}
+
+// Sends one coalesced write, once more when it gets no usable answer (it carries an absolute
+// value, so repeating it is harmless).
+QCoro::Task<> runWrite(std::shared_ptr<EngineCore> core, quint64 generation,
+                       std::shared_ptr<DeviceIo> io, QString key, detail::PendingWrite write)
+{
+    constexpr int kAttempts = 2;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        auto request = writeRequest(*core, write);
+        co_await runRequest(core, generation, io, request);
+        if (request->cancelled)
+            co_return;
+        if (!request->err)
+            co_return;
+        // A newer value already waiting for the field makes repeating this one pointless.
+        if (core->pendingWrites.contains(key))
+            co_return;
+        if (attempt < kAttempts)
+            continue;
+        core->unsentWrites.insert(key, write);
+        qCWarning(lcDevice).noquote() << "write of" << key << "failed twice:" << *request->err;
+        if (core->engine)
+            Q_EMIT core->engine->fieldWriteFailed(write.field.key, *request->err);
+    }
+}
+
+QCoro::Task<> pump(std::shared_ptr<EngineCore> core)
+{
+    core->pumping = true;
+    while (!core->queue.empty()) {
+        // A link closed behind the engine's back cannot answer anyone still waiting.
+        if (!core->linkUp()) {
+            dropQueue(*core);
+            break;
+        }
+        detail::QueueItem item = std::move(core->queue.front());
+        core->queue.pop_front();
+        const quint64 generation = core->generation;
+        const std::shared_ptr<DeviceIo> io = core->io;
+        if (item.request) {
+            if (item.request->done)
+                continue;
+            co_await runRequest(core, generation, io, item.request);
+        } else {
+            const auto it = core->pendingWrites.constFind(item.writeKey);
+            if (it == core->pendingWrites.constEnd() || it->ticket != item.writeTicket)
+                continue;
+            detail::PendingWrite write = *it;
+            core->pendingWrites.erase(it);
+            co_await runWrite(core, generation, io, item.writeKey, std::move(write));
+        }
+        if (core->engine)
+            Q_EMIT core->engine->requestDone();
+    }
+    core->pumping = false;
+}
+
+void kick(const std::shared_ptr<EngineCore> &core)
+{
+    if (!core->pumping && !core->queue.empty())
+        pump(core);
+}
+
+void tick(const std::shared_ptr<EngineCore> &core)
+{
+    // Keep-alives are only worth sending on an idle link: a tick that finds it busy is dropped.
+    if (!core->heartbeatEnabled() || core->longOperation || core->pumping || !core->queue.empty()
+        || !core->linkUp())
+        return;
+    auto request = std::make_shared<DeviceRequest>();
+    request->send = CommandFrames::keepAlive();
+    request->withChecksum = false;
+    request->name = QStringLiteral("KeepAlive");
+    core->queue.push_back({request, {}});
+    kick(core);
+}
+
+} // namespace
+
+HeartbeatSuspension::HeartbeatSuspension(std::shared_ptr<detail::EngineCore> core)
+    : m_core(core)
+{
+    if (core)
+        ++core->heartbeatSuspensions;
+}
+
+HeartbeatSuspension::HeartbeatSuspension(HeartbeatSuspension &&other) noexcept
+    : m_core(std::move(other.m_core))
+{
+    other.m_core.reset();
+}
+
+HeartbeatSuspension &HeartbeatSuspension::operator=(HeartbeatSuspension &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_core = std::move(other.m_core);
+        other.m_core.reset();
+    }
+    return *this;
+}
+
+HeartbeatSuspension::~HeartbeatSuspension()
+{
+    release();
+}
+
+void HeartbeatSuspension::release()
+{
+    if (const auto core = m_core.lock())
+        --core->heartbeatSuspensions;
+    m_core.reset();
+}
+
+RequestEngine::RequestEngine(EngineTiming timing, QObject *parent)
+    : QObject(parent), m_core(std::make_shared<EngineCore>())
+{
+    m_core->timing = timing;
+    m_core->engine = this;
+    m_core->clock.start();
+    m_core->lastKeepAlive = m_core->clock.elapsed();
+    m_core->ticker = std::make_unique<QTimer>();
+    m_core->ticker->setInterval(timing.tick);
+    std::weak_ptr<EngineCore> weak = m_core;
+    connect(m_core->ticker.get(), &QTimer::timeout, this, [weak] {
+        if (const auto core = weak.lock())
+            tick(core);
+    });
+}
+
+RequestEngine::~RequestEngine()
+{
+    m_core->engine = nullptr;
+    m_core->ticker->stop();
+    ++m_core->generation;
+    m_core->io.reset();
+    dropQueue(*m_core);
+}
+
+QCoro::Task<bool> RequestEngine::selectDeviceIo(std::shared_ptr<DeviceIo> io)
+{
+    const std::shared_ptr<EngineCore> core = m_core;
+    core->ticker->stop();
+    ++core->generation;
+    core->io.reset();
+    dropQueue(*core);
+    core->unsentWrites.clear();
+    if (!io)
+        co_return false;
+    if (!io->isConnected()) {
+        const quint64 generation = core->generation;
+        const bool connected = co_await io->connect();
+        // Another selection while this one connected wins.
+        if (core->generation != generation || !connected || !io->isConnected())
+            co_return false;
+    }
+    core->io = std::move(io);
+    core->lastKeepAlive = core->clock.elapsed();
+    core->ticker->start();
+    co_return true;
+}
+
+std::shared_ptr<DeviceIo> RequestEngine::deviceIo() const
+{
+    return m_core->io;
+}
+
+bool RequestEngine::hasLink() const
+{
+    return m_core->linkUp();
+}
+
+bool RequestEngine::submitRequest(std::shared_ptr<DeviceRequest> request)
+{
+    if (!request || !m_core->linkUp())
+        return false;
+    m_core->queue.push_back({std::move(request), {}});
+    kick(m_core);
+    return true;
+}
+
+QCoro::Task<Result<std::optional<QByteArray>>>
+RequestEngine::exchange(std::shared_ptr<DeviceRequest> request)
+{
+    if (!submitRequest(request))
+        co_return Reply::ok(std::nullopt);
+    // Every submitted request is completed: answered, failed, or cancelled by a stop.
+    while (!request->done)
+        co_await request->event.wait();
+    if (request->cancelled || request->timedOut)
+        co_return Reply::ok(std::nullopt);
+    if (request->err)
+        co_return Reply::fail(*request->err);
+    co_return Reply::ok(request->recv);
+}
+
+void RequestEngine::submitWrite(FieldWrite field, std::optional<int> mode)
+{
+    if (!m_core->linkUp())
+        return;
+    const QString key = writeKeyOf(field.key, mode);
+    m_core->unsentWrites.remove(key);
+    const auto waiting = m_core->pendingWrites.constFind(key);
+    // A waiting write keeps its place in the line and goes out with the newest value.
+    if (waiting != m_core->pendingWrites.constEnd()) {
+        m_core->pendingWrites.insert(key, {std::move(field), mode, waiting->ticket});
+        return;
+    }
+    const quint64 ticket = m_core->nextTicket++;
+    m_core->pendingWrites.insert(key, {std::move(field), mode, ticket});
+    m_core->queue.push_back({nullptr, key, ticket});
+    kick(m_core);
+}
+
+QCoro::Task<Result<std::optional<QByteArray>>> RequestEngine::sendFieldWrite(FieldWrite field,
+                                                                              int mode)
+{
+    // A waiting write of an older value to the same field and mode would otherwise go out
+    // first only if it was queued first; dropping it keeps the newest value last on the link.
+    for (auto it = m_core->pendingWrites.begin(); it != m_core->pendingWrites.end();) {
+        if (it->field.key == field.key && it->mode.value_or(m_core->deviceMode) == mode)
+            it = m_core->pendingWrites.erase(it);
+        else
+            ++it;
+    }
+    auto request = std::make_shared<DeviceRequest>();
+    request->send = CommandFrames::writeParameter(quint8(mode), field);
+    request->name = QLatin1String("WriteParameter ") + field.key;
+    return exchange(std::move(request));
+}
+
+QStringList RequestEngine::unsentWrites() const
+{
+    QStringList keys;
+    for (auto it = m_core->unsentWrites.cbegin(); it != m_core->unsentWrites.cend(); ++it)
+        keys.append(it->field.key);
+    keys.sort();
+    return keys;
+}
+
+int RequestEngine::pendingWriteCount() const
+{
+    return int(m_core->pendingWrites.size());
+}
+
+HeartbeatSuspension RequestEngine::suspendHeartbeat()
+{
+    return HeartbeatSuspension(m_core);
+}
+
+bool RequestEngine::heartbeatEnabled() const
+{
+    return m_core->heartbeatEnabled();
+}
+
+bool RequestEngine::longOperation() const
+{
+    return m_core->longOperation;
+}
+
+int RequestEngine::deviceMode() const
+{
+    return m_core->deviceMode;
+}
+
+void RequestEngine::setDeviceMode(int mode)
+{
+    m_core->deviceMode = mode;
+}
+
+const EngineTiming &RequestEngine::timing() const
+{
+    return m_core->timing;
+}
+
+bool RequestEngine::isIdle() const
+{
+    return !m_core->pumping;
+}
+
+} // namespace device

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "device/result.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+
+namespace device {
+
+// One transport to the processor: sends and receives link reports [1, n, data …]. Owned by
+// the request engine (through a shared pointer that every running exchange also holds); used
+// on the UI thread only.
+class DeviceIo
+{
+public:
+    virtual ~DeviceIo() = default;
+
+    virtual bool isConnected() const = 0;
+    // Opens the transport; returns whether it is open afterwards.
+    virtual QCoro::Task<bool> connect() = 0;
+    virtual QCoro::Task<> disconnect() = 0;
+    // One incoming report, waiting at most timeoutMs; an empty array means nothing arrived.
+    // A failure that the transport reports to its caller comes back as the host's error text.
+    virtual QCoro::Task<Result<QByteArray>> read(int timeoutMs) = 0;
+    // Sends one report. The time-out is the caller's wish; the host applies its own limits.
+    virtual QCoro::Task<Result<void>> write(QByteArray report, int timeoutMs) = 0;
+};
+
+} // namespace device

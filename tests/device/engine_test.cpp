@@ -1,0 +1,433 @@
+#include "enginefixture.h"
+
+#include "device/commands/commandframes.h"
+#include "device/commands/devicecommands.h"
+#include "device/engine/asyncevent.h"
+#include "device/protocol/bytecodec.h"
+#include "device/protocol/deviceframe.h"
+#include "device/protocol/reportio.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace device;
+using namespace devicetest;
+
+namespace {
+
+using Payload = Result<std::optional<QByteArray>>;
+
+std::shared_ptr<DeviceRequest> makeRequest(QByteArray send, int timeout = kDefaultRequestTimeoutMs)
+{
+    auto request = std::make_shared<DeviceRequest>();
+    request->send = std::move(send);
+    request->timeout = timeout;
+    return request;
+}
+
+FieldWrite wordField(const char *key, quint8 menu, quint8 index, int value)
+{
+    return {QString::fromLatin1(key), menu, index, FieldWrite::wordValue(value)};
+}
+
+// Value of a WriteParameter frame carrying a word.
+int writtenWord(const QByteArray &frame)
+{
+    return fromBase250(quint8(frame.at(6)), quint8(frame.at(7)));
+}
+
+// Collects the lines the engine writes to the console.
+class LogCapture
+{
+public:
+    LogCapture() { s_current = this; m_previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(m_previous); s_current = nullptr; }
+    QString text() const { const std::lock_guard lock(m_mutex); return m_text; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (s_current) {
+            const std::lock_guard lock(s_current->m_mutex);
+            s_current->m_text += message + QLatin1Char('\n');
+        }
+    }
+    static inline LogCapture *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable std::mutex m_mutex;
+    QString m_text;
+};
+
+} // namespace
+
+TEST(AsyncEvent, SetResetAndTimeout)
+{
+    AsyncEvent event;
+    EXPECT_TRUE(event.isArmed());
+    QTimer::singleShot(5, &event, [&event] { event.set(); });
+    EXPECT_TRUE(QCoro::waitFor(event.wait(2000)));
+    EXPECT_FALSE(event.isArmed());
+
+    QTimer::singleShot(5, &event, [&event] { event.reset(); });
+    EXPECT_FALSE(QCoro::waitFor(event.wait(2000)));
+    EXPECT_TRUE(event.isArmed());
+
+    EXPECT_FALSE(QCoro::waitFor(event.wait(10)));
+}
+
+TEST(RequestEngine, SelectionAndSubmissionNeedAConnectedLink)
+{
+    RequestEngine engine(quietTiming());
+    EXPECT_FALSE(QCoro::waitFor(engine.selectDeviceIo(nullptr)));
+    EXPECT_FALSE(engine.submitRequest(makeRequest(CommandFrames::readCurrentMode())));
+    // The sender returns its failure value at once, without an error.
+    const Payload reply = QCoro::waitFor(engine.exchange(makeRequest(CommandFrames::readCurrentMode())));
+    ASSERT_TRUE(reply.isOk());
+    EXPECT_FALSE(reply.value().has_value());
+    engine.writeField(wordField("music.volume", 0, 1, 5));
+    EXPECT_EQ(engine.pendingWriteCount(), 0);
+
+    Link link;
+    ASSERT_TRUE(link.selected);
+    EXPECT_TRUE(link.io->isConnected());
+    EXPECT_TRUE(link.engine.hasLink());
+}
+
+TEST(RequestEngine, ExchangeWritesFrameAndReturnsPayload)
+{
+    Link link(quietTiming(), answerWith(devicetest::bytes({0, 3, 9})));
+    const Payload reply =
+        QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode())));
+    ASSERT_TRUE(reply.isOk()) << reply.error().toStdString();
+    const QByteArray expected = FakeProcessor::replyFrame(devicetest::bytes({0, 3, 9})).mid(2);
+    EXPECT_EQ(reply.value(), expected);
+    EXPECT_EQ(link.processor.reports().front(),
+              devicetest::bytes({0x01, 0x09, 0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23, 0xBF}));
+}
+
+TEST(RequestEngine, FailedExchangesCarryTheirErrorText)
+{
+    const QByteArray good = FakeProcessor::replyFrame(devicetest::bytes({0, 1}));
+    QByteArray badChecksum = good;
+    badChecksum[badChecksum.size() - 1] = char(quint8(badChecksum.back()) + 1);
+    using Items = std::vector<FakeProcessor::ReadItem>;
+    struct Case {
+        const char *name;
+        Items replies;
+        bool withChecksum;
+        std::optional<QString> writeError;
+        QString error;
+    };
+    const Case cases[] = {
+        {"no reply", {std::nullopt}, true, {}, QStringLiteral("bytes is null")},
+        // Reassembly only ever starts a frame at 254, so a reply with another start byte is
+        // no reply at all; DeviceFrame's own test covers "invalid frame".
+        {"no start byte", {devicetest::bytes({1, 3, 0x10, 5, 1})}, true, {}, QStringLiteral("bytes is null")},
+        {"bad checksum", {makeReport(badChecksum)}, true, {}, QStringLiteral("checksum error")},
+        {"reply without payload", {devicetest::bytes({1, 2, 254, 2})}, false, {},
+         QStringLiteral("respFrame.payload is null")},
+        {"host write failure", {}, true, QStringLiteral("Operation timed out"),
+         QStringLiteral("Other(\"Operation timed out\")")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Link link;
+        const Items replies = c.replies;
+        link.processor.setResponder([replies](const QByteArray &) { return replies; });
+        link.processor.setWriteError(c.writeError);
+        // Without the engine's checksum the request carries its own, as the probe does.
+        auto request = makeRequest(c.withChecksum ? CommandFrames::readCurrentMode()
+                                                  : DeviceFrame(CommandFrames::readCurrentMode()).serialize());
+        request->withChecksum = c.withChecksum;
+        const Payload reply = QCoro::waitFor(link.engine.exchange(request));
+        ASSERT_FALSE(reply.isOk());
+        EXPECT_EQ(reply.error(), c.error);
+
+        // The engine carries on: the next exchange is handled normally.
+        link.processor.setWriteError(std::nullopt);
+        link.processor.setResponder(answerWith(devicetest::bytes({0, 4})));
+        const Payload next = QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode())));
+        ASSERT_TRUE(next.isOk()) << next.error().toStdString();
+        EXPECT_TRUE(next.value().has_value());
+    }
+}
+
+TEST(RequestEngine, IdleLinkGetsAKeepAliveEveryTickAndReadsNothingForIt)
+{
+    Link link({50ms, std::chrono::hours(1)});
+    QTest::qWait(600);
+    const int count = link.processor.keepAliveCount();
+    // 600 ms at one tick per 50 ms: some ticks may be late on a busy machine, none early.
+    EXPECT_GE(count, 4);
+    EXPECT_LE(count, 13);
+    EXPECT_EQ(link.processor.readCount(), 0);
+    for (const QByteArray &r : link.processor.reports())
+        EXPECT_EQ(r, devicetest::bytes({1, 1, 255}));
+}
+
+TEST(RequestEngine, NoTickKeepAlivesWhileSuspendedOrBusy)
+{
+    Link link({30ms, std::chrono::hours(1)});
+    {
+        const HeartbeatSuspension outer = link.engine.suspendHeartbeat();
+        {
+            const HeartbeatSuspension inner = link.engine.suspendHeartbeat();
+        }
+        // Suspensions nest: the inner end does not re-enable keep-alives.
+        EXPECT_FALSE(link.engine.heartbeatEnabled());
+        QTest::qWait(200);
+        EXPECT_EQ(link.processor.keepAliveCount(), 0);
+    }
+    EXPECT_TRUE(link.engine.heartbeatEnabled());
+    EXPECT_TRUE(waitUntil([&] { return link.processor.keepAliveCount() > 0; }));
+}
+
+TEST(RequestEngine, KeepAliveGoesAheadOfARequestAfterSilence)
+{
+    Link link({std::chrono::hours(1), 100ms}, answerWith(devicetest::bytes({0, 1})));
+    // Right after selection the link is fresh: no keep-alive ahead.
+    ASSERT_TRUE(QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()))).isOk());
+    QTest::qWait(250);
+    ASSERT_TRUE(QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()))).isOk());
+    ASSERT_TRUE(QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()))).isOk());
+    EXPECT_EQ(link.processor.trafficLog(), QStringLiteral("R9 K R9 R9"));
+
+    // Not while keep-alives are suspended.
+    QTest::qWait(250);
+    const QString suspended = QCoro::waitFor(link.engine.withHeartbeatSuspended<QString>([&link]() -> QCoro::Task<QString> {
+        const Payload reply = co_await link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
+        co_return reply.isOk() ? QStringLiteral("ok") : reply.error();
+    }));
+    EXPECT_EQ(suspended, QStringLiteral("ok"));
+    EXPECT_TRUE(link.engine.heartbeatEnabled());
+    EXPECT_EQ(link.processor.trafficLog(), QStringLiteral("R9 K R9 R9 R9"));
+}
+
+TEST(RequestEngine, BurstOfWritesToOneFieldEndsWithTheLastValue)
+{
+    Link link(quietTiming(), answerWith(devicetest::bytes({0})));
+    QSignalSpy done(&link.engine, &RequestEngine::requestDone);
+    for (int value = 0; value < 50; ++value)
+        link.engine.writeField(wordField("music.volume", 0, 1, value));
+    ASSERT_TRUE(waitUntil([&] { return link.engine.pendingWriteCount() == 0 && done.count() == 2; }));
+    QTest::qWait(50);
+    const std::vector<QByteArray> frames = link.processor.frames();
+    // The first value goes out at once; the 48 in between are replaced by the last.
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(writtenWord(frames.front()), 0);
+    EXPECT_EQ(writtenWord(frames.back()), 49);
+    EXPECT_FALSE(link.processor.sawInterleaving());
+}
+
+TEST(RequestEngine, RequestsWaitTheirTurnInsteadOfBeingDropped)
+{
+    Link link(quietTiming(), [](const QByteArray &frame) {
+        // Each reply echoes the request's command code, so answers can be told apart.
+        return FakeProcessor::replyReports(devicetest::bytes({0, quint8(frame.at(1))}));
+    });
+    // Writes to two fields and explicit requests, all submitted in one step.
+    std::vector<QCoro::Task<Payload>> senders;
+    for (int i = 0; i < 5; ++i) {
+        link.engine.writeField(wordField("music.volume", 0, 1, i));
+        link.engine.writeField(wordField("mic1.volume", 1, 1, 100 + i));
+        senders.push_back(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode())));
+    }
+    for (auto &sender : senders) {
+        const Payload reply = QCoro::waitFor(sender);
+        ASSERT_TRUE(reply.isOk()) << reply.error().toStdString();
+        ASSERT_TRUE(reply.value().has_value());
+        EXPECT_EQ(quint8(reply.value()->at(1)), 9);
+    }
+    ASSERT_TRUE(waitUntil([&] { return link.engine.pendingWriteCount() == 0; }));
+    QTest::qWait(50);
+    int lastMusic = -1;
+    int lastMic = -1;
+    int reads = 0;
+    for (const QByteArray &frame : link.processor.frames()) {
+        if (quint8(frame.at(1)) == 9)
+            ++reads;
+        else if (quint8(frame.at(3)) == 0)
+            lastMusic = writtenWord(frame);
+        else
+            lastMic = writtenWord(frame);
+    }
+    EXPECT_EQ(reads, 5);
+    EXPECT_EQ(lastMusic, 4);
+    EXPECT_EQ(lastMic, 104);
+    EXPECT_FALSE(link.processor.sawInterleaving());
+}
+
+TEST(RequestEngine, WritesUseTheModeWhenSentAndSlotsStaySeparate)
+{
+    Link link(quietTiming(), answerWith(devicetest::bytes({0})));
+    link.engine.setDeviceMode(3);
+    link.engine.writeField(wordField("system.mode", 10, 4, 3));
+    link.engine.writeFieldToSlot(wordField("speaker.eq.1", 11, 2, 7), 1);
+    link.engine.writeFieldToSlot(wordField("speaker.eq.1", 11, 2, 8), 2);
+    ASSERT_TRUE(waitUntil([&] { return link.processor.frames().size() == 3; }));
+    const auto frames = link.processor.frames();
+    EXPECT_EQ(frames[0].toHex(' '), QByteArray("fe 00 03 0a 04 09 00 03 1b"));
+    EXPECT_EQ(quint8(frames[1].at(2)), 1);
+    EXPECT_EQ(quint8(frames[2].at(2)), 2);
+    EXPECT_EQ(writtenWord(frames[2]), 8);
+}
+
+TEST(RequestEngine, AwaitedWriteAndLiveWritesKeepTheNewestValueLast)
+{
+    Link link(quietTiming(), answerWith(devicetest::bytes({0})));
+    link.engine.setDeviceMode(2);
+    auto busy = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
+    link.engine.writeField(wordField("music.volume", 0, 1, 1));
+    auto awaited = link.engine.sendFieldWrite(wordField("music.volume", 0, 1, 2), 2);
+    link.engine.writeField(wordField("music.volume", 0, 1, 3));
+    ASSERT_TRUE(QCoro::waitFor(awaited).isOk());
+    ASSERT_TRUE(waitUntil([&] { return link.engine.pendingWriteCount() == 0 && link.engine.isIdle(); }));
+    QCoro::waitFor(busy);
+    std::vector<int> written;
+    for (const QByteArray &frame : link.processor.frames()) {
+        if (quint8(frame.at(1)) == CommandFrames::WriteParameter)
+            written.push_back(writtenWord(frame));
+    }
+    EXPECT_EQ(written, (std::vector<int>{2, 3}));
+}
+
+TEST(RequestEngine, UnansweredWriteIsSentOnceMore)
+{
+    Link link;
+    int asked = 0;
+    std::mutex mutex;
+    link.processor.setResponder([&](const QByteArray &) {
+        const std::lock_guard lock(mutex);
+        return ++asked == 1 ? std::vector<FakeProcessor::ReadItem>{std::nullopt}
+                            : FakeProcessor::replyReports(devicetest::bytes({0}));
+    });
+    QSignalSpy failed(&link.engine, &RequestEngine::fieldWriteFailed);
+    link.engine.writeField(wordField("music.volume", 0, 1, 42));
+    ASSERT_TRUE(waitUntil([&] { return link.processor.frames().size() == 2; }));
+    QTest::qWait(50);
+    const auto frames = link.processor.frames();
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_TRUE(link.engine.unsentWrites().isEmpty());
+}
+
+TEST(RequestEngine, WriteFailingTwiceIsReportedUntilTheFieldIsWrittenAgain)
+{
+    Link link;
+    link.processor.setResponder([](const QByteArray &) {
+        return std::vector<FakeProcessor::ReadItem>{std::nullopt};
+    });
+    QSignalSpy failed(&link.engine, &RequestEngine::fieldWriteFailed);
+    link.engine.writeField(wordField("music.volume", 0, 1, 42));
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
+    EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("music.volume"));
+    EXPECT_EQ(failed.at(0).at(1).toString(), QStringLiteral("bytes is null"));
+    EXPECT_EQ(link.processor.frames().size(), 2u);
+    EXPECT_EQ(link.engine.unsentWrites(), QStringList{QStringLiteral("music.volume")});
+
+    link.processor.setResponder(answerWith(devicetest::bytes({0})));
+    link.engine.writeField(wordField("music.volume", 0, 1, 43));
+    ASSERT_TRUE(waitUntil([&] { return link.processor.frames().size() == 3; }));
+    QTest::qWait(50);
+    EXPECT_EQ(writtenWord(link.processor.frames().back()), 43);
+    EXPECT_TRUE(link.engine.unsentWrites().isEmpty());
+    EXPECT_EQ(failed.count(), 1);
+}
+
+TEST(RequestEngine, LongOperationWithOnlyInterimRepliesRunsOutOfTime)
+{
+    Link link;
+    const QByteArray interim = makeReport(FakeProcessor::replyFrame(devicetest::bytes({255, 0})));
+    link.processor.setResponder([interim](const QByteArray &) {
+        return std::vector<FakeProcessor::ReadItem>(400, interim);
+    });
+    auto request = makeRequest(CommandFrames::saveMode(1), 150);
+    request->longOperation = true;
+    auto sender = link.engine.exchange(request);
+    EXPECT_TRUE(link.engine.longOperation());
+    const Payload reply = QCoro::waitFor(sender);
+    // Not an error: the failure value, as when a sender's wait runs out.
+    ASSERT_TRUE(reply.isOk());
+    EXPECT_FALSE(reply.value().has_value());
+    EXPECT_TRUE(request->timedOut);
+    EXPECT_FALSE(link.engine.longOperation());
+}
+
+TEST(RequestEngine, NewSelectionCompletesWaitingRequestsAsNotSent)
+{
+    Link link(quietTiming(), answerWith(devicetest::bytes({0, 1})));
+    auto first = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
+    auto second = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
+    QCoro::waitFor(link.engine.selectDeviceIo(nullptr));
+    const Payload a = QCoro::waitFor(first);
+    const Payload b = QCoro::waitFor(second);
+    // Neither raises an error; both give the failure value.
+    ASSERT_TRUE(a.isOk());
+    ASSERT_TRUE(b.isOk());
+    EXPECT_FALSE(a.value().has_value());
+    EXPECT_FALSE(b.value().has_value());
+    EXPECT_FALSE(link.engine.hasLink());
+    EXPECT_FALSE(link.engine.submitRequest(makeRequest(CommandFrames::readCurrentMode())));
+}
+
+TEST(RequestEngine, LinkClosedBehindTheEnginesBackReleasesWaitingSenders)
+{
+    Link link(quietTiming(), answerWith(devicetest::bytes({0, 1})));
+    auto first = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
+    auto second = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
+    auto closing = link.io->disconnect();
+    // The exchange on the link when it closed finds nothing to read.
+    const Payload a = QCoro::waitFor(first);
+    ASSERT_FALSE(a.isOk());
+    EXPECT_EQ(a.error(), QStringLiteral("bytes is null"));
+    // The one still waiting is never sent.
+    const Payload b = QCoro::waitFor(second);
+    ASSERT_TRUE(b.isOk());
+    EXPECT_FALSE(b.value().has_value());
+    QCoro::waitFor(closing);
+    EXPECT_EQ(link.processor.frames().size(), 1u);
+}
+
+TEST(RequestEngine, EngineDestroyedMidExchangeCompletesTheSender)
+{
+    FakeProcessor processor(answerWith(devicetest::bytes({0, 1})));
+    host::HostBridge bridge(processor.installer());
+    auto engine = std::make_unique<RequestEngine>(quietTiming());
+    ASSERT_TRUE(QCoro::waitFor(engine->selectDeviceIo(
+        std::make_shared<HidDeviceIo>(&bridge, FakeProcessor::kDeviceId, 1, 2))));
+    auto sender = DeviceCommands::readCurrentMode(engine.get());
+    engine.reset();
+    const Result<std::optional<int>> mode = QCoro::waitFor(sender);
+    ASSERT_TRUE(mode.isOk());
+    EXPECT_FALSE(mode.value().has_value());
+    // Let the abandoned host calls finish before the bridge goes.
+    QTest::qWait(100);
+}
+
+TEST(RequestEngine, PasswordBytesNeverReachTheLog)
+{
+    LogCapture log;
+    Link link;
+    link.processor.setResponder([](const QByteArray &) {
+        return std::vector<FakeProcessor::ReadItem>{std::nullopt};
+    });
+    const Result<bool> verified =
+        QCoro::waitFor(DeviceCommands::verifyPassword(&link.engine, 0, QStringLiteral("9731")));
+    ASSERT_FALSE(verified.isOk());
+    EXPECT_EQ(verified.error(), QStringLiteral("bytes is null"));
+    const QString text = log.text();
+    EXPECT_TRUE(text.contains(QStringLiteral("PasswordCommand [(hidden)]"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("09 07 03 01"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("fe 08"))) << text.toStdString();
+
+    // The request's own copy of the digits is wiped once the exchange ends.
+    auto request = makeRequest(*CommandFrames::verifyPassword(0, QStringLiteral("9731")));
+    request->sensitive = true;
+    QCoro::waitFor(link.engine.exchange(request));
+    EXPECT_EQ(request->send, QByteArray(request->send.size(), '\0'));
+    EXPECT_EQ(request->describe(), QStringLiteral("request [(hidden)]"));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "device/io/deviceio.h"
+
+#include <deque>
+#include <vector>
+
+namespace devicetest {
+
+// An in-memory transport: reads return the scripted reports in order, then nothing; writes are
+// recorded. For the byte layer, which needs no host.
+class ScriptedIo : public device::DeviceIo
+{
+public:
+    std::deque<device::Result<QByteArray>> reads;
+    std::vector<QByteArray> writes;
+    std::vector<int> writeTimeouts;
+    std::optional<QString> writeError;
+    int readCalls = 0;
+
+    bool isConnected() const override { return true; }
+    QCoro::Task<bool> connect() override { co_return true; }
+    QCoro::Task<> disconnect() override { co_return; }
+    QCoro::Task<device::Result<QByteArray>> read(int) override
+    {
+        ++readCalls;
+        if (reads.empty())
+            co_return device::Result<QByteArray>::ok({});
+        device::Result<QByteArray> next = reads.front();
+        reads.pop_front();
+        co_return next;
+    }
+    QCoro::Task<device::Result<void>> write(QByteArray report, int timeoutMs) override
+    {
+        if (writeError)
+            co_return device::Result<void>::fail(*writeError);
+        writes.push_back(report);
+        writeTimeouts.push_back(timeoutMs);
+        co_return device::Result<void>::ok();
+    }
+};
+
+} // namespace devicetest
