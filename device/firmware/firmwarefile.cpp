@@ -44,13 +44,13 @@ std::variant<FirmwareFile, QString> FirmwareFile::parseFile(const QByteArray &by
         segment.baseAddr = le32(bytes, at + 1);
         segment.dataLen = le32(bytes, at + 5);
         segment.crc32 = le32(bytes, at + 9);
-        const quint64 stored = le32(bytes, at + 13);
+        const quint64 storedLength = le32(bytes, at + 13);
         at += kSegmentHeaderSize;
-        if (quint64(at) + stored > quint64(bytes.size()))
+        if (quint64(at) + storedLength > quint64(bytes.size()))
             return QStringLiteral("Invalid firmware file: segment data overflow");
-        segment.data = bytes.mid(at, qsizetype(stored));
-        at += qsizetype(stored);
-        processed += stored;
+        segment.data = bytes.mid(at, qsizetype(storedLength));
+        at += qsizetype(storedLength);
+        processed += storedLength;
         file.segments.push_back(std::move(segment));
     }
     return file;

@@ -83,8 +83,3 @@ QByteArray bytes(std::initializer_list<int> values);
 
 } // namespace devicetest
 
-// Readable texts in test failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
