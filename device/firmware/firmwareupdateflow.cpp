@@ -1,0 +1,90 @@
+#include "device/firmware/firmwareupdateflow.h"
+
+#include "device/io/hiddeviceio.h"
+#include "device/logging.h"
+#include "host/hostbridge.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+
+namespace device {
+
+FirmwareUpdateFlow::FirmwareUpdateFlow(host::HostBridge *bridge, FileReader readFile,
+                                       std::chrono::milliseconds settleBeforeClose,
+                                       QObject *parent)
+    : QObject(parent), m_bridge(bridge), m_readFile(std::move(readFile)),
+      m_settle(settleBeforeClose)
+{
+}
+
+void FirmwareUpdateFlow::setState(QString status, int progress)
+{
+    m_status = std::move(status);
+    m_progress = progress;
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> FirmwareUpdateFlow::startUpdate(QString path)
+{
+    if (m_updating)
+        co_return false;
+    m_updating = true;
+    setState(QStringLiteral("Initializing..."), 0);
+    const Result<void> result = co_await run(path);
+    if (result) {
+        m_status = QStringLiteral("Firmware update completed successfully");
+        m_progress = 100;
+    } else {
+        qCWarning(lcDevice) << "firmware update failed:" << result.error();
+        const QString message = result.error().isEmpty() ? QStringLiteral("Unknown error")
+                                                         : result.error();
+        m_status = QStringLiteral("Failed to update: ") + message;
+        m_progress = 0;
+    }
+    m_updating = false;
+    Q_EMIT changed();
+    co_return result.isOk();
+}
+
+QCoro::Task<Result<void>> FirmwareUpdateFlow::run(QString path)
+{
+    if (!m_bridge)
+        co_return Result<void>::fail(QStringLiteral("No device found"));
+    const host::HostReply listing = co_await m_bridge->call(QStringLiteral("hid_io_list"));
+    std::shared_ptr<HidDeviceIo> io;
+    if (listing.isOk() && listing.value().is_array()) {
+        for (const host::Json &entry : listing.value()) {
+            if (entry.value("pid", 0) == kUpdateProductId && entry.value("vid", 0) == kUpdateVendorId) {
+                io = std::make_shared<HidDeviceIo>(m_bridge, entry.value("id", quint64(0)),
+                                                   kUpdateProductId, kUpdateVendorId);
+                break;
+            }
+        }
+    }
+    if (!io || !co_await io->connect())
+        co_return Result<void>::fail(QStringLiteral("No device found"));
+
+    const Result<QByteArray> image = co_await m_readFile(path);
+    if (!image) {
+        co_await io->disconnect();
+        co_return Result<void>::fail(image.error());
+    }
+    FirmwareUpdater updater(io);
+    // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
+    const FirmwareProgressCallback onProgress = [self = QPointer(this)](const FirmwareProgress &report) {
+        if (self)
+            self->setState(report.stage, report.progress);
+    };
+    const Result<void> updated = co_await updater.updateFirmware(image.value(), onProgress);
+    if (updated) {
+        // Give the processor a moment to finish before its link goes away.
+        QTimer settle;
+        settle.setSingleShot(true);
+        settle.start(m_settle);
+        co_await settle;
+    }
+    co_await io->disconnect();
+    co_return updated;
+}
+
+} // namespace device

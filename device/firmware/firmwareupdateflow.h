@@ -1,0 +1,57 @@
+#pragma once
+
+#include "device/firmware/firmwareupdater.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+
+namespace host {
+class HostBridge;
+}
+
+namespace device {
+
+// The firmware update as the user runs it, without its dialog: find the unit waiting for
+// firmware among the host's USB devices, read the image, update, report status and progress,
+// close the unit's link. The caller closes the normal connection before and reopens it after.
+// UI thread only.
+class FirmwareUpdateFlow : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint16 kUpdateVendorId = 4624;
+    static constexpr quint16 kUpdateProductId = 61840;
+
+    using FileReader = std::function<QCoro::Task<Result<QByteArray>>(QString path)>;
+
+    FirmwareUpdateFlow(host::HostBridge *bridge, FileReader readFile,
+                       std::chrono::milliseconds settleBeforeClose = std::chrono::seconds(1),
+                       QObject *parent = nullptr);
+
+    // Runs one update; true on success. Does nothing and returns false while one runs.
+    QCoro::Task<bool> startUpdate(QString path);
+
+    const QString &status() const { return m_status; }
+    int progress() const { return m_progress; }
+    bool isUpdating() const { return m_updating; }
+
+Q_SIGNALS:
+    // Status text, progress or the running flag changed.
+    void changed();
+
+private:
+    QCoro::Task<Result<void>> run(QString path);
+    void setState(QString status, int progress);
+
+    QPointer<host::HostBridge> m_bridge;
+    FileReader m_readFile;
+    std::chrono::milliseconds m_settle;
+    QString m_status;
+    int m_progress = 0;
+    bool m_updating = false;
+};
+
+} // namespace device

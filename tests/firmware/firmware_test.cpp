@@ -1,0 +1,219 @@
+#include "device/firmware/firmwarefile.h"
+#include "device/firmware/firmwareupdateflow.h"
+#include "device/firmware/firmwareupdater.h"
+#include "device/firmware/updatepacket.h"
+#include "host/hostcommands.h"
+#include "sim/modeldefaults.h"
+#include "sim/simusbbackend.h"
+#include "sim/updatemode.h"
+
+#include <QCryptographicHash>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace device;
+
+namespace {
+
+struct SegmentSpec
+{
+    quint32 baseAddr;
+    QByteArray data;
+    quint8 fill = 0xff;
+    bool spoilCrc = false;
+};
+
+QByteArray le32(quint32 v)
+{
+    QByteArray out(4, '\0');
+    qToLittleEndian<quint32>(v, out.data());
+    return out;
+}
+
+// An image as the firmware tools write it; the CRC covers the data padded to its chunks.
+QByteArray makeImage(const std::vector<SegmentSpec> &segments, const QByteArray &ident = "MZ350 V2.1")
+{
+    quint32 total = 0;
+    for (const auto &s : segments)
+        total += quint32(s.data.size());
+    QByteArray header = QByteArray("#enf") + le32(7) + le32(total);
+    QByteArray identBytes = ident;
+    identBytes.resize(32, '\0');
+    header += identBytes;
+    header += QCryptographicHash::hash(header, QCryptographicHash::Sha256);
+    QByteArray body;
+    for (const auto &s : segments) {
+        const quint32 crc = sim::UpdateMode::crc32(s.data) ^ (s.spoilCrc ? 1u : 0u);
+        body += char(s.fill) + le32(s.baseAddr) + le32(quint32(s.data.size())) + le32(crc)
+                + le32(quint32(s.data.size())) + s.data;
+    }
+    return header + body;
+}
+
+QByteArray pattern(int size)
+{
+    QByteArray out(size, '\0');
+    for (int i = 0; i < size; ++i)
+        out[i] = char(quint8(i * 31 + 7));
+    return out;
+}
+
+} // namespace
+
+TEST(FirmwareFile, RefusesBrokenImagesWithTheirTexts)
+{
+    const QByteArray good = makeImage({{0x1000, pattern(40)}});
+    QByteArray wrongSignature = good;
+    wrongSignature[1] = 'E';
+    QByteArray wrongDigest = good;
+    wrongDigest[50] = char(wrongDigest[50] ^ 1);
+    QByteArray changedHeader = good;
+    changedHeader[20] = 'x'; // inside the ident: the digest no longer matches
+    const struct
+    {
+        QByteArray bytes;
+        const char *error;
+    } cases[] = {
+        {good.left(75), "Invalid firmware file: too small"},
+        {wrongSignature, "Invalid firmware file: wrong signature"},
+        {wrongDigest, "Invalid firmware file: hash verification failed"},
+        {changedHeader, "Invalid firmware file: hash verification failed"},
+        {good.chopped(1), "Invalid firmware file: segment data overflow"},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = FirmwareFile::parseFile(c.bytes);
+        ASSERT_TRUE(std::holds_alternative<QString>(parsed)) << c.error;
+        EXPECT_EQ(std::get<QString>(parsed), QLatin1String(c.error));
+    }
+}
+
+TEST(FirmwareFile, ReadsSegmentsInFileOrder)
+{
+    const auto parsed = FirmwareFile::parseFile(
+        makeImage({{0x1000, pattern(40), 0x11}, {0x8000, pattern(3), 0x22}}, "MZ350"));
+    ASSERT_TRUE(std::holds_alternative<FirmwareFile>(parsed));
+    const auto &file = std::get<FirmwareFile>(parsed);
+    EXPECT_EQ(file.ident, QStringLiteral("MZ350"));
+    ASSERT_EQ(file.segments.size(), 2u);
+    EXPECT_EQ(file.segments[0].baseAddr, 0x1000u);
+    EXPECT_EQ(file.segments[0].filledValue, 0x11);
+    EXPECT_EQ(file.segments[1].data, pattern(3));
+    EXPECT_EQ(file.segments[1].dataLen, 3u);
+}
+
+TEST(UpdatePacket, BytesAndDecoding)
+{
+    EXPECT_EQ((UpdatePacket{0, {}}.serialize()), QByteArray::fromHex("78DA0700005901"));
+    const QByteArray withParams = UpdatePacket{164, QByteArray(13, '\x05')}.serialize();
+    EXPECT_EQ(withParams.size(), 20);
+    const auto decoded = UpdatePacket::deserialize(withParams + QByteArray(44, '\0'));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->command, 164);
+    EXPECT_EQ(decoded->params, QByteArray(13, '\x05'));
+    for (const char *hex : {"78DA07000059", "79DA0700005901", "78DA0900005901"})
+        EXPECT_FALSE(UpdatePacket::deserialize(QByteArray::fromHex(hex))) << hex;
+}
+
+TEST(FirmwareUpdater, CutsSegmentsIntoPaddedChunks)
+{
+    FirmwareSegment segment;
+    segment.filledValue = 0xAB;
+    segment.data = pattern(2500);
+    const auto chunks = FirmwareUpdater::chunksOf(segment);
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(chunks[0].size(), 1008);
+    EXPECT_EQ(chunks[1].size(), 1008);
+    EXPECT_EQ(chunks[2].size(), 496);
+    EXPECT_EQ(chunks[2].mid(484), QByteArray(12, char(0xAB)));
+    EXPECT_EQ(chunks[2].left(484), segment.data.mid(2016));
+}
+
+namespace {
+
+// The whole flow against the simulated unit waiting for firmware, through the real bridge.
+struct UpdateRig
+{
+    std::shared_ptr<sim::SimProcessor> processor = std::make_shared<sim::SimProcessor>(
+        sim::defaultProcessorState(), sim::modelFieldMap());
+    std::shared_ptr<sim::SimUsbBackend> backend = std::make_shared<sim::SimUsbBackend>(processor);
+    host::HostBridge bridge{host::programCommands({{}, backend})};
+    QByteArray image;
+    FirmwareUpdateFlow flow{&bridge,
+                            [this](QString) -> QCoro::Task<Result<QByteArray>> {
+                                co_return Result<QByteArray>::ok(image);
+                            },
+                            std::chrono::milliseconds(1)};
+    std::vector<std::pair<QString, int>> reports;
+
+    UpdateRig(bool unitPresent = true)
+    {
+        auto knobs = processor->knobs();
+        knobs.firmwareModePresent = unitPresent;
+        processor->setKnobs(knobs);
+        QObject::connect(&flow, &FirmwareUpdateFlow::changed, &flow, [this] {
+            if (reports.empty() || reports.back() != std::pair(flow.status(), flow.progress()))
+                reports.emplace_back(flow.status(), flow.progress());
+        });
+    }
+
+    bool run() { return QCoro::waitFor(flow.startUpdate(QStringLiteral("x.enf"))); }
+};
+
+} // namespace
+
+TEST(FirmwareUpdateFlow, UpdatesTheSimulatedUnitAndReportsEveryStage)
+{
+    UpdateRig rig;
+    rig.processor->setSkippedPartitions({0x9000});
+    rig.image = makeImage({{0x1000, pattern(2500)}, {0x9000, pattern(500)}, {0x20000, pattern(1000)}});
+    ASSERT_TRUE(rig.run()) << rig.flow.status().toStdString();
+    EXPECT_TRUE(rig.processor->updateFinished());
+    EXPECT_EQ(rig.flow.status(), QStringLiteral("Firmware update completed successfully"));
+    EXPECT_FALSE(rig.flow.isUpdating());
+
+    std::vector<std::pair<QString, int>> expected = {
+        {QStringLiteral("Initializing..."), 0},
+        {QStringLiteral("Parsing firmware file"), 0},
+        {QStringLiteral("Checking update mode"), 10},
+        {QStringLiteral("Verifying device model"), 20},
+        {QStringLiteral("Updating partition 1/3"), 30},
+        // T = 4000: the first partition in thirds of its 2500 bytes.
+        {QStringLiteral("Updating partition 1/3"), 42},
+        {QStringLiteral("Updating partition 1/3"), 54}, // (2 / 3 × 2500) / 4000 × 60 rounds down in doubles
+        {QStringLiteral("Updating partition 1/3"), 67},
+        // The skipped partition still counts towards the progress.
+        {QStringLiteral("Updating partition 2/3"), 67},
+        {QStringLiteral("Updating partition 3/3"), 75},
+        {QStringLiteral("Updating partition 3/3"), 90},
+        {QStringLiteral("Finalizing update"), 95},
+        {QStringLiteral("Update completed"), 100},
+        {QStringLiteral("Firmware update completed successfully"), 100},
+    };
+    EXPECT_EQ(rig.reports, expected);
+}
+
+TEST(FirmwareUpdateFlow, FailuresEndTheUpdateWithTheirTexts)
+{
+    const struct
+    {
+        bool unitPresent;
+        QByteArray image;
+        const char *status;
+    } cases[] = {
+        {false, makeImage({{0x1000, pattern(10)}}), "Failed to update: No device found"},
+        {true, pattern(75), "Failed to update: Invalid firmware file: too small"},
+        {true, makeImage({{0x1000, pattern(10)}}, "OTHER-9"),
+         "Failed to update: Firmware model mismatch"},
+        {true, makeImage({{0x1000, pattern(10), 0xff, true}}),
+         "Failed to update: Partition verification fail"},
+    };
+    for (const auto &c : cases) {
+        UpdateRig rig(c.unitPresent);
+        rig.image = c.image;
+        EXPECT_FALSE(rig.run());
+        EXPECT_EQ(rig.flow.status(), QLatin1String(c.status));
+        EXPECT_EQ(rig.flow.progress(), 0);
+        EXPECT_FALSE(rig.flow.isUpdating());
+    }
+}
