@@ -12,6 +12,7 @@ cli::SubcommandList allSubcommands()
     cli::SubcommandList list;
     cli::addBridgeSubcommands(list);
     cli::addPresetSubcommands(list);
+    cli::addFirmwareSubcommands(list);
     return list;
 }
 

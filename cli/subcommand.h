@@ -35,5 +35,6 @@ using SubcommandList = std::vector<Subcommand>;
 // Each file of subcommands adds its own; main() collects them.
 void addBridgeSubcommands(SubcommandList &list);
 void addPresetSubcommands(SubcommandList &list);
+void addFirmwareSubcommands(SubcommandList &list);
 
 } // namespace cli

@@ -1,0 +1,96 @@
+#include "cli/devicelink.h"
+#include "cli/subcommand.h"
+#include "device/firmware/firmwarefile.h"
+#include "device/firmware/firmwareupdateflow.h"
+
+#include <QFile>
+
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+
+namespace cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Whole-file read with the system's reason on failure.
+device::Result<QByteArray> readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return device::Result<QByteArray>::fail(path + QStringLiteral(": ") + file.errorString());
+    return device::Result<QByteArray>::ok(file.readAll());
+}
+
+int failure(const QString &text)
+{
+    std::cerr << "mz350ctl firmware: " << text.toStdString() << '\n';
+    return kExitFailure;
+}
+
+int check(const QString &path)
+{
+    const auto bytes = readWholeFile(path);
+    if (!bytes)
+        return failure(bytes.error());
+    const auto parsed = device::FirmwareFile::parseFile(bytes.value());
+    if (const auto *error = std::get_if<QString>(&parsed))
+        return failure(*error);
+    const auto &file = std::get<device::FirmwareFile>(parsed);
+    Json segments = Json::array();
+    for (const auto &segment : file.segments) {
+        segments.push_back({{"filledValue", segment.filledValue},
+                            {"baseAddr", segment.baseAddr},
+                            {"dataLen", segment.dataLen},
+                            {"crc32", segment.crc32},
+                            {"length", segment.data.size()}});
+    }
+    std::cout << Json{{"ident", file.ident.toStdString()}, {"segments", segments}}.dump() << '\n';
+    return kExitOk;
+}
+
+int flash(const GlobalOptions &options, const QString &path)
+{
+    DeviceLink link(options, /*firmwareUnit=*/true);
+    const device::FirmwareUpdateFlow::FileReader reader =
+        [](QString file) -> QCoro::Task<device::Result<QByteArray>> {
+        co_return readWholeFile(file);
+    };
+    device::FirmwareUpdateFlow flow(&link.bridge(), reader);
+    QString lastLine;
+    QObject::connect(&flow, &device::FirmwareUpdateFlow::changed, &flow, [&flow, &lastLine] {
+        const QString line = flow.status() + QStringLiteral(": ")
+                             + QString::number(flow.progress()) + QLatin1Char('%');
+        if (line != lastLine && flow.isUpdating())
+            std::cerr << line.toStdString() << '\n';
+        lastLine = line;
+    });
+    const bool ok = QCoro::waitFor(flow.startUpdate(path));
+    if (!ok)
+        return failure(flow.status());
+    std::cerr << flow.status().toStdString() << '\n';
+    return kExitOk;
+}
+
+} // namespace
+
+void addFirmwareSubcommands(SubcommandList &list)
+{
+    const auto run = [](const GlobalOptions &options, const QStringList &args) {
+        const QString verb = args.value(0);
+        if (args.size() == 2 && verb == QLatin1String("check"))
+            return check(args.at(1));
+        if (args.size() == 2 && verb == QLatin1String("flash"))
+            return flash(options, args.at(1));
+        std::cerr << "mz350ctl firmware: usage: mz350ctl firmware check|flash FILE\n";
+        return kExitUsage;
+    };
+    list.push_back({QStringLiteral("firmware"), QStringLiteral("firmware check FILE"),
+                    QStringLiteral("Check a firmware image (*.enf) and print its segments"), run});
+    list.push_back({QStringLiteral("firmware"), QStringLiteral("firmware flash FILE"),
+                    QStringLiteral("Update a processor waiting for firmware from an image"), run});
+}
+
+} // namespace cli
