@@ -11,6 +11,7 @@ cli::SubcommandList allSubcommands()
 {
     cli::SubcommandList list;
     cli::addBridgeSubcommands(list);
+    cli::addDeviceSubcommands(list);
     cli::addPresetSubcommands(list);
     cli::addFirmwareSubcommands(list);
     return list;

@@ -34,9 +34,11 @@ int usage(const char *command, const char *text)
     return kExitUsage;
 }
 
-int runPreset(const QStringList &args)
+int runPreset(const GlobalOptions &options, const QStringList &args)
 {
     const QString verb = args.value(0);
+    if (verb == QLatin1String("save") || verb == QLatin1String("load"))
+        return runDeviceSubcommand(options, QStringLiteral("preset-") + verb, args.mid(1));
     if (verb == QLatin1String("show") && args.size() == 2) {
         auto trees = model::openPresetFile(toPath(args[1]));
         if (!trees)
@@ -59,12 +61,15 @@ int runPreset(const QStringList &args)
         const auto saved = model::savePresetFile(toPath(args[2]), trees->sing, trees->dance);
         return saved ? kExitOk : failure("preset convert", saved.error());
     }
-    return usage("preset", "preset show FILE | preset new FILE | preset convert IN OUT");
+    return usage("preset", "preset show FILE | preset new FILE | preset convert IN OUT | "
+                           "preset save FILE | preset load FILE");
 }
 
-int runSpeaker(const QStringList &args)
+int runSpeaker(const GlobalOptions &options, const QStringList &args)
 {
     const QString verb = args.value(0);
+    if (verb == QLatin1String("read"))
+        return runDeviceSubcommand(options, QStringLiteral("speaker-read"), args.mid(1));
     if (verb == QLatin1String("show") && args.size() == 2) {
         auto section = model::openSpeakerPresetFile(toPath(args[1]));
         if (!section)
@@ -76,7 +81,7 @@ int runSpeaker(const QStringList &args)
         const auto saved = model::saveSpeakerPresetFile(toPath(args[1]), model::createSpeakerPresetSection());
         return saved ? kExitOk : failure("speaker new", saved.error());
     }
-    return usage("speaker", "speaker show FILE | speaker new FILE");
+    return usage("speaker", "speaker show FILE | speaker new FILE | speaker read SLOT");
 }
 
 } // namespace
@@ -85,14 +90,20 @@ int runSpeaker(const QStringList &args)
 // listed on its own line of the help; entries of one name share the same dispatcher.
 void addPresetSubcommands(SubcommandList &list)
 {
-    const auto preset = [](const GlobalOptions &, const QStringList &args) { return runPreset(args); };
-    const auto speaker = [](const GlobalOptions &, const QStringList &args) { return runSpeaker(args); };
+    const auto preset = [](const GlobalOptions &options, const QStringList &args) { return runPreset(options, args); };
+    const auto speaker = [](const GlobalOptions &options, const QStringList &args) { return runSpeaker(options, args); };
     list.push_back({QStringLiteral("preset"), QStringLiteral("preset show FILE"),
                     QStringLiteral("Print the sing and dance trees of a preset file (*.sp) as JSON"), preset});
     list.push_back({QStringLiteral("preset"), QStringLiteral("preset new FILE"),
                     QStringLiteral("Write a preset file of two default trees"), preset});
     list.push_back({QStringLiteral("preset"), QStringLiteral("preset convert IN OUT"),
                     QStringLiteral("Read a preset file and write it again in this program's form"), preset});
+    list.push_back({QStringLiteral("preset"), QStringLiteral("preset save FILE"),
+                    QStringLiteral("Save the processor's sing and dance sets to a preset file"), preset});
+    list.push_back({QStringLiteral("preset"), QStringLiteral("preset load FILE"),
+                    QStringLiteral("Open a preset file and write it to the processor"), preset});
+    list.push_back({QStringLiteral("speaker"), QStringLiteral("speaker read SLOT"),
+                    QStringLiteral("Print speaker preset SLOT (1-10) read from the processor"), speaker});
     list.push_back({QStringLiteral("speaker"), QStringLiteral("speaker show FILE"),
                     QStringLiteral("Print the section of a speaker preset file (*.se) as JSON"), speaker});
     list.push_back({QStringLiteral("speaker"), QStringLiteral("speaker new FILE"),

@@ -36,5 +36,10 @@ using SubcommandList = std::vector<Subcommand>;
 void addBridgeSubcommands(SubcommandList &list);
 void addPresetSubcommands(SubcommandList &list);
 void addFirmwareSubcommands(SubcommandList &list);
+void addDeviceSubcommands(SubcommandList &list);
+
+// Runs a subcommand that works on a processor (its name as registered, or "preset-save",
+// "preset-load", "speaker-read" for those verbs of the file commands).
+int runDeviceSubcommand(const GlobalOptions &options, const QString &name, const QStringList &args);
 
 } // namespace cli
