@@ -1,0 +1,261 @@
+#include "ui/eq/eqcurvepainter.h"
+
+#include "libeq/eqmath.h"
+#include "model/eqservice.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// Curves can fall to minus infinity (a closed low-pass); keep their points near the surface so
+// the rasteriser never meets huge coordinates. Painting is clipped to the plot anyway.
+double boundedY(double y, const QRectF &surface)
+{
+    if (std::isnan(y))
+        return surface.bottom();
+    return std::clamp(y, surface.top() - 10.0, surface.bottom() + 10.0);
+}
+
+void drawCentredText(QPainter &painter, const QString &text, double centreX, double baseline)
+{
+    const QFontMetricsF metrics(painter.font());
+    painter.drawText(QPointF(centreX - metrics.horizontalAdvance(text) / 2.0, baseline), text);
+}
+
+} // namespace
+
+EqCurvePainter::EqCurvePainter(const EqCurveGeometry &geometry, const EqCurveStyle &style,
+                               const model::EqService &eqService)
+    : m_geometry(geometry)
+    , m_style(style)
+    , m_eqService(eqService)
+{
+}
+
+void EqCurvePainter::updateCurves(EqCurveScene &scene) const
+{
+    for (EqCurveScene::Curve &curve : scene.curves) {
+        if (curve.state->isFilter())
+            updateFilterCurve(curve);
+        else
+            updateBandCurve(curve);
+    }
+    updateSumCurve(scene);
+}
+
+void EqCurvePainter::updateBandCurve(EqCurveScene::Curve &curve) const
+{
+    const auto &state = static_cast<const BandHandleState &>(*curve.state);
+    const model::EqBand &band = *state.info;
+    const std::vector<double> &phis = m_geometry.columnPhis();
+    curve.state->gainList.resize(phis.size());
+    eq::EqMath::gainValues(phis, band.frequency / 10.0, band.gain / 10.0,
+                           m_eqService.getQValue(band) / 100.0, band.type,
+                           curve.state->gainList);
+    fillOutline(curve.outline, curve.state->gainList);
+}
+
+void EqCurvePainter::updateFilterCurve(EqCurveScene::Curve &curve) const
+{
+    const auto &state = static_cast<const FilterHandleState &>(*curve.state);
+    const std::vector<double> &phis = m_geometry.columnPhis();
+    std::vector<std::int32_t> &gains = curve.state->gainList;
+    gains.assign(phis.size(), 0);
+    const double hertz = state.frequency / 10.0 <= 10.0 ? 0.0 : state.frequency / 10.0;
+    if (state.type == FilterKind::High) {
+        eq::EqMath::highGainValues(phis, hertz, state.isSub, state.slope, gains);
+    } else if (state.frequency < 202000) {
+        // An open low-pass (20.2 kHz and above) is drawn flat.
+        eq::EqMath::lowGainValues(phis, hertz, state.isSub, state.slope, gains);
+    }
+    fillOutline(curve.outline, gains);
+}
+
+void EqCurvePainter::updateSumCurve(EqCurveScene &scene) const
+{
+    const std::size_t columns = m_geometry.columnPhis().size();
+    scene.sumColumns.assign(columns, 0);
+    for (const HandleState *state : scene.states) {
+        if (state->isDisabled() || state->gainList.size() != columns)
+            continue;
+        for (std::size_t c = 0; c < columns; ++c)
+            scene.sumColumns[c] += state->gainList[c];
+    }
+    const QRectF plot = m_geometry.plot();
+    const QRectF surface = m_geometry.surface();
+    const double zero = m_geometry.zeroGainY();
+    QPolygonF &outline = scene.sumOutline;
+    outline.resize(static_cast<qsizetype>(columns + 2));
+    outline[0] = QPointF(plot.left(), zero);
+    for (std::size_t c = 0; c < columns; ++c) {
+        const double y = m_geometry.yOfGain(static_cast<double>(scene.sumColumns[c]) / 10.0);
+        outline[static_cast<qsizetype>(c + 1)] =
+            QPointF(plot.left() + static_cast<double>(c), boundedY(y, surface));
+    }
+    outline[static_cast<qsizetype>(columns + 1)] = QPointF(plot.right(), zero);
+}
+
+void EqCurvePainter::fillOutline(QPolygonF &outline, const std::vector<std::int32_t> &gains) const
+{
+    const QRectF plot = m_geometry.plot();
+    const QRectF surface = m_geometry.surface();
+    const double zero = m_geometry.zeroGainY();
+    const std::size_t columns = gains.size();
+    outline.resize(static_cast<qsizetype>(columns + 2));
+    outline[0] = QPointF(plot.left(), zero);
+    for (std::size_t c = 0; c < columns; ++c) {
+        const double y = m_geometry.yOfGain(gains[c] / 10.0);
+        outline[static_cast<qsizetype>(c + 1)] =
+            QPointF(plot.left() + static_cast<double>(c), boundedY(y, surface));
+    }
+    outline[static_cast<qsizetype>(columns + 1)] = QPointF(plot.right(), zero);
+}
+
+void EqCurvePainter::paintBackground(QPainter &painter, const QRectF &area) const
+{
+    const QRectF surface = m_geometry.surface();
+    const double w = surface.width();
+    const double stops[] = {0.0, 0.3, 0.6, 0.9, 1.0};
+    for (int i = 0; i < 4; ++i) {
+        const QRectF stripe(surface.left() + w * stops[i], surface.top(),
+                            w * (stops[i + 1] - stops[i]), surface.height());
+        const QRectF part = stripe.intersected(area);
+        if (!part.isEmpty())
+            painter.fillRect(part, i % 2 == 0 ? m_style.stripeA : m_style.stripeB);
+    }
+}
+
+void EqCurvePainter::paintCurve(QPainter &painter, const QPolygonF &outline, const QColor &stroke,
+                                double width, const QColor &fill) const
+{
+    if (outline.size() < 3)
+        return;
+    if (fill.alpha() > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawPolygon(outline);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(stroke, width));
+    painter.drawPolyline(outline.constData() + 1, static_cast<int>(outline.size() - 2));
+}
+
+void EqCurvePainter::paintFrame(QPainter &painter, EqCurveScene &scene, double now,
+                                bool bypassed) const
+{
+    const QRectF surface = m_geometry.surface();
+    const QRectF plot = m_geometry.plot();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    paintBackground(painter, surface);
+
+    updateCurves(scene);
+    painter.save();
+    painter.setClipRect(plot);
+    for (const EqCurveScene::Curve &curve : scene.curves) {
+        const QColor color = EqCurveStyle::handleColor(curve.state->id);
+        paintCurve(painter, curve.outline, color, m_style.curveLineWidth,
+                   EqCurveStyle::withOpacity(color, curve.fade.opacity(now)));
+    }
+    paintCurve(painter, scene.sumOutline, m_style.sumStroke, m_style.sumLineWidth,
+               EqCurveStyle::withOpacity(m_style.sumFill, scene.sumFade.opacity(now)));
+    painter.restore();
+
+    // The thick sum stroke ends at the plot's right edge; show the background there again.
+    paintBackground(painter, QRectF(plot.right() - 2, surface.top(), 3, surface.height()));
+    paintGrid(painter);
+    for (EqCurveScene::Handle &handle : scene.handles)
+        paintHandle(painter, handle, now);
+
+    if (bypassed) {
+        painter.setFont(m_style.bypassFont);
+        painter.setPen(m_style.text);
+        drawCentredText(painter, QStringLiteral("EQ BYPASS"), surface.center().x(),
+                        surface.height() / 2.0);
+    }
+}
+
+void EqCurvePainter::paintGrid(QPainter &painter) const
+{
+    const QRectF surface = m_geometry.surface();
+    const QRectF plot = m_geometry.plot();
+    painter.setFont(m_style.gridFont);
+    const QFontMetricsF metrics(m_style.gridFont);
+    const QPen linePen(m_style.gridLine, m_style.gridLineWidth);
+
+    for (int k = 0; k <= 6; ++k) {
+        const double y = plot.top() + k * plot.height() / 6.0;
+        painter.setPen(linePen);
+        painter.drawLine(QPointF(plot.left(), y), QPointF(surface.right(), y));
+        const QString label = m_geometry.gainLabel(k);
+        painter.setPen(m_style.text);
+        painter.drawText(QPointF(plot.left() - 10 - metrics.horizontalAdvance(label), y + 5),
+                         label);
+    }
+    const auto &frequencies = EqCurveGeometry::kGridFrequencies;
+    const auto &labelled = EqCurveGeometry::kLabelledGridLines;
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const double x = m_geometry.xOfFrequency(frequencies[i]);
+        painter.setPen(linePen);
+        painter.drawLine(QPointF(x, surface.top()), QPointF(x, surface.bottom()));
+        if (std::find(labelled.begin(), labelled.end(), static_cast<int>(i)) != labelled.end()) {
+            painter.setPen(m_style.text);
+            drawCentredText(painter, EqCurveGeometry::frequencyLabel(frequencies[i]), x - 5,
+                            surface.bottom() - 5);
+        }
+    }
+}
+
+void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle, double now) const
+{
+    const HandleState &state = *handle.state;
+    QPointF center;
+    if (state.isFilter()) {
+        center = m_geometry.filterCenter(static_cast<const FilterHandleState &>(state).frequency);
+    } else {
+        center = m_geometry.bandCenter(*static_cast<const BandHandleState &>(state).info);
+    }
+    painter.setPen(Qt::NoPen);
+    if (state.isDisabled() || state.isAutoEq) {
+        handle.drawnCenter = center;
+        handle.drawnRadius = m_style.disabledRadius;
+        painter.setBrush(m_style.disabledHandle);
+        painter.drawEllipse(center, m_style.disabledRadius, m_style.disabledRadius);
+        return;
+    }
+    const double radius =
+        handle.active ? activeHandleRadius(now - handle.activeSince) : m_style.inactiveRadius;
+    handle.drawnCenter = center;
+    handle.drawnRadius = radius;
+    painter.setBrush(EqCurveStyle::handleColor(state.id));
+    painter.drawEllipse(center, radius, radius);
+    painter.setFont(m_style.labelFont);
+    painter.setPen(m_style.text);
+    drawCentredText(painter, state.text, center.x(), center.y() + 5);
+    if (handle.active && !state.isFilter())
+        paintHints(painter, *static_cast<const BandHandleState &>(state).info, center);
+}
+
+void EqCurvePainter::paintHints(QPainter &painter, const model::EqBand &band,
+                                const QPointF &center) const
+{
+    const QRectF plot = m_geometry.plot();
+    const double x = plot.right() - center.x() < 80 ? center.x() - 80 : center.x() + 10;
+    painter.setFont(m_style.hintFont);
+    painter.setPen(m_style.text);
+    painter.drawText(QPointF(x, center.y() + 15),
+                     QString::number(band.frequency / 10.0, 'f', 1) + QStringLiteral(" Hz"));
+    painter.drawText(QPointF(x, center.y() + 30),
+                     QString::number(band.gain / 10.0, 'f', 1) + QStringLiteral(" dB"));
+    painter.drawText(QPointF(x, center.y() + 45),
+                     QString::fromStdString(m_eqService.formatQ(m_eqService.getQValue(band)))
+                         + QStringLiteral(" Q"));
+}
+
+} // namespace ui
