@@ -34,6 +34,7 @@ public:
     int maximum() const { return m_maximum; }
 
     void setTicks(std::vector<Tick> ticks);
+    const std::vector<Tick> &ticks() const { return m_ticks; }
     void setThumbVisible(bool visible);
     void setThumbColor(const QColor &color);
     QColor thumbColor() const { return m_thumbColor; }
