@@ -55,6 +55,12 @@ void EqCurvePainter::updateBandCurve(EqCurveScene::Curve &curve) const
     const auto &state = static_cast<const BandHandleState &>(*curve.state);
     const model::EqBand &band = *state.info;
     const std::vector<double> &phis = m_geometry.columnPhis();
+    const EqCurveScene::CurveInputs inputs{band.type, band.frequency, band.gain,
+                                           m_eqService.getQValue(band), 0, false,
+                                           m_geometry.plot()};
+    if (curve.computedFrom == inputs && curve.state->gainList.size() == phis.size())
+        return;
+    curve.computedFrom = inputs;
     curve.state->gainList.resize(phis.size());
     eq::EqMath::gainValues(phis, band.frequency / 10.0, band.gain / 10.0,
                            m_eqService.getQValue(band) / 100.0, band.type,
@@ -66,6 +72,11 @@ void EqCurvePainter::updateFilterCurve(EqCurveScene::Curve &curve) const
 {
     const auto &state = static_cast<const FilterHandleState &>(*curve.state);
     const std::vector<double> &phis = m_geometry.columnPhis();
+    const EqCurveScene::CurveInputs inputs{static_cast<int>(state.type), state.frequency, 0, 0,
+                                           state.slope, state.isSub, m_geometry.plot()};
+    if (curve.computedFrom == inputs && curve.state->gainList.size() == phis.size())
+        return;
+    curve.computedFrom = inputs;
     std::vector<std::int32_t> &gains = curve.state->gainList;
     gains.assign(phis.size(), 0);
     const double hertz = state.frequency / 10.0 <= 10.0 ? 0.0 : state.frequency / 10.0;
@@ -94,12 +105,37 @@ void EqCurvePainter::updateSumCurve(EqCurveScene &scene) const
     QPolygonF &outline = scene.sumOutline;
     outline.resize(static_cast<qsizetype>(columns + 2));
     outline[0] = QPointF(plot.left(), zero);
+    const double y0 = m_geometry.yOfGain(0.0);
+    const double yPerTenth = m_geometry.yOfGain(1.0) - y0;
     for (std::size_t c = 0; c < columns; ++c) {
-        const double y = m_geometry.yOfGain(static_cast<double>(scene.sumColumns[c]) / 10.0);
+        const double y = y0 + yPerTenth * (static_cast<double>(scene.sumColumns[c]) / 10.0);
         outline[static_cast<qsizetype>(c + 1)] =
             QPointF(plot.left() + static_cast<double>(c), boundedY(y, surface));
     }
     outline[static_cast<qsizetype>(columns + 1)] = QPointF(plot.right(), zero);
+    fillRibbon(scene.sumRibbon, outline, m_style.sumLineWidth);
+}
+
+void EqCurvePainter::fillRibbon(QPolygonF &ribbon, const QPolygonF &outline, double width)
+{
+    // A wide stroke through Qt's stroker costs more than all the thin curves together; the same
+    // line as a polygon offset half the width each side along the normal fills in a fraction of
+    // that. Only the curve itself (not the closing points on the 0 dB line) is stroked.
+    const qsizetype n = outline.size() - 2;
+    ribbon.resize(n > 1 ? 2 * n : 0);
+    if (n <= 1)
+        return;
+    const double half = width / 2.0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF &before = outline[1 + std::max<qsizetype>(0, i - 1)];
+        const QPointF &after = outline[1 + std::min<qsizetype>(n - 1, i + 1)];
+        const QPointF t = after - before;
+        const double length = std::hypot(t.x(), t.y());
+        const QPointF normal = length > 0 ? QPointF(-t.y() / length, t.x() / length) : QPointF(0, 1);
+        const QPointF &p = outline[1 + i];
+        ribbon[i] = p + normal * half;
+        ribbon[2 * n - 1 - i] = p - normal * half;
+    }
 }
 
 void EqCurvePainter::fillOutline(QPolygonF &outline, const std::vector<std::int32_t> &gains) const
@@ -108,10 +144,13 @@ void EqCurvePainter::fillOutline(QPolygonF &outline, const std::vector<std::int3
     const QRectF surface = m_geometry.surface();
     const double zero = m_geometry.zeroGainY();
     const std::size_t columns = gains.size();
+    // The gain axis is linear: two library calls give the whole mapping for every column.
+    const double y0 = m_geometry.yOfGain(0.0);
+    const double yPerTenth = m_geometry.yOfGain(1.0) - y0;
     outline.resize(static_cast<qsizetype>(columns + 2));
     outline[0] = QPointF(plot.left(), zero);
     for (std::size_t c = 0; c < columns; ++c) {
-        const double y = m_geometry.yOfGain(gains[c] / 10.0);
+        const double y = y0 + yPerTenth * (gains[c] / 10.0);
         outline[static_cast<qsizetype>(c + 1)] =
             QPointF(plot.left() + static_cast<double>(c), boundedY(y, surface));
     }
@@ -163,8 +202,17 @@ void EqCurvePainter::paintFrame(QPainter &painter, EqCurveScene &scene, double n
         paintCurve(painter, curve.outline, color, m_style.curveLineWidth,
                    EqCurveStyle::withOpacity(color, curve.fade.opacity(now)));
     }
-    paintCurve(painter, scene.sumOutline, m_style.sumStroke, m_style.sumLineWidth,
-               EqCurveStyle::withOpacity(m_style.sumFill, scene.sumFade.opacity(now)));
+    const QColor sumFill = EqCurveStyle::withOpacity(m_style.sumFill, scene.sumFade.opacity(now));
+    if (sumFill.alpha() > 0 && scene.sumOutline.size() > 2) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(sumFill);
+        painter.drawPolygon(scene.sumOutline);
+    }
+    if (!scene.sumRibbon.isEmpty()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_style.sumStroke);
+        painter.drawPolygon(scene.sumRibbon, Qt::WindingFill);
+    }
     painter.restore();
 
     // The thick sum stroke ends at the plot's right edge; show the background there again.

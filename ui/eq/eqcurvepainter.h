@@ -35,6 +35,7 @@ private:
     void updateFilterCurve(EqCurveScene::Curve &curve) const;
     void updateSumCurve(EqCurveScene &scene) const;
     void fillOutline(QPolygonF &outline, const std::vector<std::int32_t> &gains) const;
+    static void fillRibbon(QPolygonF &ribbon, const QPolygonF &outline, double width);
     void paintCurve(QPainter &painter, const QPolygonF &outline, const QColor &stroke,
                     double width, const QColor &fill) const;
     void paintGrid(QPainter &painter) const;

@@ -5,9 +5,11 @@
 
 #include <QPointF>
 #include <QPolygonF>
+#include <QRectF>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -28,11 +30,26 @@ public:
         double drawnRadius = 0;
     };
 
+    // What a curve's response and outline were computed from; equal inputs give equal
+    // results, so an unchanged curve is not computed again.
+    struct CurveInputs
+    {
+        int type = -1;
+        std::int32_t frequency = 0;
+        std::int32_t gain = 0;
+        std::int32_t q = 0;
+        std::int32_t slope = 0;
+        bool isSub = false;
+        QRectF plot;
+        bool operator==(const CurveInputs &) const = default;
+    };
+
     struct Curve
     {
         HandleState *state = nullptr;
         CurveFade fade{CurveFade::kFull};
         QPolygonF outline;
+        std::optional<CurveInputs> computedFrom;
     };
 
     void clear();
@@ -47,6 +64,8 @@ public:
 
     CurveFade sumFade{0};
     QPolygonF sumOutline;
+    // The sum's stroke as a filled ribbon around its outline.
+    QPolygonF sumRibbon;
     // Scratch for the column sums; kept to avoid an allocation per frame.
     std::vector<std::int64_t> sumColumns;
 

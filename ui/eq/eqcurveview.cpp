@@ -207,7 +207,7 @@ void EqCurveView::rebuild()
     }
     for (auto &band : m_scene.bands) {
         m_scene.states.push_back(band.get());
-        m_scene.curves.push_back({band.get(), CurveFade(CurveFade::kFull), {}});
+        m_scene.curves.push_back({band.get(), CurveFade(CurveFade::kFull), {}, std::nullopt});
     }
     for (auto &band : m_scene.bands)
         m_scene.handles.push_back({band.get(), false, 0, {}, 0});
@@ -220,7 +220,7 @@ void EqCurveView::rebuild()
         state->isAutoEq = m_isAutoEq;
         state->isSub = m_isSub;
         m_scene.handles.push_back({state.get(), false, 0, {}, 0});
-        m_scene.curves.push_back({state.get(), CurveFade(CurveFade::kFull), {}});
+        m_scene.curves.push_back({state.get(), CurveFade(CurveFade::kFull), {}, std::nullopt});
         return state;
     };
     if (m_highPass) {

@@ -48,6 +48,10 @@ EqEditInput::EqEditInput(const model::EqService &eqService, Type type, QWidget *
     // Reached by pointer only: tabbing walks the panel's other controls.
     setFocusPolicy(Qt::ClickFocus);
     setAlignment(Qt::AlignCenter);
+    // The colour of the text comes from the palette, so the bar can grey it out.
+    setStyleSheet(QStringLiteral("QLineEdit { background: #202020; border: 1px solid #3c3c3c;"
+                                 " border-radius: 3px; padding: 0 2px; }"
+                                 " QLineEdit:focus { border-color: #9a9a9a; }"));
 }
 
 QString EqEditInput::formattedValue() const
