@@ -338,6 +338,9 @@ TEST(EqCurveView, ActiveHandlePulsesAndReleaseFadesTheCurveIntoTheSum)
     f.frame();
     EXPECT_DOUBLE_EQ(scene.handles[1].drawnRadius, 15.0);
 
+    // The curve selected before (band 0, selected by the rebuild) fades out.
+    EXPECT_EQ(scene.curves[0].fade.opacity(f.now), 0);
+
     QTest::mouseRelease(&f.view, Qt::LeftButton, Qt::NoModifier, c);
     EXPECT_EQ(scene.curves[1].fade.opacity(f.now + 500), 40);
     EXPECT_EQ(scene.curves[1].fade.opacity(f.now + 1000), 0);

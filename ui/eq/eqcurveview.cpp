@@ -289,6 +289,12 @@ void EqCurveView::select(int id)
         handle.active = false;
     makeActive(id);
     m_scene.sumFade.set(0);
+    // The curve selected before fades away instead of staying filled behind the new one.
+    const double t = now();
+    for (EqCurveScene::Curve &curve : m_scene.curves) {
+        if (curve.state->id != id && !curve.fade.isRunning(t) && curve.fade.opacity(t) > 0)
+            curve.fade.fadeOut(t);
+    }
     if (EqCurveScene::Curve *curve = m_scene.curve(id))
         curve->fade.set(CurveFade::kFull);
     HandleState *state = m_scene.state(id);
