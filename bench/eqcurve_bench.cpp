@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -48,12 +50,13 @@ void runCurveFrame(benchmark::State &state, double at, bool editAll)
         view.paintFrame(painter);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
+        // Every edit moves a gain by 0.1 dB and back, so the values stay in the band's range.
+        ++flip;
         for (std::size_t i = 0; i < bands.size(); ++i) {
             if (editAll || i == 3)
-                bands[i].gain = -bands[i].gain + (bands[i].gain > 0 ? 0 : 1);
+                bands[i].gain += flip % 2 == 0 ? -1 : 1;
         }
         if (editAll) {
-            ++flip;
             view.setHpfFreq(flip % 2 == 0 ? 800 : 820);
             view.setLpfFreq(flip % 2 == 0 ? 150000 : 148000);
         }
@@ -79,8 +82,15 @@ void BM_CurveFrameDrag(benchmark::State &state)
     runCurveFrame(state, 5000, false);
 }
 
+// On a machine shared with other work the mean mostly measures the others; with repetitions the
+// fastest run is reported too.
+double fastest(const std::vector<double> &runs)
+{
+    return runs.empty() ? 0.0 : *std::min_element(runs.begin(), runs.end());
+}
+
 } // namespace
 
-BENCHMARK(BM_CurveFrame)->Arg(1600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CurveFrameAllFills)->Arg(1600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CurveFrameDrag)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveFrame)->Arg(1600)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_CurveFrameAllFills)->Arg(1600)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_CurveFrameDrag)->Arg(1600)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);

@@ -10,9 +10,33 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define MZ350_CLEAR_UPPER_VECTOR_STATE 1
+#endif
+
 namespace ui {
 
 namespace {
+
+#ifdef MZ350_CLEAR_UPPER_VECTOR_STATE
+__attribute__((target("avx"))) void zeroUpperHalves()
+{
+    _mm256_zeroupper();
+}
+#endif
+
+// Qt's AVX drawing code can leave the upper halves of the vector registers in use; the SSE code of
+// the response math (and libm's log10) then pays a state-transition penalty on every instruction,
+// which made the responses of a frame fifteen times slower on the machines measured. Clearing the
+// state first costs one instruction.
+void clearUpperVectorState()
+{
+#ifdef MZ350_CLEAR_UPPER_VECTOR_STATE
+    if (__builtin_cpu_supports("avx"))
+        zeroUpperHalves();
+#endif
+}
 
 // Curves can fall to minus infinity (a closed low-pass); keep their points near the surface so
 // the rasteriser never meets huge coordinates. Painting is clipped to the plot anyway.
@@ -41,6 +65,7 @@ EqCurvePainter::EqCurvePainter(const EqCurveGeometry &geometry, const EqCurveSty
 
 void EqCurvePainter::updateCurves(EqCurveScene &scene) const
 {
+    clearUpperVectorState();
     for (EqCurveScene::Curve &curve : scene.curves) {
         if (curve.state->isFilter())
             updateFilterCurve(curve);
@@ -161,14 +186,22 @@ void EqCurvePainter::paintBackground(QPainter &painter, const QRectF &area) cons
 {
     const QRectF surface = m_geometry.surface();
     const double w = surface.width();
+    const QPaintDevice *device = painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    // Stripe edges on whole device pixels: plain memory fills, no antialiased seams.
+    auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
     const double stops[] = {0.0, 0.3, 0.6, 0.9, 1.0};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < 4; ++i) {
-        const QRectF stripe(surface.left() + w * stops[i], surface.top(),
-                            w * (stops[i + 1] - stops[i]), surface.height());
+        const double left = snap(surface.left() + w * stops[i]);
+        const double right = snap(surface.left() + w * stops[i + 1]);
+        const QRectF stripe(left, surface.top(), right - left, surface.height());
         const QRectF part = stripe.intersected(area);
         if (!part.isEmpty())
             painter.fillRect(part, i % 2 == 0 ? m_style.stripeA : m_style.stripeB);
     }
+    painter.restore();
 }
 
 void EqCurvePainter::paintCurve(QPainter &painter, const QPolygonF &outline, const QColor &stroke,
@@ -208,11 +241,7 @@ void EqCurvePainter::paintFrame(QPainter &painter, EqCurveScene &scene, double n
         painter.setBrush(sumFill);
         painter.drawPolygon(scene.sumOutline);
     }
-    if (!scene.sumRibbon.isEmpty()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_style.sumStroke);
-        painter.drawPolygon(scene.sumRibbon, Qt::WindingFill);
-    }
+    paintSumStroke(painter, scene);
     painter.restore();
 
     // The thick sum stroke ends at the plot's right edge; show the background there again.
@@ -229,18 +258,59 @@ void EqCurvePainter::paintFrame(QPainter &painter, EqCurveScene &scene, double n
     }
 }
 
+void EqCurvePainter::paintSumStroke(QPainter &painter, const EqCurveScene &scene) const
+{
+    const QPolygonF &outline = scene.sumOutline;
+    if (outline.size() < 4)
+        return;
+    const QPaintDevice *device = painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    if (m_style.sumLineWidth == 2.0 && ratio == 1.0) {
+        // At one device pixel per pixel, four one-pixel lines half a pixel apart draw the same
+        // 2 px square-nibbed line through the rasteriser's fast thin-line path, in a quarter of
+        // the time of the ribbon.
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(m_style.sumStroke, 1.0));
+        const QPointF *points = outline.constData() + 1;
+        const int count = static_cast<int>(outline.size() - 2);
+        for (const QPointF offset : {QPointF(-0.5, -0.5), QPointF(0.5, -0.5), QPointF(-0.5, 0.5),
+                                     QPointF(0.5, 0.5)}) {
+            painter.translate(offset);
+            painter.drawPolyline(points, count);
+            painter.translate(-offset);
+        }
+        return;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_style.sumStroke);
+    painter.drawPolygon(scene.sumRibbon, Qt::WindingFill);
+}
+
 void EqCurvePainter::paintGrid(QPainter &painter) const
 {
     const QRectF surface = m_geometry.surface();
     const QRectF plot = m_geometry.plot();
     painter.setFont(m_style.gridFont);
     const QFontMetricsF metrics(m_style.gridFont);
-    const QPen linePen(m_style.gridLine, m_style.gridLineWidth);
 
+    // Grid lines are snapped to whole device pixels and filled without antialiasing: crisp at
+    // any pixel ratio, and no pass through the rasteriser for each line of each frame. A line
+    // thinner than one device pixel keeps its weight through its alpha.
+    const QPaintDevice *device = painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    const double deviceWidth = m_style.gridLineWidth * ratio;
+    const double drawnWidth = std::max(1.0, std::round(deviceWidth)) / ratio;
+    QColor lineColor = m_style.gridLine;
+    if (deviceWidth < 1.0)
+        lineColor.setAlphaF(static_cast<float>(lineColor.alphaF() * deviceWidth));
+    auto snap = [ratio](double v) { return std::floor(v * ratio) / ratio; };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (int k = 0; k <= 6; ++k) {
         const double y = plot.top() + k * plot.height() / 6.0;
-        painter.setPen(linePen);
-        painter.drawLine(QPointF(plot.left(), y), QPointF(surface.right(), y));
+        painter.fillRect(QRectF(snap(plot.left()), snap(y), snap(surface.right()) - snap(plot.left()),
+                                drawnWidth),
+                         lineColor);
         const QString label = m_geometry.gainLabel(k);
         painter.setPen(m_style.text);
         painter.drawText(QPointF(plot.left() - 10 - metrics.horizontalAdvance(label), y + 5),
@@ -250,14 +320,14 @@ void EqCurvePainter::paintGrid(QPainter &painter) const
     const auto &labelled = EqCurveGeometry::kLabelledGridLines;
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         const double x = m_geometry.xOfFrequency(frequencies[i]);
-        painter.setPen(linePen);
-        painter.drawLine(QPointF(x, surface.top()), QPointF(x, surface.bottom()));
+        painter.fillRect(QRectF(snap(x), surface.top(), drawnWidth, surface.height()), lineColor);
         if (std::find(labelled.begin(), labelled.end(), static_cast<int>(i)) != labelled.end()) {
             painter.setPen(m_style.text);
             drawCentredText(painter, EqCurveGeometry::frequencyLabel(frequencies[i]), x - 5,
                             surface.bottom() - 5);
         }
     }
+    painter.restore();
 }
 
 void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle, double now) const

@@ -38,6 +38,7 @@ private:
     static void fillRibbon(QPolygonF &ribbon, const QPolygonF &outline, double width);
     void paintCurve(QPainter &painter, const QPolygonF &outline, const QColor &stroke,
                     double width, const QColor &fill) const;
+    void paintSumStroke(QPainter &painter, const EqCurveScene &scene) const;
     void paintGrid(QPainter &painter) const;
     void paintHandle(QPainter &painter, EqCurveScene::Handle &handle, double now) const;
     void paintHints(QPainter &painter, const model::EqBand &band, const QPointF &center) const;
