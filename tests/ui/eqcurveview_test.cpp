@@ -374,3 +374,27 @@ TEST(EqCurveView, RebuildSelectsTheFirstBandAndLayoutTheLowPass)
     EXPECT_EQ(scene.highPass->text, QStringLiteral("L"));
     EXPECT_EQ(scene.lowPass->text, QStringLiteral("H"));
 }
+
+TEST(EqCurveView, TwoViewsOfDifferentSizesEachKeepTheirOwnScale)
+{
+    CurveFixture big(2);
+    CurveFixture small(2);
+    small.view.resize(600, 300);
+    ASSERT_TRUE(big.show());
+    ASSERT_TRUE(small.show());
+    big.frame();
+    const QPoint from = big.centerOf(0);
+    const QPoint to(static_cast<int>(std::lround(big.xOfHertz(100.0))), from.y());
+    const double expectedX = big.xOfHertz(101.0);
+
+    small.frame(); // the response library now holds the small view's scale
+    QTest::mousePress(&big.view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&big.view, to);
+    QTest::mouseRelease(&big.view, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(big.bands[0].frequency, 1010);
+
+    small.frame();
+    big.frame();
+    ASSERT_TRUE(big.view.handleCenter(0));
+    EXPECT_NEAR(big.view.handleCenter(0)->x(), expectedX, 0.5);
+}

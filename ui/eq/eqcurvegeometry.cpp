@@ -42,21 +42,25 @@ void EqCurveGeometry::apply() const
 
 double EqCurveGeometry::xOfFrequency(double hertz) const
 {
+    apply();
     return m_plot.left() + m_math.get_x_from_value(hertz);
 }
 
 double EqCurveGeometry::yOfGain(double gainTenths) const
 {
+    apply();
     return m_plot.top() + m_math.get_y_from_value(gainTenths);
 }
 
 double EqCurveGeometry::frequencyAt(double x) const
 {
+    apply();
     return m_math.get_value_from_x(x - m_plot.left());
 }
 
 double EqCurveGeometry::gainAt(double y) const
 {
+    apply();
     return m_math.get_value_from_y(y - m_plot.top());
 }
 

@@ -22,8 +22,8 @@ namespace ui {
 
 // Value <-> pixel conversions and hit tests of one curve view, in the view's own coordinates.
 // The response library keeps a single plot size and gain range for the whole program, so every
-// use starts with apply(), which puts this view's back; several views of different sizes then
-// never draw with each other's scale. UI thread only.
+// conversion first puts this view's back (apply()); several views of different sizes then never
+// draw or drag with each other's scale. UI thread only.
 class EqCurveGeometry
 {
 public:
