@@ -3,6 +3,7 @@
 
 #include "model/eqservice.h"
 
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -269,6 +270,17 @@ TEST(EqCurveView, KeysEditTheActiveHandle)
     EXPECT_EQ(changes.hpf, (std::vector<int>{197, 201, 197}));
     QTest::keyClick(&f.view, Qt::Key_Up); // no band is selected while a filter is active
     EXPECT_EQ(band.gain, -1);
+
+    // Every key of the table is consumed, even when it has nothing to act on; others pass on.
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_P,
+                        Qt::Key_L, Qt::Key_H, Qt::Key_Return, Qt::Key_Enter}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&f.view, &press);
+        EXPECT_TRUE(press.isAccepted()) << key;
+    }
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(&f.view, &other);
+    EXPECT_FALSE(other.isAccepted());
 }
 
 TEST(EqCurveView, CtrlEnterRestoresTheDefaultBandButNeverOnAFilterHandle)
