@@ -11,6 +11,7 @@ cli::SubcommandList allSubcommands()
 {
     cli::SubcommandList list;
     cli::addBridgeSubcommands(list);
+    cli::addPresetSubcommands(list);
     return list;
 }
 

@@ -34,5 +34,6 @@ using SubcommandList = std::vector<Subcommand>;
 
 // Each file of subcommands adds its own; main() collects them.
 void addBridgeSubcommands(SubcommandList &list);
+void addPresetSubcommands(SubcommandList &list);
 
 } // namespace cli

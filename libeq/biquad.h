@@ -10,7 +10,7 @@
 namespace eq::detail {
 
 inline constexpr double kDecades = 3.3053513694466234;        // log10(2020): 10 Hz … 20.2 kHz
-inline constexpr double kRadPerHz = 0.0001308996;             // 2π / 48000, as the device rounds it
+inline constexpr double kRadPerHz = 0.0001308996;             // 2π / 48000, rounded
 inline constexpr double kHalfRadPerHz = 0.0000654498;
 inline constexpr double kButterworthDivisor = 1.414213562373095;  // 2Q for Q = 1/√2
 inline constexpr double kBesselDivisor = 1.1547005383792517;      // 2Q for Q = 1/√3

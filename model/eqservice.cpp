@@ -16,9 +16,16 @@ std::int32_t ownOr(const std::optional<std::int32_t> &own, std::int32_t fallback
 }
 
 // Lower bound wins if a band's own limits ever cross, so the result stays defined.
-std::int32_t clampTo(std::int32_t value, std::int32_t lo, std::int32_t hi)
+std::int32_t clampTo(std::int64_t value, std::int32_t lo, std::int32_t hi)
 {
-    return std::max(lo, std::min(value, hi));
+    return static_cast<std::int32_t>(std::max<std::int64_t>(lo, std::min<std::int64_t>(value, hi)));
+}
+
+// A code moved by n steps, kept in int range so that any n lands past the table's ends.
+int movedCode(int code, int n)
+{
+    const std::int64_t moved = static_cast<std::int64_t>(code) + n;
+    return static_cast<int>(std::clamp<std::int64_t>(moved, -1, 1'000'000));
 }
 
 } // namespace
@@ -67,21 +74,26 @@ std::string EqService::getEQName(int position, const EqBand &band) const
 
 std::int32_t EqService::gainStep(EqBand &band, int n) const
 {
-    band.gain = clampTo(band.gain + n, getGainMin(band), getGainMax(band));
+    band.gain =
+        clampTo(static_cast<std::int64_t>(band.gain) + n, getGainMin(band), getGainMax(band));
     return band.gain;
 }
 
 std::int32_t EqService::freqStep(EqBand &band, int n) const
 {
     const int code = codeFromFrequency(band.frequency);
-    band.frequency = clampTo(frequencyFromCode(code + n), getFreqMin(band), getFreqMax(band));
+    band.frequency =
+        clampTo(frequencyFromCode(movedCode(code, n)), getFreqMin(band), getFreqMax(band));
     return band.frequency;
 }
 
 std::int32_t EqService::qStep(EqBand &band, int n) const
 {
     const int code = codeFromQ(getQValue(band));
-    const std::int32_t value = clampTo(qFromCode(code + n), getQMin(band), getQMax(band));
+    // Past the top of the table the last entry counts, so stepping up never drops to the
+    // minimum (a band that arrived with the top code 101 would otherwise fall to 0.40).
+    const int moved = std::min(movedCode(code, n), kLastQCode);
+    const std::int32_t value = clampTo(qFromCode(moved), getQMin(band), getQMax(band));
     setQValue(band, value);
     return value;
 }

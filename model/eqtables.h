@@ -10,6 +10,7 @@ namespace model {
 
 // Code 0 (10 Hz) stands for a switched-off filter and code 362 (22 kHz) for an open low-pass;
 // codes 1 … 361 run from 19.7 Hz to 20.2 kHz in steps of about 1/36 octave.
+// clang-format off
 inline constexpr std::array<std::int32_t, 363> FREQUENCY_TABLE = {
     100, 197, 201, 205, 209, 213, 217, 221, 225, 230,
     234, 239, 243, 248, 253, 258, 263, 268, 273, 278,
@@ -64,6 +65,7 @@ inline constexpr std::array<std::int32_t, 102> Q_TABLE = {
     7200, 7600, 8100, 8500, 9100, 9600, 10200, 10800, 11400, 12100,
     12800, 12801,
 };
+// clang-format on
 
 inline constexpr int kLastFrequencyCode = static_cast<int>(FREQUENCY_TABLE.size()) - 1;
 inline constexpr int kLastQCode = static_cast<int>(Q_TABLE.size()) - 1;

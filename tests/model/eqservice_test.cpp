@@ -19,38 +19,62 @@ EqBand band(FilterType type, std::int32_t frequency, std::int32_t gain = 0, std:
     return b;
 }
 
+EqBand peq(std::int32_t frequency, std::int32_t gain = 0, std::int32_t q = 100,
+           std::int32_t sq = 40)
+{
+    return band(FilterType::PEQ, frequency, gain, q, sq);
+}
+
+EqBand ls(std::int32_t frequency, std::int32_t gain = 0, std::int32_t q = 100,
+          std::int32_t sq = 40)
+{
+    return band(FilterType::LS, frequency, gain, q, sq);
+}
+
+EqBand hs(std::int32_t frequency, std::int32_t gain = 0, std::int32_t q = 100,
+          std::int32_t sq = 40)
+{
+    return band(FilterType::HS, frequency, gain, q, sq);
+}
+
 } // namespace
 
 TEST(EqService, LimitsUseOwnValuesOnlyWhenSetAndNonZero)
 {
     const EqService service;
-    EqBand peq = band(FilterType::PEQ, 1000);
-    EXPECT_EQ(service.getGainMin(peq), -240);
-    EXPECT_EQ(service.getGainMax(peq), 120);
-    EXPECT_EQ(service.getFreqMin(peq), 197);
-    EXPECT_EQ(service.getFreqMax(peq), 202000);
-    EXPECT_EQ(service.getQMin(peq), 40);
-    EXPECT_EQ(service.getQMax(peq), 12800);
-    EXPECT_EQ(service.getQMax(band(FilterType::LS, 1000)), 200);
-    EXPECT_EQ(service.getQMax(band(FilterType::HS, 1000)), 200);
+    EqBand own = peq(1000);
+    EXPECT_EQ(service.getGainMin(own), -240);
+    EXPECT_EQ(service.getGainMax(own), 120);
+    EXPECT_EQ(service.getFreqMin(own), 197);
+    EXPECT_EQ(service.getFreqMax(own), 202000);
+    EXPECT_EQ(service.getQMin(own), 40);
+    EXPECT_EQ(service.getQMax(own), 12800);
+    EXPECT_EQ(service.getQMax(ls(1000)), 200);
+    EXPECT_EQ(service.getQMax(hs(1000)), 200);
 
-    peq.gainMin = 0;
-    peq.gainMax = 60;
-    peq.freqMin = 1000;
-    peq.freqMax = 0;
-    EXPECT_EQ(service.getGainMin(peq), -240);
-    EXPECT_EQ(service.getGainMax(peq), 60);
-    EXPECT_EQ(service.getFreqMin(peq), 1000);
-    EXPECT_EQ(service.getFreqMax(peq), 202000);
+    own.gainMin = 0;
+    own.gainMax = 60;
+    own.freqMin = 1000;
+    own.freqMax = 0;
+    EXPECT_EQ(service.getGainMin(own), -240);
+    EXPECT_EQ(service.getGainMax(own), 60);
+    EXPECT_EQ(service.getFreqMin(own), 1000);
+    EXPECT_EQ(service.getFreqMax(own), 202000);
+    // Steps clamp to the band's own limits.
+    EXPECT_EQ(service.gainStep(own, 100), 60);
+    EXPECT_EQ(service.freqStep(own, -100), 1000);
+    // Steps clamp to the band's own limits.
+    EXPECT_EQ(service.gainStep(own, 100), 60);
+    EXPECT_EQ(service.freqStep(own, -100), 1000);
 }
 
 TEST(EqService, QValueAndNameFollowTheBand)
 {
     const EqService service;
-    EXPECT_EQ(service.getQValue(band(FilterType::PEQ, 1000, 0, 250, 70)), 250);
-    EXPECT_EQ(service.getQValue(band(FilterType::HS, 1000, 0, 250, 70)), 70);
+    EXPECT_EQ(service.getQValue(peq(1000, 0, 250, 70)), 250);
+    EXPECT_EQ(service.getQValue(hs(1000, 0, 250, 70)), 70);
     // An unknown type from the processor counts as a shelf.
-    EqBand odd = band(FilterType::PEQ, 1000, 0, 250, 70);
+    EqBand odd = peq(1000, 0, 250, 70);
     odd.type = 7;
     EXPECT_EQ(service.getQValue(odd), 70);
 
@@ -73,25 +97,33 @@ TEST(EqService, Steps)
         int n;
         std::int32_t expected;
     } cases[] = {
-        {"gain up", band(FilterType::PEQ, 1000, 0), Step::Gain, 1, 1},
-        {"gain down", band(FilterType::PEQ, 1000, -5), Step::Gain, -1, -6},
-        {"gain at max", band(FilterType::PEQ, 1000, 120), Step::Gain, 1, 120},
-        {"gain at min", band(FilterType::PEQ, 1000, -240), Step::Gain, -1, -240},
-        {"gain big step", band(FilterType::PEQ, 1000, 100), Step::Gain, 50, 120},
-        {"freq at max", band(FilterType::PEQ, 202000), Step::Freq, 1, 202000},
-        {"freq at min", band(FilterType::PEQ, 197), Step::Freq, -1, 197},
-        {"freq snaps then steps", band(FilterType::PEQ, 1000), Step::Freq, 1, 1030},
-        {"freq snaps then steps down", band(FilterType::PEQ, 1000), Step::Freq, -1, 990},
-        {"freq off raised to min", band(FilterType::PEQ, 100), Step::Freq, -1, 197},
-        {"freq many steps", band(FilterType::PEQ, 10000), Step::Freq, 36, 20000},
-        {"freq open low-pass held at max", band(FilterType::PEQ, 220000), Step::Freq, 0, 202000},
-        {"shelf q at max", band(FilterType::LS, 1000, 0, 100, 200), Step::Q, 1, 200},
-        {"peq q at max", band(FilterType::PEQ, 1000, 0, 12800), Step::Q, 1, 12800},
-        {"peq q at min", band(FilterType::PEQ, 1000, 0, 40), Step::Q, -1, 40},
-        {"shelf q at min", band(FilterType::HS, 1000, 0, 100, 40), Step::Q, -1, 40},
-        {"peq q up", band(FilterType::PEQ, 1000, 0, 100), Step::Q, 1, 106},
-        {"typed q snaps up then steps", band(FilterType::PEQ, 1000, 0, 123), Step::Q, 1, 130},
-        {"shelf q up", band(FilterType::LS, 1000, 0, 100, 40), Step::Q, 1, 42},
+        {"gain up", peq(1000, 0), Step::Gain, 1, 1},
+        {"gain down", peq(1000, -5), Step::Gain, -1, -6},
+        {"gain at max", peq(1000, 120), Step::Gain, 1, 120},
+        {"gain at min", peq(1000, -240), Step::Gain, -1, -240},
+        {"gain big step", peq(1000, 100), Step::Gain, 50, 120},
+        {"gain step cannot overflow", peq(1000, 100), Step::Gain, 2147483647, 120},
+        {"gain step cannot underflow", peq(1000, -100), Step::Gain, -2147483647 - 1, -240},
+        {"freq at max", peq(202000), Step::Freq, 1, 202000},
+        {"freq at min", peq(197), Step::Freq, -1, 197},
+        {"freq snaps then steps", peq(1000), Step::Freq, 1, 1030},
+        {"freq snaps then steps down", peq(1000), Step::Freq, -1, 990},
+        {"freq off raised to min", peq(100), Step::Freq, -1, 197},
+        {"freq many steps", peq(10000), Step::Freq, 36, 20000},
+        {"freq open low-pass held at max", peq(220000), Step::Freq, 0, 202000},
+        {"freq step cannot overflow", peq(10000), Step::Freq, 2147483647, 202000},
+        {"freq step cannot underflow", peq(10000), Step::Freq, -2147483647 - 1, 197},
+        {"shelf q at max", ls(1000, 0, 100, 200), Step::Q, 1, 200},
+        {"peq q at max", peq(1000, 0, 12800), Step::Q, 1, 12800},
+        {"peq q at min", peq(1000, 0, 40), Step::Q, -1, 40},
+        {"shelf q at min", hs(1000, 0, 100, 40), Step::Q, -1, 40},
+        {"peq q up", peq(1000, 0, 100), Step::Q, 1, 106},
+        {"typed q snaps up then steps", peq(1000, 0, 123), Step::Q, 1, 130},
+        {"shelf q up", ls(1000, 0, 100, 40), Step::Q, 1, 42},
+        {"q step cannot overflow", peq(1000, 0, 100), Step::Q, 2147483647, 12800},
+        {"q from the top code steps up to max", peq(1000, 0, 12801), Step::Q, 1, 12800},
+        {"q two steps past the top", peq(1000, 0, 12100), Step::Q, 3, 12800},
+        {"shelf q far up", hs(1000, 0, 100, 190), Step::Q, 90, 200},
     };
     for (const auto &c : cases) {
         EqBand b = c.start;

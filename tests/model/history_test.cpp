@@ -1,6 +1,8 @@
-#include "model/eqband.h"
+#include "model/blockcodec.h"
 #include "model/edithistory.h"
+#include "model/eqband.h"
 #include "model/panelhistory.h"
+#include "model/paramfield.h"
 #include "model/recorddebounce.h"
 
 #include <gtest/gtest.h>
@@ -381,4 +383,49 @@ TEST(PanelHistory, FieldThatCannotEncodeIsAFailedSnapshot)
     history.addRecord();
     EXPECT_EQ(history.undoCount(), 0U);
     EXPECT_EQ(warnings.size(), 1U);
+}
+
+namespace {
+
+// How a panel plugs its write list (parameter fields) into the history: the block codec.
+SnapshotPart fieldPart(const FieldPtr &field)
+{
+    return {
+        [field](std::vector<std::uint8_t> &out) { encodeField(*field, out); },
+        [field](std::span<const std::uint8_t> bytes) { return decodeField(bytes, *field); },
+    };
+}
+
+} // namespace
+
+TEST(PanelHistory, ParameterFieldsPassThroughTheirTableCodes)
+{
+    auto band = std::make_shared<EqField>(0, 3);
+    auto hpf = std::make_shared<FrequencyField>(0, 40);
+    band->value.frequency = 1010;
+    band->value.q = 123; // typed, between table entries
+    hpf->value = 197;
+
+    PanelHistoryOptions options;
+    options.fields = {fieldPart(band), fieldPart(hpf)};
+    PanelHistory history(std::move(options));
+    history.addRecord();
+    band->value.gain = -80;
+    band->value.q = 500;
+    band->value.setBypassed(true);
+    hpf->value = 10000;
+    history.addRecord();
+
+    history.undo();
+    EXPECT_EQ(band->value.frequency, 1010);
+    EXPECT_EQ(band->value.gain, 0);
+    EXPECT_EQ(band->value.q, 126) << "Q comes back as the table entry it travels as";
+    EXPECT_FALSE(band->value.isBypassed());
+    EXPECT_EQ(hpf->value, 197);
+
+    history.redo();
+    EXPECT_EQ(band->value.gain, -80);
+    EXPECT_EQ(band->value.q, 500);
+    EXPECT_TRUE(band->value.isBypassed());
+    EXPECT_EQ(hpf->value, 10000);
 }

@@ -191,7 +191,8 @@ TEST(EqMath, WrapperForwardsToTheLibrary)
     EXPECT_EQ(math.get_gain_value(1000, 1000, 6, 1, 0), get_gain_value(1000, 1000, 6, 1, 0));
     EXPECT_EQ(math.get_high_gain_value(50, 100, true, 0), get_high_gain_value(50, 100, 1, 0));
     EXPECT_EQ(math.get_low_gain_value(100, 100, true, 4), get_low_gain_value(100, 100, 1, 4));
-    EXPECT_NE(math.get_low_gain_value(100, 100, true, 0), math.get_low_gain_value(100, 100, false, 0));
+    EXPECT_NE(math.get_low_gain_value(100, 100, true, 0),
+              math.get_low_gain_value(100, 100, false, 0));
 }
 
 TEST(EqMath, ColumnFunctionsEqualThePointFunctions)

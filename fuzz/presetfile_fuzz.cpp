@@ -1,0 +1,18 @@
+// Preset and speaker preset files from arbitrary bytes: every input must give trees or an error
+// text, within the size limits, without a crash or a leak.
+#include "model/presetfile.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const model::Bytes bytes(data, data + size);
+    auto trees = model::readPresetFile(bytes);
+    if (!trees && trees.error().empty())
+        std::abort();
+    auto section = model::readSpeakerPresetFile(bytes);
+    if (!section && section.error().empty())
+        std::abort();
+    return 0;
+}
