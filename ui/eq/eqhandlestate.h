@@ -30,6 +30,7 @@ struct HandleState
     HandleState *next = nullptr;
 };
 
+// A band's handle; disabled while the band is bypassed.
 struct BandHandleState final : HandleState
 {
     bool isDisabled() const override { return info->isBypassed(); }
@@ -38,8 +39,10 @@ struct BandHandleState final : HandleState
     model::EqBand *info = nullptr;
 };
 
+// Which of the channel's filters a handle stands for.
 enum class FilterKind { High = 0, Low = 1 };
 
+// The high-pass or low-pass handle, with the dragging limits the panel gives.
 struct FilterHandleState final : HandleState
 {
     bool isDisabled() const override { return false; }
