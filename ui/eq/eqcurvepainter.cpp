@@ -3,11 +3,11 @@
 #include "libeq/eqmath.h"
 #include "model/eqservice.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -47,12 +47,6 @@ double boundedY(double y, const QRectF &surface)
     return std::clamp(y, surface.top() - 10.0, surface.bottom() + 10.0);
 }
 
-void drawCentredText(QPainter &painter, const QString &text, double centreX, double baseline)
-{
-    const QFontMetricsF metrics(painter.font());
-    painter.drawText(QPointF(centreX - metrics.horizontalAdvance(text) / 2.0, baseline), text);
-}
-
 } // namespace
 
 EqCurvePainter::EqCurvePainter(const EqCurveGeometry &geometry, const EqCurveStyle &style,
@@ -61,6 +55,19 @@ EqCurvePainter::EqCurvePainter(const EqCurveGeometry &geometry, const EqCurveSty
     , m_style(style)
     , m_eqService(eqService)
 {
+}
+
+void EqCurvePainter::prepareTexts() const
+{
+    const std::array<const QFont *, 4> fonts = {&m_style.gridFont, &m_style.labelFont,
+                                                &m_style.hintFont, &m_style.bypassFont};
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        if (!m_textsReady || m_textFonts[i] != *fonts[i]) {
+            m_textFonts[i] = *fonts[i];
+            m_texts.setFont(static_cast<int>(i), *fonts[i]);
+        }
+    }
+    m_textsReady = true;
 }
 
 void EqCurvePainter::updateCurves(EqCurveScene &scene) const
@@ -224,6 +231,7 @@ void EqCurvePainter::paintFrame(QPainter &painter, EqCurveScene &scene, double n
 {
     const QRectF surface = m_geometry.surface();
     const QRectF plot = m_geometry.plot();
+    prepareTexts();
     painter.setRenderHint(QPainter::Antialiasing, true);
     paintBackground(painter, surface);
 
@@ -251,10 +259,10 @@ void EqCurvePainter::paintFrame(QPainter &painter, EqCurveScene &scene, double n
         paintHandle(painter, handle, now);
 
     if (bypassed) {
-        painter.setFont(m_style.bypassFont);
         painter.setPen(m_style.text);
-        drawCentredText(painter, QStringLiteral("EQ BYPASS"), surface.center().x(),
-                        surface.height() / 2.0);
+        m_texts.draw(painter, BannerText, QStringLiteral("EQ BYPASS"),
+                     QPointF(surface.center().x(), surface.height() / 2.0),
+                     EqTextCache::Align::Centre);
     }
 }
 
@@ -290,44 +298,50 @@ void EqCurvePainter::paintGrid(QPainter &painter) const
 {
     const QRectF surface = m_geometry.surface();
     const QRectF plot = m_geometry.plot();
-    painter.setFont(m_style.gridFont);
-    const QFontMetricsF metrics(m_style.gridFont);
 
-    // Grid lines are snapped to whole device pixels and filled without antialiasing: crisp at
-    // any pixel ratio, and no pass through the rasteriser for each line of each frame. A line
-    // thinner than one device pixel keeps its weight through its alpha.
+    // Grid lines run through the centres of whole device pixels, without antialiasing, all in
+    // one call: crisp at any pixel ratio and cheap enough for every frame. A line thinner than
+    // one device pixel keeps its weight through its alpha.
     const QPaintDevice *device = painter.device();
     const double ratio = device ? device->devicePixelRatioF() : 1.0;
     const double deviceWidth = m_style.gridLineWidth * ratio;
-    const double drawnWidth = std::max(1.0, std::round(deviceWidth)) / ratio;
     QColor lineColor = m_style.gridLine;
     if (deviceWidth < 1.0)
         lineColor.setAlphaF(static_cast<float>(lineColor.alphaF() * deviceWidth));
-    auto snap = [ratio](double v) { return std::floor(v * ratio) / ratio; };
+    QPen linePen(lineColor, std::max(1.0, std::round(deviceWidth)));
+    linePen.setCosmetic(true);
+    linePen.setCapStyle(Qt::FlatCap);
+    auto centre = [ratio](double v) { return (std::floor(v * ratio) + 0.5) / ratio; };
+
+    const auto &frequencies = EqCurveGeometry::kGridFrequencies;
+    std::array<double, EqCurveGeometry::kGridFrequencies.size()> xs{};
+    std::array<QLineF, 7 + EqCurveGeometry::kGridFrequencies.size()> lines;
+    for (int k = 0; k <= 6; ++k) {
+        const double y = centre(plot.top() + k * plot.height() / 6.0);
+        lines[static_cast<std::size_t>(k)] = QLineF(plot.left(), y, surface.right(), y);
+    }
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        xs[i] = m_geometry.xOfFrequency(frequencies[i]);
+        const double x = centre(xs[i]);
+        lines[7 + i] = QLineF(x, surface.top(), x, surface.bottom());
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(linePen);
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    painter.restore();
+
+    painter.setPen(m_style.text);
     for (int k = 0; k <= 6; ++k) {
         const double y = plot.top() + k * plot.height() / 6.0;
-        painter.fillRect(QRectF(snap(plot.left()), snap(y), snap(surface.right()) - snap(plot.left()),
-                                drawnWidth),
-                         lineColor);
-        const QString label = m_geometry.gainLabel(k);
-        painter.setPen(m_style.text);
-        painter.drawText(QPointF(plot.left() - 10 - metrics.horizontalAdvance(label), y + 5),
-                         label);
+        m_texts.draw(painter, GridText, m_geometry.gainLabel(k),
+                     QPointF(plot.left() - 10, y + 5), EqTextCache::Align::Right);
     }
-    const auto &frequencies = EqCurveGeometry::kGridFrequencies;
-    const auto &labelled = EqCurveGeometry::kLabelledGridLines;
-    for (std::size_t i = 0; i < frequencies.size(); ++i) {
-        const double x = m_geometry.xOfFrequency(frequencies[i]);
-        painter.fillRect(QRectF(snap(x), surface.top(), drawnWidth, surface.height()), lineColor);
-        if (std::find(labelled.begin(), labelled.end(), static_cast<int>(i)) != labelled.end()) {
-            painter.setPen(m_style.text);
-            drawCentredText(painter, EqCurveGeometry::frequencyLabel(frequencies[i]), x - 5,
-                            surface.bottom() - 5);
-        }
+    for (int i : EqCurveGeometry::kLabelledGridLines) {
+        const auto at = static_cast<std::size_t>(i);
+        m_texts.draw(painter, GridText, EqCurveGeometry::frequencyLabel(frequencies[at]),
+                     QPointF(xs[at] - 5, surface.bottom() - 5), EqTextCache::Align::Centre);
     }
-    painter.restore();
 }
 
 void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle, double now) const
@@ -353,9 +367,9 @@ void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle
     handle.drawnRadius = radius;
     painter.setBrush(EqCurveStyle::handleColor(state.id));
     painter.drawEllipse(center, radius, radius);
-    painter.setFont(m_style.labelFont);
     painter.setPen(m_style.text);
-    drawCentredText(painter, state.text, center.x(), center.y() + 5);
+    m_texts.draw(painter, LabelText, state.text, QPointF(center.x(), center.y() + 5),
+                 EqTextCache::Align::Centre);
     if (handle.active && !state.isFilter())
         paintHints(painter, *static_cast<const BandHandleState &>(state).info, center);
 }
@@ -365,15 +379,18 @@ void EqCurvePainter::paintHints(QPainter &painter, const model::EqBand &band,
 {
     const QRectF plot = m_geometry.plot();
     const double x = plot.right() - center.x() < 80 ? center.x() - 80 : center.x() + 10;
-    painter.setFont(m_style.hintFont);
     painter.setPen(m_style.text);
-    painter.drawText(QPointF(x, center.y() + 15),
-                     QString::number(band.frequency / 10.0, 'f', 1) + QStringLiteral(" Hz"));
-    painter.drawText(QPointF(x, center.y() + 30),
-                     QString::number(band.gain / 10.0, 'f', 1) + QStringLiteral(" dB"));
-    painter.drawText(QPointF(x, center.y() + 45),
-                     QString::fromStdString(m_eqService.formatQ(m_eqService.getQValue(band)))
-                         + QStringLiteral(" Q"));
+    const auto left = EqTextCache::Align::Left;
+    m_texts.draw(painter, HintText,
+                 QString::number(band.frequency / 10.0, 'f', 1) + QStringLiteral(" Hz"),
+                 QPointF(x, center.y() + 15), left);
+    m_texts.draw(painter, HintText,
+                 QString::number(band.gain / 10.0, 'f', 1) + QStringLiteral(" dB"),
+                 QPointF(x, center.y() + 30), left);
+    m_texts.draw(painter, HintText,
+                 QString::fromStdString(m_eqService.formatQ(m_eqService.getQValue(band)))
+                     + QStringLiteral(" Q"),
+                 QPointF(x, center.y() + 45), left);
 }
 
 } // namespace ui

@@ -3,6 +3,9 @@
 #include "ui/eq/eqcurvegeometry.h"
 #include "ui/eq/eqcurvescene.h"
 #include "ui/eq/eqcurvestyle.h"
+#include "ui/eq/eqtextcache.h"
+
+#include <array>
 
 class QPainter;
 
@@ -43,9 +46,16 @@ private:
     void paintHandle(QPainter &painter, EqCurveScene::Handle &handle, double now) const;
     void paintHints(QPainter &painter, const model::EqBand &band, const QPointF &center) const;
 
+    enum TextSlot { GridText, LabelText, HintText, BannerText };
+    void prepareTexts() const;
+
     const EqCurveGeometry &m_geometry;
     const EqCurveStyle &m_style;
     const model::EqService &m_eqService;
+    // Filled as texts are drawn; the fonts are checked against the style at each frame.
+    mutable EqTextCache m_texts;
+    mutable std::array<QFont, 4> m_textFonts;
+    mutable bool m_textsReady = false;
 };
 
 } // namespace ui
