@@ -1,11 +1,14 @@
-// The pure pieces of the curve view: animation timing, the frame cap, colours, labels and the
-// value <-> pixel rules of dragging.
+// The pure pieces of the curve view: animation timing, the frame cap, colours, labels, the
+// value <-> pixel rules of dragging and the outlines the painter draws.
 #include "ui/eq/eqanimation.h"
 #include "ui/eq/eqcurvegeometry.h"
+#include "ui/eq/eqcurvepainter.h"
+#include "ui/eq/eqcurvescene.h"
 #include "ui/eq/eqcurvestyle.h"
 
 #include "libeq/eqmath.h"
 #include "model/eqband.h"
+#include "model/eqservice.h"
 
 #include <gtest/gtest.h>
 
@@ -154,4 +157,60 @@ TEST_F(CurveGeometryTest, HandlesStayInsideThePlot)
     EXPECT_TRUE(EqCurveGeometry::hitsCircle({10, 10}, 10, {17, 17}));
     EXPECT_FALSE(EqCurveGeometry::hitsCircle({10, 10}, 10, {18, 18}));
     EXPECT_FALSE(EqCurveGeometry::hitsCircle({10, 10}, 0, {10, 10}));
+}
+
+TEST(CurvePainter, OutlineLeavesOutOnlyPointsLyingOnTheDrawnLine)
+{
+    eq::EqMath math;
+    model::EqService service;
+    EqCurveStyle style = EqCurveStyle::standard(QStringLiteral("sans-serif"));
+    EqCurveGeometry geometry(math, -240, 120, QMarginsF(50, 50, 15, 50));
+    geometry.layout(QSizeF(1665, 600));
+    EqCurvePainter painter(geometry, style, service);
+
+    EqCurveScene scene;
+    std::vector<model::EqBand> bands(3);
+    bands[0].frequency = 1000;
+    bands[0].gain = 90;
+    bands[0].q = 400;
+    bands[1].frequency = 20000;
+    bands[1].gain = -120;
+    bands[1].type = 1;
+    bands[2].frequency = 100000;
+    bands[2].gain = 3; // nearly flat
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        auto state = std::make_unique<BandHandleState>();
+        state->id = static_cast<int>(i);
+        state->info = &bands[i];
+        scene.states.push_back(state.get());
+        scene.curves.push_back({state.get(), CurveFade(0), {}, std::nullopt});
+        scene.bands.push_back(std::move(state));
+    }
+    painter.updateCurves(scene);
+
+    const double y0 = geometry.yOfGain(0);
+    const double perTenth = geometry.yOfGain(1) - y0;
+    for (const EqCurveScene::Curve &curve : scene.curves) {
+        const QPolygonF &outline = curve.outline;
+        const auto &gains = curve.state->gainList;
+        ASSERT_EQ(gains.size(), 1600u);
+        ASSERT_GE(outline.size(), 4);
+        EXPECT_LT(outline.size(), 1602); // something was left out
+        // The drawn line, read back at every column, stays within 0.05 px of the response.
+        qsizetype segment = 1;
+        for (std::size_t c = 0; c < gains.size(); ++c) {
+            const double x = 50.0 + static_cast<double>(c);
+            while (segment + 1 < outline.size() - 1 && outline[segment + 1].x() < x)
+                ++segment;
+            const QPointF a = outline[segment];
+            const QPointF b = outline[std::min(segment + 1, outline.size() - 2)];
+            const double y = b.x() == a.x() ? a.y()
+                                            : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+            ASSERT_NEAR(y, y0 + perTenth * (gains[c] / 10.0), 0.0501)
+                << "band " << curve.state->id << " column " << c;
+        }
+    }
+    // The outline is closed on the 0 dB line at both edges of the plot.
+    EXPECT_EQ(scene.curves[0].outline.front(), QPointF(50, y0));
+    EXPECT_EQ(scene.curves[0].outline.back(), QPointF(1650, y0));
 }

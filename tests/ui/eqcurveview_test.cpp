@@ -126,7 +126,7 @@ TEST(EqCurveView, BypassedBandCannotBeDraggedButDrawsItsCurveOutsideTheSum)
     ASSERT_EQ(scene.sumColumns.size(), 1600u);
     for (std::size_t c2 = 0; c2 < 1600; c2 += 97)
         EXPECT_EQ(scene.sumColumns[c2], active[c2]) << c2;
-    EXPECT_EQ(scene.curves[0].outline.size(), 1602);
+    EXPECT_GT(scene.curves[0].outline.size(), 10); // its own outline is built and drawn
 }
 
 TEST(EqCurveView, AutomaticEqModeTakesNoInputAndGreysEveryHandle)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -45,6 +46,49 @@ double boundedY(double y, const QRectF &surface)
     if (std::isnan(y))
         return surface.bottom();
     return std::clamp(y, surface.top() - 10.0, surface.bottom() + 10.0);
+}
+
+// Fills the closed outline of a curve: from the 0 dB line at the plot's left edge, through one
+// point per pixel column, back to the 0 dB line at the right edge. A point that lies within a
+// twentieth of a pixel of the straight line between the points kept around it is left out, so
+// the long flat stretches of a band's response cost one segment instead of hundreds; what is
+// drawn does not change.
+template <typename YAt>
+void buildOutline(QPolygonF &outline, std::size_t columns, const QRectF &plot, double zero,
+                  const QRectF &surface, YAt yAt)
+{
+    constexpr double kTolerance = 0.05;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    outline.resize(static_cast<qsizetype>(columns + 3));
+    qsizetype n = 0;
+    outline[n++] = QPointF(plot.left(), zero);
+    if (columns > 0) {
+        QPointF anchor(plot.left(), boundedY(yAt(0), surface));
+        outline[n++] = anchor;
+        QPointF previous = anchor;
+        double lo = -kInfinity;
+        double hi = kInfinity;
+        for (std::size_t c = 1; c < columns; ++c) {
+            const QPointF p(plot.left() + static_cast<double>(c), boundedY(yAt(c), surface));
+            double dx = p.x() - anchor.x();
+            const double slope = (p.y() - anchor.y()) / dx;
+            if (slope < lo || slope > hi) {
+                // The chord to this point would miss a point left out: keep the one before.
+                anchor = previous;
+                outline[n++] = anchor;
+                lo = -kInfinity;
+                hi = kInfinity;
+                dx = p.x() - anchor.x();
+            }
+            lo = std::max(lo, (p.y() - kTolerance - anchor.y()) / dx);
+            hi = std::min(hi, (p.y() + kTolerance - anchor.y()) / dx);
+            previous = p;
+        }
+        if (columns > 1)
+            outline[n++] = previous;
+    }
+    outline[n++] = QPointF(plot.right(), zero);
+    outline.resize(n);
 }
 
 } // namespace
@@ -131,20 +175,14 @@ void EqCurvePainter::updateSumCurve(EqCurveScene &scene) const
         for (std::size_t c = 0; c < columns; ++c)
             scene.sumColumns[c] += state->gainList[c];
     }
-    const QRectF plot = m_geometry.plot();
-    const QRectF surface = m_geometry.surface();
-    const double zero = m_geometry.zeroGainY();
-    QPolygonF &outline = scene.sumOutline;
-    outline.resize(static_cast<qsizetype>(columns + 2));
-    outline[0] = QPointF(plot.left(), zero);
     const double y0 = m_geometry.yOfGain(0.0);
     const double yPerTenth = m_geometry.yOfGain(1.0) - y0;
-    for (std::size_t c = 0; c < columns; ++c) {
-        const double y = y0 + yPerTenth * (static_cast<double>(scene.sumColumns[c]) / 10.0);
-        outline[static_cast<qsizetype>(c + 1)] =
-            QPointF(plot.left() + static_cast<double>(c), boundedY(y, surface));
-    }
-    outline[static_cast<qsizetype>(columns + 1)] = QPointF(plot.right(), zero);
+    const std::vector<std::int64_t> &sums = scene.sumColumns;
+    QPolygonF &outline = scene.sumOutline;
+    buildOutline(outline, columns, m_geometry.plot(), m_geometry.zeroGainY(), m_geometry.surface(),
+                 [&](std::size_t c) {
+                     return y0 + yPerTenth * (static_cast<double>(sums[c]) / 10.0);
+                 });
     fillRibbon(scene.sumRibbon, outline, m_style.sumLineWidth);
 }
 
@@ -172,21 +210,12 @@ void EqCurvePainter::fillRibbon(QPolygonF &ribbon, const QPolygonF &outline, dou
 
 void EqCurvePainter::fillOutline(QPolygonF &outline, const std::vector<std::int32_t> &gains) const
 {
-    const QRectF plot = m_geometry.plot();
-    const QRectF surface = m_geometry.surface();
-    const double zero = m_geometry.zeroGainY();
-    const std::size_t columns = gains.size();
     // The gain axis is linear: two library calls give the whole mapping for every column.
     const double y0 = m_geometry.yOfGain(0.0);
     const double yPerTenth = m_geometry.yOfGain(1.0) - y0;
-    outline.resize(static_cast<qsizetype>(columns + 2));
-    outline[0] = QPointF(plot.left(), zero);
-    for (std::size_t c = 0; c < columns; ++c) {
-        const double y = y0 + yPerTenth * (gains[c] / 10.0);
-        outline[static_cast<qsizetype>(c + 1)] =
-            QPointF(plot.left() + static_cast<double>(c), boundedY(y, surface));
-    }
-    outline[static_cast<qsizetype>(columns + 1)] = QPointF(plot.right(), zero);
+    buildOutline(outline, gains.size(), m_geometry.plot(), m_geometry.zeroGainY(),
+                 m_geometry.surface(),
+                 [&](std::size_t c) { return y0 + yPerTenth * (gains[c] / 10.0); });
 }
 
 void EqCurvePainter::paintBackground(QPainter &painter, const QRectF &area) const
