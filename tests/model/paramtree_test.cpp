@@ -233,3 +233,22 @@ TEST(ParameterTree, CopiesShareFieldObjectsButNewTreesDoNot)
     EXPECT_EQ(shared.fieldAs<WordField>("system.autoLock")->value, 1);
     EXPECT_EQ(fresh.fieldAs<WordField>("system.autoLock")->value, 0);
 }
+
+// How the device session installs a dance tree: whole sections and single members of another
+// tree put in place, after which a change through either tree is seen in both.
+TEST(ParameterTree, MembersCanBeReplacedBySharedOnes)
+{
+    ParameterTree sing = createParameterTree();
+    ParameterTree dance = createParameterTree();
+    *dance.section("system") = *sing.section("system");
+    *dance.root().find("music.input") = ParamNode(sing.field("music.input"));
+
+    dance.fieldAs<WordField>("system.autoLock")->value = 1;
+    sing.fieldAs<WordField>("music.input")->value = 2;
+    dance.fieldAs<EqField>("music.eq.0")->value.gain = -30;
+    EXPECT_EQ(sing.fieldAs<WordField>("system.autoLock")->value, 1);
+    EXPECT_EQ(dance.fieldAs<WordField>("music.input")->value, 2);
+    EXPECT_EQ(sing.fieldAs<EqField>("music.eq.0")->value.gain, 0);
+    // The shared field still encodes at its place in both blocks.
+    EXPECT_EQ(encodeFields(*dance.section("music"))[125], 2);
+}

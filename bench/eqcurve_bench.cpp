@@ -1,0 +1,96 @@
+// One complete frame of the EQ curve view: every band and filter response computed for each pixel
+// column, then background, curves, sum, grid and handles painted into an image.
+#include "ui/eq/eqcurveview.h"
+#include "ui/eq/eqpageservices.h"
+
+#include "model/eqband.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace {
+
+// state.range(0) is the plot width; the view adds its 65 pixels of padding. With `editAll` every
+// band and both filters change between frames, so every response is computed again; otherwise one
+// band changes, as while a handle is dragged.
+void runCurveFrame(benchmark::State &state, double at, bool editAll)
+{
+    ui::EqPageServices services;
+    std::deque<model::EqBand> bands(15);
+    std::vector<model::EqBand *> list;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        bands[i].frequency = 316 * static_cast<std::int32_t>(1 + 3 * i);
+        bands[i].gain = static_cast<std::int32_t>(i % 2 == 0 ? 10 * i : -10 * i) - 40;
+        bands[i].type = static_cast<int>(i % 3);
+        list.push_back(&bands[i]);
+    }
+    double now = 0;
+    ui::EqCurveView view(services);
+    view.setClock([&now] { return now; });
+    view.setInfoList(list);
+    view.setHighPass(ui::EqCurveView::FilterInput{800, 10, 3030, 1});
+    view.setLowPass(ui::EqCurveView::FilterInput{150000, 59900, 220000, 1});
+    const int width = static_cast<int>(state.range(0)) + 65;
+    view.resize(width, 600);
+    QImage image(width, 600, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter warm(&image);
+        view.paintFrame(warm); // lays the view out
+    }
+    now = at;
+    int flip = 0;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        view.paintFrame(painter);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+        // Every edit moves a gain by 0.1 dB and back, so the values stay in the band's range.
+        ++flip;
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            if (editAll || i == 3)
+                bands[i].gain += flip % 2 == 0 ? -1 : 1;
+        }
+        if (editAll) {
+            view.setHpfFreq(flip % 2 == 0 ? 800 : 820);
+            view.setLpfFreq(flip % 2 == 0 ? 150000 : 148000);
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Every curve computed and painted; band fills faded out, the sum filled (the view at rest).
+void BM_CurveFrame(benchmark::State &state)
+{
+    runCurveFrame(state, 5000, true);
+}
+
+// As above, right after a rebuild: every band and filter fill at full opacity as well.
+void BM_CurveFrameAllFills(benchmark::State &state)
+{
+    runCurveFrame(state, 0, true);
+}
+
+// A drag: one band's response computed again, the others reused.
+void BM_CurveFrameDrag(benchmark::State &state)
+{
+    runCurveFrame(state, 5000, false);
+}
+
+// On a machine shared with other work the mean mostly measures the others; with repetitions the
+// fastest run is reported too.
+double fastest(const std::vector<double> &runs)
+{
+    return runs.empty() ? 0.0 : *std::min_element(runs.begin(), runs.end());
+}
+
+} // namespace
+
+BENCHMARK(BM_CurveFrame)->Arg(1600)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_CurveFrameAllFills)->Arg(1600)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_CurveFrameDrag)->Arg(1600)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);

@@ -1,0 +1,285 @@
+#include "ui/eq/eqbar.h"
+
+#include "ui/eq/eqeditinput.h"
+#include "ui/eq/eqpageservices.h"
+#include "ui/eq/eqtypeicon.h"
+
+#include "model/eqband.h"
+#include "model/eqservice.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr int kRowHeight = 24;
+const QColor kText(0xdd, 0xdd, 0xdd);
+const QColor kGreyText(0x66, 0x66, 0x66);
+const QColor kIdleThumb(0xd0, 0xd0, 0xd0);
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+QLabel *makeLabel(const QString &text, QWidget *parent, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(alignment);
+    setTextColor(label, kText);
+    return label;
+}
+
+} // namespace
+
+EqBar::EqBar(EqPageServices &services, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+{
+    setObjectName(QStringLiteral("eq-bar"));
+    const model::EqService &eqService = services.eqService();
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(2, 4, 2, 4);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(4);
+
+    m_caption = makeLabel(QString(), this, Qt::AlignCenter);
+    grid->addWidget(m_caption, 0, 1);
+
+    auto *types = new QVBoxLayout;
+    types->setSpacing(2);
+    const std::array<model::FilterType, 3> kinds = {model::FilterType::PEQ, model::FilterType::LS,
+                                                    model::FilterType::HS};
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        m_typeIcons[i] = new EqTypeIcon(kinds[i], this);
+        types->addWidget(m_typeIcons[i], 0, Qt::AlignHCenter);
+        const int type = static_cast<int>(kinds[i]);
+        connect(m_typeIcons[i], &QAbstractButton::clicked, this,
+                [this, type] { handleTypeChange(type); });
+    }
+    grid->addLayout(types, 1, 1);
+
+    // The scale of the first bar: "+12" at the top, "0", an empty line, "-24" at the bottom.
+    m_scale = new QWidget(this);
+    auto *scale = new QVBoxLayout(m_scale);
+    scale->setContentsMargins(0, 0, 0, 0);
+    const std::array<QString, 4> marks = {QStringLiteral("+12"), QStringLiteral("0"), QString(),
+                                          QStringLiteral("-24")};
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (i > 0)
+            scale->addStretch(1);
+        scale->addWidget(makeLabel(marks[i], m_scale, Qt::AlignRight | Qt::AlignVCenter));
+    }
+    grid->addWidget(m_scale, 2, 0);
+
+    m_slider = new EqGainSlider(this);
+    m_slider->setRange(services.gainMin(), services.gainMax());
+    if (services.showTickMarks())
+        m_slider->setTicks(getTicks(services.gainMin(), services.gainMax()));
+    connect(m_slider, &EqGainSlider::valueMoved, this, &EqBar::handleValueChange);
+    grid->addWidget(m_slider, 2, 1, Qt::AlignHCenter);
+    grid->setRowStretch(2, 1);
+
+    const std::array<EqEditInput::Type, 3> inputTypes = {
+        EqEditInput::Type::Gain, EqEditInput::Type::Freq, EqEditInput::Type::Q};
+    for (std::size_t i = 0; i < inputTypes.size(); ++i) {
+        m_inputs[i] = new EqEditInput(eqService, inputTypes[i], this);
+        m_inputs[i]->setEqEdit(this);
+        m_inputs[i]->setFixedHeight(kRowHeight);
+        m_inputs[i]->setMinimumWidth(36);
+        grid->addWidget(m_inputs[i], 3 + static_cast<int>(i), 1);
+    }
+    for (std::size_t i = 0; i < m_rowCaptions.size(); ++i) {
+        m_rowCaptions[i] = makeLabel(QString(), this, Qt::AlignRight | Qt::AlignVCenter);
+        m_rowCaptions[i]->setFixedHeight(kRowHeight);
+        grid->addWidget(m_rowCaptions[i], 3 + static_cast<int>(i), 0);
+    }
+    m_bypass = new QCheckBox(this);
+    m_bypass->setFocusPolicy(Qt::NoFocus);
+    m_bypass->setFixedHeight(kRowHeight);
+    connect(m_bypass, &QCheckBox::clicked, this, [this] {
+        if (m_info)
+            handleBypassChange(!m_info->isBypassed());
+    });
+    grid->addWidget(m_bypass, 6, 1, Qt::AlignHCenter);
+
+    // A press anywhere on the bar selects its band, whichever child takes the press.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+
+    setTexts(EqBarTexts{});
+    setShowLeftLabel(false);
+    applyAccent();
+}
+
+void EqBar::setInfo(model::EqBand *band)
+{
+    m_info = band;
+    refresh();
+}
+
+void EqBar::setName(const QString &name)
+{
+    m_caption->setText(name);
+}
+
+void EqBar::setShowLeftLabel(bool show)
+{
+    m_showLeftLabel = show;
+    m_scale->setVisible(show);
+    for (QLabel *caption : m_rowCaptions)
+        caption->setVisible(show);
+}
+
+void EqBar::setActive(bool active)
+{
+    m_active = active;
+    applyAccent();
+}
+
+void EqBar::setTexts(const EqBarTexts &texts)
+{
+    m_rowCaptions[0]->setText(texts.gain);
+    m_rowCaptions[1]->setText(texts.freq);
+    m_rowCaptions[2]->setText(texts.q);
+    m_rowCaptions[3]->setText(texts.bypass);
+}
+
+void EqBar::applyAccent()
+{
+    const QColor accent = accentColor(m_services.look());
+    m_slider->setThumbColor(m_active ? accent : kIdleThumb);
+    for (EqTypeIcon *icon : m_typeIcons)
+        icon->setAccent(accent);
+}
+
+void EqBar::applyBypassLook(bool bypassed)
+{
+    m_slider->setThumbVisible(!bypassed);
+    m_slider->setAttribute(Qt::WA_TransparentForMouseEvents, bypassed);
+    for (EqEditInput *input : m_inputs) {
+        input->setAttribute(Qt::WA_TransparentForMouseEvents, bypassed);
+        // A box being typed into when its band is switched off gives up the focus.
+        if (bypassed && input->hasFocus())
+            input->clearFocus();
+        setTextColor(input, bypassed ? kGreyText : kText);
+    }
+    setTextColor(m_caption, bypassed ? kGreyText : kText);
+}
+
+void EqBar::refresh()
+{
+    applyAccent();
+    if (!m_info)
+        return;
+    for (EqTypeIcon *icon : m_typeIcons)
+        icon->setChecked(static_cast<int>(icon->filterType()) == m_info->type);
+    m_slider->setValue(m_info->gain);
+    for (EqEditInput *input : m_inputs)
+        input->showValue();
+    m_bypass->setChecked(m_info->isBypassed());
+    applyBypassLook(m_info->isBypassed());
+}
+
+void EqBar::emitChange()
+{
+    refresh();
+    Q_EMIT indexChange(m_index);
+    Q_EMIT eqChange(m_index, m_info);
+}
+
+void EqBar::handleTypeChange(int type)
+{
+    if (!m_info)
+        return;
+    m_services.eqService().setEQType(*m_info, type);
+    emitChange();
+}
+
+void EqBar::handleValueChange(int gain)
+{
+    if (!m_info || m_info->isBypassed())
+        return;
+    m_info->gain = gain;
+    emitChange();
+}
+
+void EqBar::handleBypassChange(bool bypassed)
+{
+    if (!m_info)
+        return;
+    m_info->setBypassed(bypassed);
+    emitChange();
+}
+
+void EqBar::wheelEvent(QWheelEvent *event)
+{
+    if (!m_info || m_info->isBypassed()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const int gain = m_info->gain + (event->angleDelta().y() < 0 ? -1 : 1);
+    if (gain < m_services.gainMin() || gain > m_services.gainMax())
+        return;
+    m_info->gain = gain;
+    emitChange();
+}
+
+void EqBar::mousePressEvent(QMouseEvent *event)
+{
+    // Presses on a child were reported by the event filter already.
+    if (!childAt(event->position().toPoint()))
+        Q_EMIT indexChange(m_index);
+    QWidget::mousePressEvent(event);
+}
+
+bool EqBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        Q_EMIT indexChange(m_index);
+    return QWidget::eventFilter(watched, event);
+}
+
+std::vector<EqGainSlider::Tick> EqBar::getTicks(int gainMin, int gainMax)
+{
+    std::vector<EqGainSlider::Tick> ticks;
+    const double major = (gainMax - gainMin) / 6.0;
+    const double minor = major / 3.0;
+    if (!(major > 0))
+        return ticks;
+    for (double v = gainMin; v <= gainMax + 1e-9; v += major)
+        ticks.push_back({v, true});
+    const std::size_t majors = ticks.size();
+    for (int k = 0;; ++k) {
+        const double v = gainMin + k * minor;
+        if (v > gainMax + 1e-9)
+            break;
+        const bool onMajor = std::any_of(ticks.begin(), ticks.begin() + static_cast<long>(majors),
+                                         [v](const EqGainSlider::Tick &t) {
+                                             return std::abs(t.value - v) < 0.001;
+                                         });
+        if (!onMajor)
+            ticks.push_back({v, false});
+    }
+    std::sort(ticks.begin(), ticks.end(),
+              [](const EqGainSlider::Tick &a, const EqGainSlider::Tick &b) {
+                  return a.value < b.value;
+              });
+    return ticks;
+}
+
+} // namespace ui

@@ -1,0 +1,425 @@
+#include "ui/eq/eqcurvepainter.h"
+
+#include "libeq/eqmath.h"
+#include "model/eqservice.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define MZ350_CLEAR_UPPER_VECTOR_STATE 1
+#endif
+
+namespace ui {
+
+namespace {
+
+#ifdef MZ350_CLEAR_UPPER_VECTOR_STATE
+__attribute__((target("avx"))) void zeroUpperHalves()
+{
+    _mm256_zeroupper();
+}
+#endif
+
+// Qt's AVX drawing code can leave the upper halves of the vector registers in use; the SSE code of
+// the response math (and libm's log10) then pays a state-transition penalty on every instruction,
+// which made the responses of a frame fifteen times slower on the machines measured. Clearing the
+// state first costs one instruction.
+void clearUpperVectorState()
+{
+#ifdef MZ350_CLEAR_UPPER_VECTOR_STATE
+    if (__builtin_cpu_supports("avx"))
+        zeroUpperHalves();
+#endif
+}
+
+// Curves can fall to minus infinity (a closed low-pass); keep their points near the surface so
+// the rasteriser never meets huge coordinates. Painting is clipped to the plot anyway.
+double boundedY(double y, const QRectF &surface)
+{
+    if (std::isnan(y))
+        return surface.bottom();
+    return std::clamp(y, surface.top() - 10.0, surface.bottom() + 10.0);
+}
+
+// Fills the closed outline of a curve: from the 0 dB line at the plot's left edge, through one
+// point per pixel column, back to the 0 dB line at the right edge. A point that lies within a
+// twentieth of a pixel of the straight line between the points kept around it is left out, so
+// the long flat stretches of a band's response cost one segment instead of hundreds; what is
+// drawn does not change.
+template <typename YAt>
+void buildOutline(QPolygonF &outline, std::size_t columns, const QRectF &plot, double zero,
+                  const QRectF &surface, YAt yAt)
+{
+    constexpr double kTolerance = 0.05;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    outline.resize(static_cast<qsizetype>(columns + 3));
+    qsizetype n = 0;
+    outline[n++] = QPointF(plot.left(), zero);
+    if (columns > 0) {
+        QPointF anchor(plot.left(), boundedY(yAt(0), surface));
+        outline[n++] = anchor;
+        QPointF previous = anchor;
+        double lo = -kInfinity;
+        double hi = kInfinity;
+        for (std::size_t c = 1; c < columns; ++c) {
+            const QPointF p(plot.left() + static_cast<double>(c), boundedY(yAt(c), surface));
+            double dx = p.x() - anchor.x();
+            const double slope = (p.y() - anchor.y()) / dx;
+            if (slope < lo || slope > hi) {
+                // The chord to this point would miss a point left out: keep the one before.
+                anchor = previous;
+                outline[n++] = anchor;
+                lo = -kInfinity;
+                hi = kInfinity;
+                dx = p.x() - anchor.x();
+            }
+            lo = std::max(lo, (p.y() - kTolerance - anchor.y()) / dx);
+            hi = std::min(hi, (p.y() + kTolerance - anchor.y()) / dx);
+            previous = p;
+        }
+        if (columns > 1)
+            outline[n++] = previous;
+    }
+    outline[n++] = QPointF(plot.right(), zero);
+    outline.resize(n);
+}
+
+} // namespace
+
+EqCurvePainter::EqCurvePainter(const EqCurveGeometry &geometry, const EqCurveStyle &style,
+                               const model::EqService &eqService)
+    : m_geometry(geometry)
+    , m_style(style)
+    , m_eqService(eqService)
+{
+}
+
+void EqCurvePainter::prepareTexts() const
+{
+    const std::array<const QFont *, 4> fonts = {&m_style.gridFont, &m_style.labelFont,
+                                                &m_style.hintFont, &m_style.bypassFont};
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        if (!m_textsReady || m_textFonts[i] != *fonts[i]) {
+            m_textFonts[i] = *fonts[i];
+            m_texts.setFont(static_cast<int>(i), *fonts[i]);
+        }
+    }
+    m_textsReady = true;
+}
+
+void EqCurvePainter::updateCurves(EqCurveScene &scene) const
+{
+    clearUpperVectorState();
+    for (EqCurveScene::Curve &curve : scene.curves) {
+        if (curve.state->isFilter())
+            updateFilterCurve(curve);
+        else
+            updateBandCurve(curve);
+    }
+    updateSumCurve(scene);
+}
+
+void EqCurvePainter::updateBandCurve(EqCurveScene::Curve &curve) const
+{
+    const auto &state = static_cast<const BandHandleState &>(*curve.state);
+    const model::EqBand &band = *state.info;
+    const std::vector<double> &phis = m_geometry.columnPhis();
+    const EqCurveScene::CurveInputs inputs{band.type, band.frequency, band.gain,
+                                           m_eqService.getQValue(band), 0, false,
+                                           m_geometry.plot()};
+    if (curve.computedFrom == inputs && curve.state->gainList.size() == phis.size())
+        return;
+    curve.computedFrom = inputs;
+    curve.state->gainList.resize(phis.size());
+    eq::EqMath::gainValues(phis, band.frequency / 10.0, band.gain / 10.0,
+                           m_eqService.getQValue(band) / 100.0, band.type,
+                           curve.state->gainList);
+    fillOutline(curve.outline, curve.state->gainList);
+}
+
+void EqCurvePainter::updateFilterCurve(EqCurveScene::Curve &curve) const
+{
+    const auto &state = static_cast<const FilterHandleState &>(*curve.state);
+    const std::vector<double> &phis = m_geometry.columnPhis();
+    const EqCurveScene::CurveInputs inputs{static_cast<int>(state.type), state.frequency, 0, 0,
+                                           state.slope, state.isSub, m_geometry.plot()};
+    if (curve.computedFrom == inputs && curve.state->gainList.size() == phis.size())
+        return;
+    curve.computedFrom = inputs;
+    std::vector<std::int32_t> &gains = curve.state->gainList;
+    gains.assign(phis.size(), 0);
+    const double hertz = state.frequency / 10.0 <= 10.0 ? 0.0 : state.frequency / 10.0;
+    if (state.type == FilterKind::High) {
+        eq::EqMath::highGainValues(phis, hertz, state.isSub, state.slope, gains);
+    } else if (state.frequency < 202000) {
+        // An open low-pass (20.2 kHz and above) is drawn flat.
+        eq::EqMath::lowGainValues(phis, hertz, state.isSub, state.slope, gains);
+    }
+    fillOutline(curve.outline, gains);
+}
+
+void EqCurvePainter::updateSumCurve(EqCurveScene &scene) const
+{
+    const std::size_t columns = m_geometry.columnPhis().size();
+    scene.sumColumns.assign(columns, 0);
+    for (const HandleState *state : scene.states) {
+        if (state->isDisabled() || state->gainList.size() != columns)
+            continue;
+        for (std::size_t c = 0; c < columns; ++c)
+            scene.sumColumns[c] += state->gainList[c];
+    }
+    const double y0 = m_geometry.yOfGain(0.0);
+    const double yPerTenth = m_geometry.yOfGain(1.0) - y0;
+    const std::vector<std::int64_t> &sums = scene.sumColumns;
+    QPolygonF &outline = scene.sumOutline;
+    buildOutline(outline, columns, m_geometry.plot(), m_geometry.zeroGainY(), m_geometry.surface(),
+                 [&](std::size_t c) {
+                     return y0 + yPerTenth * (static_cast<double>(sums[c]) / 10.0);
+                 });
+    fillRibbon(scene.sumRibbon, outline, m_style.sumLineWidth);
+}
+
+void EqCurvePainter::fillRibbon(QPolygonF &ribbon, const QPolygonF &outline, double width)
+{
+    // A wide stroke through Qt's stroker costs more than all the thin curves together; the same
+    // line as a polygon offset half the width each side along the normal fills in a fraction of
+    // that. Only the curve itself (not the closing points on the 0 dB line) is stroked.
+    const qsizetype n = outline.size() - 2;
+    ribbon.resize(n > 1 ? 2 * n : 0);
+    if (n <= 1)
+        return;
+    const double half = width / 2.0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF &before = outline[1 + std::max<qsizetype>(0, i - 1)];
+        const QPointF &after = outline[1 + std::min<qsizetype>(n - 1, i + 1)];
+        const QPointF t = after - before;
+        const double length = std::hypot(t.x(), t.y());
+        const QPointF normal = length > 0 ? QPointF(-t.y() / length, t.x() / length) : QPointF(0, 1);
+        const QPointF &p = outline[1 + i];
+        ribbon[i] = p + normal * half;
+        ribbon[2 * n - 1 - i] = p - normal * half;
+    }
+}
+
+void EqCurvePainter::fillOutline(QPolygonF &outline, const std::vector<std::int32_t> &gains) const
+{
+    // The gain axis is linear: two library calls give the whole mapping for every column.
+    const double y0 = m_geometry.yOfGain(0.0);
+    const double yPerTenth = m_geometry.yOfGain(1.0) - y0;
+    buildOutline(outline, gains.size(), m_geometry.plot(), m_geometry.zeroGainY(),
+                 m_geometry.surface(),
+                 [&](std::size_t c) { return y0 + yPerTenth * (gains[c] / 10.0); });
+}
+
+void EqCurvePainter::paintBackground(QPainter &painter, const QRectF &area) const
+{
+    const QRectF surface = m_geometry.surface();
+    const double w = surface.width();
+    const QPaintDevice *device = painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    // Stripe edges on whole device pixels: plain memory fills, no antialiased seams.
+    auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
+    const double stops[] = {0.0, 0.3, 0.6, 0.9, 1.0};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < 4; ++i) {
+        const double left = snap(surface.left() + w * stops[i]);
+        const double right = snap(surface.left() + w * stops[i + 1]);
+        const QRectF stripe(left, surface.top(), right - left, surface.height());
+        const QRectF part = stripe.intersected(area);
+        if (!part.isEmpty())
+            painter.fillRect(part, i % 2 == 0 ? m_style.stripeA : m_style.stripeB);
+    }
+    painter.restore();
+}
+
+void EqCurvePainter::paintCurve(QPainter &painter, const QPolygonF &outline, const QColor &stroke,
+                                double width, const QColor &fill) const
+{
+    if (outline.size() < 3)
+        return;
+    if (fill.alpha() > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawPolygon(outline);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(stroke, width));
+    painter.drawPolyline(outline.constData() + 1, static_cast<int>(outline.size() - 2));
+}
+
+void EqCurvePainter::paintFrame(QPainter &painter, EqCurveScene &scene, double now,
+                                bool bypassed) const
+{
+    const QRectF surface = m_geometry.surface();
+    const QRectF plot = m_geometry.plot();
+    prepareTexts();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    paintBackground(painter, surface);
+
+    updateCurves(scene);
+    painter.save();
+    painter.setClipRect(plot);
+    for (const EqCurveScene::Curve &curve : scene.curves) {
+        const QColor color = EqCurveStyle::handleColor(curve.state->id);
+        paintCurve(painter, curve.outline, color, m_style.curveLineWidth,
+                   EqCurveStyle::withOpacity(color, curve.fade.opacity(now)));
+    }
+    const QColor sumFill = EqCurveStyle::withOpacity(m_style.sumFill, scene.sumFade.opacity(now));
+    if (sumFill.alpha() > 0 && scene.sumOutline.size() > 2) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(sumFill);
+        painter.drawPolygon(scene.sumOutline);
+    }
+    paintSumStroke(painter, scene);
+    painter.restore();
+
+    // The thick sum stroke ends at the plot's right edge; show the background there again.
+    paintBackground(painter, QRectF(plot.right() - 2, surface.top(), 3, surface.height()));
+    paintGrid(painter);
+    for (EqCurveScene::Handle &handle : scene.handles)
+        paintHandle(painter, handle, now);
+
+    if (bypassed) {
+        painter.setPen(m_style.text);
+        m_texts.draw(painter, BannerText, QStringLiteral("EQ BYPASS"),
+                     QPointF(surface.center().x(), surface.height() / 2.0),
+                     EqTextCache::Align::Centre);
+    }
+}
+
+void EqCurvePainter::paintSumStroke(QPainter &painter, const EqCurveScene &scene) const
+{
+    const QPolygonF &outline = scene.sumOutline;
+    if (outline.size() < 4)
+        return;
+    const QPaintDevice *device = painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    if (m_style.sumLineWidth == 2.0 && ratio == 1.0) {
+        // At one device pixel per pixel, four one-pixel lines half a pixel apart draw the same
+        // 2 px square-nibbed line through the rasteriser's fast thin-line path, in a quarter of
+        // the time of the ribbon.
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(m_style.sumStroke, 1.0));
+        const QPointF *points = outline.constData() + 1;
+        const int count = static_cast<int>(outline.size() - 2);
+        for (const QPointF offset : {QPointF(-0.5, -0.5), QPointF(0.5, -0.5), QPointF(-0.5, 0.5),
+                                     QPointF(0.5, 0.5)}) {
+            painter.translate(offset);
+            painter.drawPolyline(points, count);
+            painter.translate(-offset);
+        }
+        return;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_style.sumStroke);
+    painter.drawPolygon(scene.sumRibbon, Qt::WindingFill);
+}
+
+void EqCurvePainter::paintGrid(QPainter &painter) const
+{
+    const QRectF surface = m_geometry.surface();
+    const QRectF plot = m_geometry.plot();
+
+    // Grid lines run through the centres of whole device pixels, without antialiasing, all in
+    // one call: crisp at any pixel ratio and cheap enough for every frame. A line thinner than
+    // one device pixel keeps its weight through its alpha.
+    const QPaintDevice *device = painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    const double deviceWidth = m_style.gridLineWidth * ratio;
+    QColor lineColor = m_style.gridLine;
+    if (deviceWidth < 1.0)
+        lineColor.setAlphaF(static_cast<float>(lineColor.alphaF() * deviceWidth));
+    QPen linePen(lineColor, std::max(1.0, std::round(deviceWidth)));
+    linePen.setCosmetic(true);
+    linePen.setCapStyle(Qt::FlatCap);
+    auto centre = [ratio](double v) { return (std::floor(v * ratio) + 0.5) / ratio; };
+
+    const auto &frequencies = EqCurveGeometry::kGridFrequencies;
+    std::array<double, EqCurveGeometry::kGridFrequencies.size()> xs{};
+    std::array<QLineF, 7 + EqCurveGeometry::kGridFrequencies.size()> lines;
+    for (int k = 0; k <= 6; ++k) {
+        const double y = centre(plot.top() + k * plot.height() / 6.0);
+        lines[static_cast<std::size_t>(k)] = QLineF(plot.left(), y, surface.right(), y);
+    }
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        xs[i] = m_geometry.xOfFrequency(frequencies[i]);
+        const double x = centre(xs[i]);
+        lines[7 + i] = QLineF(x, surface.top(), x, surface.bottom());
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(linePen);
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    painter.restore();
+
+    painter.setPen(m_style.text);
+    for (int k = 0; k <= 6; ++k) {
+        const double y = plot.top() + k * plot.height() / 6.0;
+        m_texts.draw(painter, GridText, m_geometry.gainLabel(k),
+                     QPointF(plot.left() - 10, y + 5), EqTextCache::Align::Right);
+    }
+    for (int i : EqCurveGeometry::kLabelledGridLines) {
+        const auto at = static_cast<std::size_t>(i);
+        m_texts.draw(painter, GridText, EqCurveGeometry::frequencyLabel(frequencies[at]),
+                     QPointF(xs[at] - 5, surface.bottom() - 5), EqTextCache::Align::Centre);
+    }
+}
+
+void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle, double now) const
+{
+    const HandleState &state = *handle.state;
+    QPointF center;
+    if (state.isFilter()) {
+        center = m_geometry.filterCenter(static_cast<const FilterHandleState &>(state).frequency);
+    } else {
+        center = m_geometry.bandCenter(*static_cast<const BandHandleState &>(state).info);
+    }
+    painter.setPen(Qt::NoPen);
+    if (state.isDisabled() || state.isAutoEq) {
+        handle.drawnCenter = center;
+        handle.drawnRadius = m_style.disabledRadius;
+        painter.setBrush(m_style.disabledHandle);
+        painter.drawEllipse(center, m_style.disabledRadius, m_style.disabledRadius);
+        return;
+    }
+    const double radius =
+        handle.active ? activeHandleRadius(now - handle.activeSince) : m_style.inactiveRadius;
+    handle.drawnCenter = center;
+    handle.drawnRadius = radius;
+    painter.setBrush(EqCurveStyle::handleColor(state.id));
+    painter.drawEllipse(center, radius, radius);
+    painter.setPen(m_style.text);
+    m_texts.draw(painter, LabelText, state.text, QPointF(center.x(), center.y() + 5),
+                 EqTextCache::Align::Centre);
+    if (handle.active && !state.isFilter())
+        paintHints(painter, *static_cast<const BandHandleState &>(state).info, center);
+}
+
+void EqCurvePainter::paintHints(QPainter &painter, const model::EqBand &band,
+                                const QPointF &center) const
+{
+    const QRectF plot = m_geometry.plot();
+    const double x = plot.right() - center.x() < 80 ? center.x() - 80 : center.x() + 10;
+    painter.setPen(m_style.text);
+    const auto left = EqTextCache::Align::Left;
+    m_texts.draw(painter, HintText,
+                 QString::number(band.frequency / 10.0, 'f', 1) + QStringLiteral(" Hz"),
+                 QPointF(x, center.y() + 15), left);
+    m_texts.draw(painter, HintText,
+                 QString::number(band.gain / 10.0, 'f', 1) + QStringLiteral(" dB"),
+                 QPointF(x, center.y() + 30), left);
+    m_texts.draw(painter, HintText,
+                 QString::fromStdString(m_eqService.formatQ(m_eqService.getQValue(band)))
+                     + QStringLiteral(" Q"),
+                 QPointF(x, center.y() + 45), left);
+}
+
+} // namespace ui

@@ -1,0 +1,201 @@
+#include "ui/eq/eqeditinput.h"
+
+#include "ui/eq/eqedittarget.h"
+
+#include "model/eqband.h"
+#include "model/eqformats.h"
+#include "model/eqservice.h"
+#include "model/eqtables.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace ui {
+
+namespace {
+
+// The text as a decimal number, or nothing. Surrounding blanks are allowed; an empty text is
+// not a number.
+std::optional<double> readNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || std::isnan(value))
+        return std::nullopt;
+    return value;
+}
+
+// Rounds half up, as the rest of the program's number handling does, and bounds the result to
+// the given range before it becomes an integer.
+std::int32_t roundClamped(double value, double lo, double hi)
+{
+    return static_cast<std::int32_t>(std::clamp(std::floor(value + 0.5), lo, hi));
+}
+
+} // namespace
+
+EqEditInput::EqEditInput(const model::EqService &eqService, Type type, QWidget *parent)
+    : QLineEdit(parent)
+    , m_eqService(eqService)
+    , m_type(type)
+{
+    // Reached by pointer only: tabbing walks the panel's other controls.
+    setFocusPolicy(Qt::ClickFocus);
+    setAlignment(Qt::AlignCenter);
+    // The colour of the text comes from the palette, so the bar can grey it out.
+    setStyleSheet(QStringLiteral("QLineEdit { background: #202020; border: 1px solid #3c3c3c;"
+                                 " border-radius: 3px; padding: 0 2px; }"
+                                 " QLineEdit:focus { border-color: #9a9a9a; }"));
+}
+
+QString EqEditInput::formattedValue() const
+{
+    const model::EqBand *band = m_target ? m_target->info() : nullptr;
+    if (!band)
+        return {};
+    switch (m_type) {
+    case Type::Gain:
+        return QString::fromStdString(model::formatGain(band->gain));
+    case Type::Freq:
+        return QString::fromStdString(model::formatFreq(band->frequency));
+    case Type::Q:
+        return QString::fromStdString(model::EqService::formatQ(m_eqService.getQValue(*band)));
+    }
+    return {};
+}
+
+void EqEditInput::showValue(bool force)
+{
+    const QString value = formattedValue();
+    if (!force && value == m_shown)
+        return;
+    m_shown = value;
+    setText(value);
+}
+
+void EqEditInput::restore()
+{
+    showValue(true);
+}
+
+void EqEditInput::commit()
+{
+    model::EqBand *band = m_target ? m_target->info() : nullptr;
+    if (!band)
+        return;
+    const std::optional<double> number = readNumber(text());
+    if (!number) {
+        restore();
+        return;
+    }
+    switch (m_type) {
+    case Type::Gain: {
+        const std::int32_t value = roundClamped(*number * 10, m_eqService.getGainMin(*band),
+                                                m_eqService.getGainMax(*band));
+        if (value == band->gain) {
+            restore();
+            return;
+        }
+        band->gain = value;
+        break;
+    }
+    case Type::Freq: {
+        // Bounded to just past the table's top first; the table's rule does the rest.
+        const std::int32_t typed = roundClamped(*number * 10, 0, 1e7);
+        const std::int32_t snapped = model::frequencyFromCode(model::codeFromFrequency(typed));
+        const std::int32_t value =
+            std::clamp(snapped, m_eqService.getFreqMin(*band), m_eqService.getFreqMax(*band));
+        if (value == band->frequency) {
+            restore();
+            return;
+        }
+        band->frequency = value;
+        break;
+    }
+    case Type::Q: {
+        // A typed Q keeps its value; only the processor's copy goes through the table.
+        const std::int32_t value = roundClamped(*number * 100, m_eqService.getQMin(*band),
+                                                m_eqService.getQMax(*band));
+        if (value == m_eqService.getQValue(*band)) {
+            restore();
+            return;
+        }
+        m_eqService.setQValue(*band, value);
+        break;
+    }
+    }
+    restore();
+    m_target->emitChange();
+}
+
+void EqEditInput::step(int n)
+{
+    model::EqBand *band = m_target ? m_target->info() : nullptr;
+    if (!band)
+        return;
+    switch (m_type) {
+    case Type::Gain:
+        m_eqService.gainStep(*band, n);
+        break;
+    case Type::Freq:
+        m_eqService.freqStep(*band, n);
+        break;
+    case Type::Q:
+        m_eqService.qStep(*band, n);
+        break;
+    }
+    restore();
+    selectAll();
+    m_target->emitChange();
+}
+
+void EqEditInput::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // After the click that gave the focus has placed its cursor.
+    QTimer::singleShot(0, this, &QLineEdit::selectAll);
+}
+
+void EqEditInput::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    commit();
+}
+
+void EqEditInput::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        step(1);
+        event->accept();
+        return;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        step(-1);
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Leaving commits; the key itself goes on to the surrounding controls.
+        clearFocus();
+        event->ignore();
+        return;
+    default:
+        QLineEdit::keyPressEvent(event);
+    }
+}
+
+void EqEditInput::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    step(event->angleDelta().y() < 0 ? -1 : 1);
+}
+
+} // namespace ui

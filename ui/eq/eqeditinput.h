@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace model {
+class EqService;
+}
+
+namespace ui {
+
+class EqEditTarget;
+
+// A text box of an EQ bar for one of a band's gain, frequency or Q. Arrow keys and the wheel step
+// the value; leaving the box commits the typed text with the band's limits, and text that is not
+// a number (or changes nothing) is replaced by the current value. Owned by its bar; UI thread.
+class EqEditInput : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    enum class Type { Gain, Freq, Q };
+
+    EqEditInput(const model::EqService &eqService, Type type, QWidget *parent = nullptr);
+
+    // The bar whose band this box edits; without one the box does nothing.
+    void setEqEdit(EqEditTarget *target) { m_target = target; }
+    Type type() const { return m_type; }
+
+    // The value of the band in this box's format.
+    QString formattedValue() const;
+    // Shows the band's value when it differs from what was shown last, so a refresh never
+    // disturbs text being typed unless the value itself changed; `force` always shows it.
+    void showValue(bool force = false);
+
+    // Reads the text and stores it into the band by the rules of this box's type.
+    void commit();
+    // One step of this box's type (+1 or -1), then the bar's change report.
+    void step(int n);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void restore();
+
+    const model::EqService &m_eqService;
+    Type m_type;
+    EqEditTarget *m_target = nullptr;
+    QString m_shown;
+};
+
+} // namespace ui

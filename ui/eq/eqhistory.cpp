@@ -1,0 +1,45 @@
+#include "ui/eq/eqhistory.h"
+
+#include "ui/eq/qtdebouncetimer.h"
+
+#include "model/blockcodec.h"
+
+#include <QDebug>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+namespace ui {
+
+model::SnapshotPart fieldSnapshotPart(model::FieldPtr field)
+{
+    return {
+        [field](std::vector<std::uint8_t> &out) { model::encodeField(*field, out); },
+        [field](std::span<const std::uint8_t> bytes) { return model::decodeField(bytes, *field); },
+    };
+}
+
+std::unique_ptr<model::PanelHistory>
+createPanelHistory(std::vector<model::FieldPtr> fields, std::function<void()> updateFrequencies,
+                   QObject *context, std::unique_ptr<model::DebounceTimer> timer,
+                   model::RecordDebounce::Clock clock)
+{
+    model::PanelHistoryOptions options;
+    for (model::FieldPtr &field : fields) {
+        if (field)
+            options.fields.push_back(fieldSnapshotPart(std::move(field)));
+    }
+    options.updateFrequencies = std::move(updateFrequencies);
+    QPointer<QObject> guard(context);
+    options.post = [guard](std::function<void()> job) {
+        if (!guard)
+            return;
+        QTimer::singleShot(0, guard.data(), std::move(job));
+    };
+    options.timer = timer ? std::move(timer) : std::make_unique<QtDebounceTimer>();
+    options.clock = std::move(clock);
+    options.warn = [](const std::string &text) { qWarning().noquote() << QString::fromStdString(text); };
+    return std::make_unique<model::PanelHistory>(std::move(options));
+}
+
+} // namespace ui

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/eq/eqcurveservice.h"
+#include "ui/eq/eqlook.h"
+
+#include "libeq/eqmath.h"
+#include "model/eqservice.h"
+
+#include <cstdint>
+
+namespace ui {
+
+// The EQ services of one device page: the editing rules, the response math wrapper and the curve
+// service built from both, plus the page's EQ settings. The page creates one and every EQ control
+// on it (curves, bars, text inputs) keeps a reference; it must outlive them. UI thread only.
+class EqPageServices
+{
+public:
+    struct Settings
+    {
+        std::int32_t gainMin = model::GAIN_MIN;
+        std::int32_t gainMax = model::GAIN_MAX;
+        bool showTickMarks = true; // EQ_BAR_SHOW_TICK_MARKS
+    };
+
+    EqPageServices() : EqPageServices(Settings{}) {}
+    explicit EqPageServices(const Settings &settings);
+    EqPageServices(const EqPageServices &) = delete;
+    EqPageServices &operator=(const EqPageServices &) = delete;
+
+    const model::EqService &eqService() const { return m_eqService; }
+    eq::EqMath &eqMath() { return m_eqMath; }
+    const EqCurveService &curveService() const { return m_curveService; }
+
+    std::int32_t gainMin() const { return m_settings.gainMin; }
+    std::int32_t gainMax() const { return m_settings.gainMax; }
+    bool showTickMarks() const { return m_settings.showTickMarks; }
+
+    // The sing look (orange) or the dance look (purple); controls read it when they draw.
+    EqLook look() const { return m_look; }
+    void setLook(EqLook look) { m_look = look; }
+
+private:
+    Settings m_settings;
+    model::EqService m_eqService;
+    eq::EqMath m_eqMath;
+    EqCurveService m_curveService;
+    EqLook m_look = EqLook::Sing;
+};
+
+} // namespace ui
