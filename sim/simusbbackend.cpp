@@ -68,11 +68,13 @@ public:
                 std::this_thread::sleep_until(deadline);
             return usbcode::kTimeout;
         }
-        // An IN packet is always a full packet; the device pads what it sends.
         std::fill(buffer.begin(), buffer.end(), quint8(0));
         const auto count = std::min<size_t>(size_t(reply->size()), buffer.size());
         std::copy_n(reinterpret_cast<const quint8 *>(reply->constData()), count, buffer.begin());
-        transferred = int(buffer.size());
+        // In normal mode a report travels as a short packet of its own length ([1, n, data]),
+        // so the bytes after a report's data are never taken for frame bytes when a reply spans
+        // several reports. Update-mode replies fill the whole packet.
+        transferred = m_updateMode ? int(buffer.size()) : int(count);
         return usbcode::kSuccess;
     }
 
