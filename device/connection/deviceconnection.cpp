@@ -110,6 +110,7 @@ QCoro::Task<Result<void>> DeviceConnection::connect(ConnectOptions options)
 QCoro::Task<> DeviceConnection::disconnect()
 {
     m_shouldReconnect = false;
+    ++m_epoch;
     const std::shared_ptr<DeviceIo> io = std::exchange(m_current, nullptr);
     QPointer<DeviceConnection> self(this);
     QPointer<RequestEngine> engine = m_engine;
@@ -206,6 +207,7 @@ QCoro::Task<Result<void>> DeviceConnection::attemptConnection()
 {
     QPointer<DeviceConnection> self(this);
     const QString type = m_selectedType;
+    const quint64 epoch = m_epoch;
     Result<std::vector<Candidate>> listing = co_await listCandidates(type);
     if (!self)
         co_return Result<void>::fail(QStringLiteral("no io found"));
@@ -217,7 +219,7 @@ QCoro::Task<Result<void>> DeviceConnection::attemptConnection()
             co_return Result<void>::fail(QStringLiteral("device in firmware update mode"));
     }
     const int passes = type == QLatin1String("net") ? kProbePasses : 1;
-    co_return co_await selectFrom(std::move(listing.value()), passes);
+    co_return co_await selectFrom(std::move(listing.value()), passes, epoch);
 }
 
 QCoro::Task<Result<void>> DeviceConnection::connectTo(std::shared_ptr<DeviceIo> io)
@@ -226,10 +228,11 @@ QCoro::Task<Result<void>> DeviceConnection::connectTo(std::shared_ptr<DeviceIo> 
         co_return Result<void>::fail(QStringLiteral("no io found"));
     std::vector<Candidate> candidates;
     candidates.push_back(Candidate{std::move(io), true});
-    co_return co_await selectFrom(std::move(candidates), 1);
+    co_return co_await selectFrom(std::move(candidates), 1, m_epoch);
 }
 
-QCoro::Task<Result<void>> DeviceConnection::selectFrom(std::vector<Candidate> candidates, int passes)
+QCoro::Task<Result<void>> DeviceConnection::selectFrom(std::vector<Candidate> candidates, int passes,
+                                                      quint64 epoch)
 {
     QPointer<DeviceConnection> self(this);
     std::vector<Candidate> searchable;
@@ -245,6 +248,12 @@ QCoro::Task<Result<void>> DeviceConnection::selectFrom(std::vector<Candidate> ca
     }
     for (Candidate &candidate : accepted)
         matches.push_back(std::move(candidate));
+    // A disconnect() while probing means no link is wanted any more.
+    if (m_epoch != epoch) {
+        for (Candidate &candidate : matches)
+            co_await candidate.io->disconnect();
+        matches.clear();
+    }
     if (matches.empty())
         co_return Result<void>::fail(QStringLiteral("no io found"));
 
@@ -256,6 +265,12 @@ QCoro::Task<Result<void>> DeviceConnection::selectFrom(std::vector<Candidate> ca
     const bool selected = engine && co_await engine->selectDeviceIo(chosen);
     if (!self)
         co_return Result<void>::fail(QStringLiteral("failed to select device"));
+    if (selected && m_epoch != epoch) {
+        co_await chosen->disconnect();
+        if (engine)
+            co_await engine->selectDeviceIo(nullptr);
+        co_return Result<void>::fail(QStringLiteral("no io found"));
+    }
     if (!selected)
         co_return Result<void>::fail(QStringLiteral("failed to select device"));
     m_current = chosen;

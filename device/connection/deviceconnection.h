@@ -75,14 +75,16 @@ public:
     // "device in firmware update mode", "no io found", "failed to select device", or the
     // listing command's host error.
     QCoro::Task<Result<void>> connect(ConnectOptions options);
-    // Stops the reconnection loop, closes the current link and stops the engine. Raises no
-    // connectionLost().
+    // Stops the reconnection loop, closes the current link and stops the engine. An attempt
+    // still probing when it is called ends with "no io found" and closes its candidates. Raises
+    // no connectionLost().
     QCoro::Task<> disconnect();
     // One reconnection attempt after the wait; on failure the next one is started while
     // reconnecting is wanted. Returns at once when an attempt is already running.
     QCoro::Task<> attemptReconnect();
     // Probes one given transport (one pass) and makes it the link: for a known endpoint such as
-    // the command-line tool's --net ADDR:PORT. Same errors as a connection attempt.
+    // the command-line tool's --net ADDR:PORT (std::make_shared<NetDeviceIo>(bridge, logger,
+    // addr, port); the probe opens it with net_new). Same errors as a connection attempt.
     QCoro::Task<Result<void>> connectTo(std::shared_ptr<DeviceIo> io);
 
     std::shared_ptr<DeviceIo> getCurrentIo() const { return m_current; }
@@ -108,7 +110,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<Result<std::vector<Candidate>>> listCandidates(QString type);
     QCoro::Task<Result<void>> attemptConnection();
-    QCoro::Task<Result<void>> selectFrom(std::vector<Candidate> candidates, int passes);
+    QCoro::Task<Result<void>> selectFrom(std::vector<Candidate> candidates, int passes,
+                                         quint64 epoch);
     QCoro::Task<> handleLoss();
     void onHostEvent(const QString &name);
     void startReconnect();
@@ -124,6 +127,8 @@ private:
     bool m_attemptInProgress = false;
     // Away mode began while the link was up or reconnecting was wanted: leaving it restores.
     bool m_resumeAfterAway = false;
+    // Counts disconnect() calls: an attempt that began before one never selects its match.
+    quint64 m_epoch = 0;
 };
 
 } // namespace device

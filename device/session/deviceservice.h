@@ -252,7 +252,6 @@ private:
     bool m_isAuthenticated = false;
     bool m_isRoleAuthenticated = false;
     bool m_engineer = false;
-    bool m_synchronizing = false;
 };
 
 } // namespace device

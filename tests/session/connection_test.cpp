@@ -159,6 +159,20 @@ TEST(DeviceConnection, ReconnectWaitsAndDisconnectCancelsTheWait)
     EXPECT_GE(d.host.listings(), 2);
 }
 
+TEST(DeviceConnection, DisconnectWhileProbingLeavesNoLink)
+{
+    Discovery d;
+    d.host.setDevices({{1, 0x1210, 0x0350, identity("MZ-350")}});
+    QSignalSpy established(&d.connection, &DeviceConnection::connectionEstablished);
+    QCoro::Task<Result<void>> pending = d.connection.connect({QStringLiteral("hid"), false});
+    QCoro::waitFor(d.connection.disconnect());
+    EXPECT_EQ(QCoro::waitFor(std::move(pending)).error(), QStringLiteral("no io found"));
+    EXPECT_FALSE(d.connection.connected());
+    EXPECT_FALSE(d.engine.hasLink());
+    EXPECT_EQ(d.host.closesOf(1), 1);
+    EXPECT_EQ(established.count(), 0);
+}
+
 TEST(DeviceConnection, LossIsAnnouncedOnceAndOnlyForASelectedLink)
 {
     Discovery d;
