@@ -15,6 +15,19 @@ constexpr quint8 kOutEndpoint = 0x01;
 // libusb treats a zero time-out as "no limit"; the simulator caps it so nothing hangs for ever.
 constexpr auto kLongestWait = std::chrono::seconds(60);
 
+// A packet's latency, kept to within a few microseconds: a plain sleep overshoots a
+// millisecond by 5 to 15 % (timer slack, wake-up), which would be charged to the program in
+// the latency benchmarks. Sleeps most of the way, then yields until the deadline.
+void waitExactly(std::chrono::milliseconds latency)
+{
+    constexpr auto kSpinMargin = std::chrono::microseconds(200);
+    const auto deadline = SimProcessor::Clock::now() + latency;
+    if (latency > kSpinMargin)
+        std::this_thread::sleep_until(deadline - kSpinMargin);
+    while (SimProcessor::Clock::now() < deadline)
+        std::this_thread::yield();
+}
+
 class SimHandle : public UsbDeviceHandle
 {
 public:
@@ -43,7 +56,7 @@ public:
         transferred = 0;
         const int latency = m_processor->knobs().latencyMs;
         if (latency > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(latency));
+            waitExactly(std::chrono::milliseconds(latency));
         if (m_processor->countPacketAndCheckUnplugged())
             return usbcode::kIo;
         ++*m_packets;
