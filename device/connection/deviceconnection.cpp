@@ -80,7 +80,8 @@ void DeviceConnection::onHostEvent(const QString &name)
     if (name == QLatin1String("disconnected")) {
         QCoro::connect(handleLoss(), this, [] {});
     } else if (name == QLatin1String("away_mode_on")) {
-        m_resumeAfterAway = connected() || m_shouldReconnect;
+        // A repeated notice must not forget what the first one found.
+        m_resumeAfterAway = m_resumeAfterAway || connected() || m_shouldReconnect;
         QCoro::connect(disconnect(), this, [] {});
     } else if (name == QLatin1String("away_mode_off")) {
         // Leaving away mode brings back the link that away mode took down.

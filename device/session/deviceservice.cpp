@@ -605,7 +605,6 @@ QCoro::Task<Result<bool>> DeviceService::verifyPassword(int role, QString passwo
     if (length == 0 || !PasswordForm::isDigits(password, length))
         co_return Result<bool>::ok(false);
     const Result<bool> verified = co_await DeviceCommands::verifyPassword(m_engine, role, password);
-    password.fill(QLatin1Char('0'));
     if (!verified)
         co_return verified;
     // A link lost meanwhile cleared the flags; an answer that arrives after it must not set them.

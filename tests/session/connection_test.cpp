@@ -215,6 +215,8 @@ TEST(DeviceConnection, LeavingAwayModeRestoresTheLinkThatWasUp)
     EXPECT_EQ(d.host.listings(), 0);
 
     ASSERT_TRUE(d.connect("hid").isOk());
+    // A repeated notice (suspend announced twice) still remembers the link.
+    d.raise("away_mode_on");
     d.raise("away_mode_on");
     EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.connection.getCurrentIo(); }, 2000));
     EXPECT_FALSE(d.connection.shouldReconnect());
