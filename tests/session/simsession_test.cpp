@@ -211,3 +211,19 @@ TEST(SimSession, PasswordsAndModeSaveAgainstTheSimulator)
     EXPECT_FALSE(link.service.isRoleAuthenticated());
     EXPECT_FALSE(QCoro::waitFor(link.service.saveMode(5)));
 }
+
+TEST(SimSession, AUnitWaitingForFirmwareBlocksConnecting)
+{
+    SimLink link;
+    sim::SimKnobs knobs = link.knobs();
+    knobs.firmwareModePresent = true;
+    link.setKnobs(knobs);
+    EXPECT_EQ(QCoro::waitFor(link.connection.connect({QStringLiteral("hid"), false})).error(),
+              QStringLiteral("device in firmware update mode"));
+    EXPECT_FALSE(link.connection.connected());
+    EXPECT_TRUE(link.states.isEmpty());
+
+    knobs.firmwareModePresent = false;
+    link.setKnobs(knobs);
+    EXPECT_TRUE(link.connectAndSync());
+}
