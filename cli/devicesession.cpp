@@ -2,7 +2,7 @@
 
 #include "device/io/netdeviceio.h"
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 
 namespace cli {
 
@@ -51,12 +51,13 @@ QCoro::Task<device::Result<void>> DeviceSession::open()
     }
     if (!connected)
         co_return connected;
-    // The service synchronises on its own once the link is up; wait for its end.
+    // The service synchronises on its own once the link is up; wait for its end. Polled: the
+    // states follow each other within one call, faster than a signal awaiter re-arms.
+    const auto deadline = std::chrono::steady_clock::now() + kSyncLimit;
     while (m_lastSyncState != QLatin1String("complete")) {
-        const auto state =
-            co_await qCoro(&m_service, &device::DeviceService::synchoronizeState, kSyncLimit);
-        if (!state)
+        if (std::chrono::steady_clock::now() > deadline)
             co_return device::Result<void>::fail(QStringLiteral("synchronisation did not end"));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
     }
     if (m_syncFailed)
         co_return device::Result<void>::fail(QStringLiteral("synchronisation failed"));

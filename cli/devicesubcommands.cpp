@@ -105,7 +105,7 @@ QCoro::Task<int> setValue(DeviceSession &session, QString path, QString text)
     if (!fieldPath)
         co_return fail(QStringLiteral("set"), path + QStringLiteral(": no such parameter"));
     if (const auto set = model::setFromJson(tree.root(), pathText, value); !set)
-        co_return fail(QStringLiteral("set"), QString::fromStdString(set.error().message));
+        co_return fail(QStringLiteral("set"), QString::fromStdString(set.error()));
     const auto write = device::FieldWrites::at(tree, *fieldPath);
     // Awaited through the request queue: the command ends once the processor has the value.
     const auto sent = co_await session.engine().sendFieldWrite(*write, session.engine().deviceMode());

@@ -15,6 +15,19 @@ constexpr quint8 kOutEndpoint = 0x01;
 // libusb treats a zero time-out as "no limit"; the simulator caps it so nothing hangs for ever.
 constexpr auto kLongestWait = std::chrono::seconds(60);
 
+// A packet's latency, kept to within a few microseconds: a plain sleep overshoots a
+// millisecond by 5 to 15 % (timer slack, wake-up), which would be charged to the program in
+// the latency benchmarks. Sleeps most of the way, then yields until the deadline.
+void waitExactly(std::chrono::milliseconds latency)
+{
+    constexpr auto kSpinMargin = std::chrono::microseconds(200);
+    const auto deadline = SimProcessor::Clock::now() + latency;
+    if (latency > kSpinMargin)
+        std::this_thread::sleep_until(deadline - kSpinMargin);
+    while (SimProcessor::Clock::now() < deadline)
+        std::this_thread::yield();
+}
+
 class SimHandle : public UsbDeviceHandle
 {
 public:
@@ -43,7 +56,7 @@ public:
         transferred = 0;
         const int latency = m_processor->knobs().latencyMs;
         if (latency > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(latency));
+            waitExactly(std::chrono::milliseconds(latency));
         if (m_processor->countPacketAndCheckUnplugged())
             return usbcode::kIo;
         ++*m_packets;
@@ -68,11 +81,13 @@ public:
                 std::this_thread::sleep_until(deadline);
             return usbcode::kTimeout;
         }
-        // An IN packet is always a full packet; the device pads what it sends.
         std::fill(buffer.begin(), buffer.end(), quint8(0));
         const auto count = std::min<size_t>(size_t(reply->size()), buffer.size());
         std::copy_n(reinterpret_cast<const quint8 *>(reply->constData()), count, buffer.begin());
-        transferred = int(buffer.size());
+        // In normal mode a report travels as a short packet of its own length ([1, n, data]),
+        // so the bytes after a report's data are never taken for frame bytes when a reply spans
+        // several reports. Update-mode replies fill the whole packet.
+        transferred = m_updateMode ? int(buffer.size()) : int(count);
         return usbcode::kSuccess;
     }
 

@@ -33,13 +33,13 @@ TEST(SimUsbBackend, ServesTheProcessorThroughTheHostCommands)
     EXPECT_EQ(host.call("hid_io_list").value(),
               Json::parse(R"([{"id":0,"vid":4624,"pid":848},{"id":1,"vid":4624,"pid":61840}])"));
 
-    // ReadCurrentMode as one report; the reply arrives as one padded 64-byte packet.
+    // ReadCurrentMode as one report; the reply arrives as one short packet [1, 5, frame].
     ASSERT_TRUE(host.call("hid_write", {{"id", 0}, {"data", {1, 9, 0xFE, 9, 0x23, 0x23, 0x23, 9,
                                                              0x23, 0x23, 0xBF}}})
                     .isOk());
     const HostReply reply = host.call("hid_read", {{"id", 0}, {"timeout", 200}});
     ASSERT_TRUE(reply.isOk());
-    ASSERT_EQ(reply.value().size(), 64u);
+    ASSERT_EQ(reply.value().size(), 7u);
     EXPECT_EQ(reply.value()[2], 254);
     EXPECT_EQ(reply.value()[5], 0); // data 1: mode 0
 

@@ -1,0 +1,309 @@
+#include "device/connection/deviceconnection.h"
+
+#include "device/commands/commandframes.h"
+#include "device/engine/requestengine.h"
+#include "device/io/hiddeviceio.h"
+#include "device/io/netdeviceio.h"
+#include "device/logging.h"
+#include "device/protocol/deviceframe.h"
+#include "device/protocol/reportio.h"
+#include "host/hostbridge.h"
+
+#include <QCoroTimer>
+
+#include <algorithm>
+
+namespace device {
+
+namespace {
+
+QString probeText() { return QStringLiteral("QAVMZ350"); }
+QStringList expectedAnswers() { return {QStringLiteral("MZ-350")}; }
+
+// One candidate's answer to the Identify probe, outside the request engine. Any failure is
+// logged and closes the candidate.
+QCoro::Task<std::optional<QString>> probeCandidate(std::shared_ptr<DeviceIo> io, QByteArray request,
+                                                   int timeoutMs)
+{
+    QString error;
+    if (!co_await io->connect()) {
+        error = QStringLiteral("failed to connect io");
+    } else {
+        const Result<void> written = co_await writeReports(io, request);
+        if (!written) {
+            error = written.error();
+        } else {
+            const Result<QByteArray> answer = co_await readFrame(io, timeoutMs);
+            if (!answer) {
+                error = answer.error();
+            } else if (answer.value().isEmpty()) {
+                error = QStringLiteral("resp is null");
+            } else {
+                const Result<DeviceFrame> frame = DeviceFrame::deserialize(answer.value(), false);
+                if (!frame)
+                    error = frame.error();
+                else
+                    co_return QString::fromUtf8(frame.value().payload().value_or(QByteArray()));
+            }
+        }
+    }
+    qCWarning(lcDevice).noquote() << "probe failed:" << error;
+    co_await io->disconnect();
+    co_return std::nullopt;
+}
+
+} // namespace
+
+DeviceConnection::DeviceConnection(host::HostBridge *bridge, RequestEngine *engine,
+                                   AppLogger *logger, ConnectionTiming timing, QObject *parent)
+    : QObject(parent), m_bridge(bridge), m_engine(engine), m_logger(logger), m_timing(timing)
+{
+    initializeListeners();
+}
+
+DeviceConnection::~DeviceConnection() = default;
+
+void DeviceConnection::initializeListeners()
+{
+    if (m_bridge)
+        QObject::connect(m_bridge, &host::HostBridge::hostEvent, this,
+                         &DeviceConnection::onHostEvent);
+}
+
+bool DeviceConnection::connected() const
+{
+    return m_current && m_current->isConnected();
+}
+
+void DeviceConnection::onHostEvent(const QString &name)
+{
+    if (name == QLatin1String("disconnected")) {
+        QCoro::connect(handleLoss(), this, [] {});
+    } else if (name == QLatin1String("away_mode_on")) {
+        // A repeated notice must not forget what the first one found.
+        m_resumeAfterAway = m_resumeAfterAway || connected() || m_shouldReconnect;
+        QCoro::connect(disconnect(), this, [] {});
+    } else if (name == QLatin1String("away_mode_off")) {
+        // Leaving away mode brings back the link that away mode took down.
+        if (m_resumeAfterAway)
+            m_shouldReconnect = true;
+        m_resumeAfterAway = false;
+        startReconnect();
+    }
+}
+
+void DeviceConnection::startReconnect()
+{
+    QCoro::connect(attemptReconnect(), this, [] {});
+}
+
+QCoro::Task<Result<void>> DeviceConnection::connect(ConnectOptions options)
+{
+    m_shouldReconnect = options.reconnect;
+    m_selectedType = options.type;
+    if (options.reconnect) {
+        co_await attemptReconnect();
+        co_return Result<void>::ok();
+    }
+    co_return co_await attemptConnection();
+}
+
+QCoro::Task<> DeviceConnection::disconnect()
+{
+    m_shouldReconnect = false;
+    ++m_epoch;
+    const std::shared_ptr<DeviceIo> io = std::exchange(m_current, nullptr);
+    QPointer<DeviceConnection> self(this);
+    QPointer<RequestEngine> engine = m_engine;
+    if (io)
+        co_await io->disconnect();
+    if (engine)
+        co_await engine->selectDeviceIo(nullptr);
+    if (self && io)
+        Q_EMIT self->linkClosed();
+}
+
+QCoro::Task<> DeviceConnection::handleLoss()
+{
+    // The current io is let go before the first wait, so a second "disconnected" arriving
+    // meanwhile finds none and announces nothing.
+    const std::shared_ptr<DeviceIo> io = std::exchange(m_current, nullptr);
+    QPointer<DeviceConnection> self(this);
+    QPointer<RequestEngine> engine = m_engine;
+    if (io)
+        co_await io->disconnect();
+    if (engine)
+        co_await engine->selectDeviceIo(nullptr);
+    if (self && io) {
+        Q_EMIT self->linkClosed();
+        Q_EMIT self->connectionLost();
+    }
+}
+
+QCoro::Task<> DeviceConnection::attemptReconnect()
+{
+    if (m_attemptInProgress)
+        co_return;
+    m_attemptInProgress = true;
+    QPointer<DeviceConnection> self(this);
+    co_await QCoro::sleepFor(m_timing.reconnectWait);
+    if (!self)
+        co_return;
+    if (!m_shouldReconnect) {
+        m_attemptInProgress = false;
+        co_return;
+    }
+    const Result<void> attempt = co_await attemptConnection();
+    if (!self)
+        co_return;
+    m_attemptInProgress = false;
+    if (attempt) {
+        Q_EMIT reconnected();
+        co_return;
+    }
+    qCDebug(lcDevice).noquote() << "reconnect failed:" << attempt.error();
+    if (m_shouldReconnect)
+        startReconnect();
+}
+
+QCoro::Task<Result<std::vector<Candidate>>> DeviceConnection::listCandidates(QString type)
+{
+    using Listing = Result<std::vector<Candidate>>;
+    std::vector<Candidate> candidates;
+    if (!m_bridge)
+        co_return Listing::ok(candidates);
+    QPointer<host::HostBridge> bridge = m_bridge;
+    QPointer<AppLogger> logger = m_logger;
+    if (type == QLatin1String("hid")) {
+        const host::HostReply reply = co_await bridge->call(QStringLiteral("hid_io_list"));
+        if (!reply.isOk())
+            co_return Listing::fail(reply.error());
+        if (!reply.value().is_array())
+            co_return Listing::ok(candidates);
+        for (const host::Json &entry : reply.value()) {
+            if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_number_integer())
+                continue;
+            candidates.push_back(
+                {std::make_shared<HidDeviceIo>(bridge, entry["id"].get<quint64>(),
+                                               entry.value("pid", quint16(0)),
+                                               entry.value("vid", quint16(0))),
+                 true});
+        }
+    } else if (type == QLatin1String("net")) {
+        const host::HostReply reply = co_await bridge->call(QStringLiteral("net_io_list"));
+        if (!reply.isOk())
+            co_return Listing::fail(reply.error());
+        const host::Json &endpoint = reply.value();
+        if (endpoint.is_object() && endpoint.contains("addr") && endpoint["addr"].is_string())
+            candidates.push_back(
+                {std::make_shared<NetDeviceIo>(
+                     bridge, logger, QString::fromStdString(endpoint["addr"].get<std::string>()),
+                     endpoint.value("port", quint16(0))),
+                 true});
+    }
+    co_return Listing::ok(std::move(candidates));
+}
+
+QCoro::Task<Result<void>> DeviceConnection::attemptConnection()
+{
+    QPointer<DeviceConnection> self(this);
+    const QString type = m_selectedType;
+    const quint64 epoch = m_epoch;
+    Result<std::vector<Candidate>> listing = co_await listCandidates(type);
+    if (!self)
+        co_return Result<void>::fail(QStringLiteral("no io found"));
+    if (!listing)
+        co_return Result<void>::fail(listing.error());
+    for (const Candidate &candidate : listing.value()) {
+        const auto *hid = dynamic_cast<const HidDeviceIo *>(candidate.io.get());
+        if (hid && hid->vid() == kUpdateModeVendorId && hid->pid() == kUpdateModeProductId)
+            co_return Result<void>::fail(QStringLiteral("device in firmware update mode"));
+    }
+    const int passes = type == QLatin1String("net") ? kProbePasses : 1;
+    co_return co_await selectFrom(std::move(listing.value()), passes, epoch);
+}
+
+QCoro::Task<Result<void>> DeviceConnection::connectTo(std::shared_ptr<DeviceIo> io)
+{
+    if (!io)
+        co_return Result<void>::fail(QStringLiteral("no io found"));
+    std::vector<Candidate> candidates;
+    candidates.push_back(Candidate{std::move(io), true});
+    co_return co_await selectFrom(std::move(candidates), 1, m_epoch);
+}
+
+QCoro::Task<Result<void>> DeviceConnection::selectFrom(std::vector<Candidate> candidates, int passes,
+                                                      quint64 epoch)
+{
+    QPointer<DeviceConnection> self(this);
+    std::vector<Candidate> searchable;
+    std::vector<Candidate> accepted;
+    for (Candidate &candidate : candidates)
+        (candidate.searchable ? searchable : accepted).push_back(std::move(candidate));
+
+    std::vector<Candidate> matches;
+    for (int pass = 0; pass < passes && matches.empty() && !searchable.empty(); ++pass) {
+        matches = co_await probeCandidates(searchable, probeText(), expectedAnswers());
+        if (!self)
+            co_return Result<void>::fail(QStringLiteral("no io found"));
+    }
+    for (Candidate &candidate : accepted)
+        matches.push_back(std::move(candidate));
+    // A disconnect() while probing means no link is wanted any more.
+    if (m_epoch != epoch) {
+        for (Candidate &candidate : matches)
+            co_await candidate.io->disconnect();
+        matches.clear();
+    }
+    if (matches.empty())
+        co_return Result<void>::fail(QStringLiteral("no io found"));
+
+    const std::shared_ptr<DeviceIo> chosen = matches.front().io;
+    // Further matches are not used; they are let go so nothing keeps them open.
+    for (std::size_t i = 1; i < matches.size(); ++i)
+        co_await matches[i].io->disconnect();
+    QPointer<RequestEngine> engine = m_engine;
+    const bool selected = engine && co_await engine->selectDeviceIo(chosen);
+    if (!self)
+        co_return Result<void>::fail(QStringLiteral("failed to select device"));
+    if (selected && m_epoch != epoch) {
+        co_await chosen->disconnect();
+        if (engine)
+            co_await engine->selectDeviceIo(nullptr);
+        co_return Result<void>::fail(QStringLiteral("no io found"));
+    }
+    if (!selected)
+        co_return Result<void>::fail(QStringLiteral("failed to select device"));
+    m_current = chosen;
+    Q_EMIT connectionEstablished();
+    co_return Result<void>::ok();
+}
+
+QCoro::Task<std::vector<Candidate>> DeviceConnection::probeCandidates(std::vector<Candidate> candidates,
+                                                                      QString text,
+                                                                      QStringList expected)
+{
+    const QByteArray request = DeviceFrame(CommandFrames::identify(text)).serialize();
+    // Every probe starts at once (tasks run until their first wait); then all are awaited.
+    std::vector<QCoro::Task<std::optional<QString>>> probes;
+    probes.reserve(candidates.size());
+    for (const Candidate &candidate : candidates)
+        probes.push_back(probeCandidate(candidate.io, request, m_timing.probeReadTimeoutMs));
+    std::vector<Candidate> matches;
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        const std::optional<QString> answer = co_await std::move(probes[i]);
+        if (!answer)
+            continue;
+        const bool match = std::any_of(expected.cbegin(), expected.cend(),
+                                       [&answer](const QString &e) { return answer->contains(e); });
+        if (match) {
+            matches.push_back(candidates[i]);
+        } else {
+            qCDebug(lcDevice).noquote() << "not the processor:" << *answer;
+            co_await candidates[i].io->disconnect();
+        }
+    }
+    co_return matches;
+}
+
+} // namespace device

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "device/session/fileaccess.h"
+
+namespace device {
+
+// FileAccess on the local file system through QFile and QSaveFile (a save is written beside
+// the target and renamed over it once complete). Any thread; the work is done in the call.
+class QtFileAccess : public FileAccess
+{
+public:
+    QCoro::Task<Result<QByteArray>> readFile(QString path, qint64 maxSize) override;
+    QCoro::Task<Result<void>> saveFile(QString path, QByteArray bytes) override;
+};
+
+} // namespace device

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "memoryfileaccess.h"
+
+#include "device/connection/deviceconnection.h"
+#include "device/engine/requestengine.h"
+#include "device/session/deviceservice.h"
+#include "host/hostbridge.h"
+#include "host/hostcommands.h"
+#include "sim/modeldefaults.h"
+#include "sim/simusbbackend.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace sessiontest {
+
+using namespace std::chrono_literals;
+
+// The whole program stack against the simulated processor: the real host commands on their
+// thread with the simulator behind the USB seam, the request engine, the connection and the
+// device service. Intervals are short so tests stay fast. Members go in reverse order: the
+// service and connection before the engine, the bridge last but the processor.
+struct SimLink
+{
+    explicit SimLink(sim::ProcessorState state = sim::defaultProcessorState(),
+                     device::EngineTiming timing = {50ms, 2000ms})
+        : processor(std::make_shared<sim::SimProcessor>(std::move(state), sim::modelFieldMap())),
+          backend(std::make_shared<sim::SimUsbBackend>(processor)),
+          bridge(host::programCommands({host::WindowShell{[this](const QString &t) {
+                                            const std::lock_guard lock(titleMutex);
+                                            title = t;
+                                        }},
+                                        backend})),
+          engine(timing)
+    {
+        QObject::connect(&service, &device::DeviceService::synchoronizeState, &service,
+                         [this](const QString &s) { states << s; });
+        QObject::connect(&service, &device::DeviceService::deviceLost, &service,
+                         [this](const QString &key) { lostMessages << key; });
+    }
+
+    ~SimLink()
+    {
+        QCoro::waitFor(connection.disconnect());
+        EXPECT_TRUE(QTest::qWaitFor([this] { return engine.isIdle(); }, 5000));
+    }
+    SimLink(const SimLink &) = delete;
+    SimLink &operator=(const SimLink &) = delete;
+
+    // Connects once over USB and waits for the synchronisation that follows.
+    bool connectAndSync(int timeoutMs = 10000)
+    {
+        const qsizetype before = states.count(QStringLiteral("complete"));
+        if (!QCoro::waitFor(connection.connect({QStringLiteral("hid"), false})).isOk())
+            return false;
+        return QTest::qWaitFor(
+            [this, before] { return states.count(QStringLiteral("complete")) > before; }, timeoutMs);
+    }
+
+    // Waits until every write and exchange is done.
+    bool settle()
+    {
+        return QTest::qWaitFor([this] { return engine.pendingWriteCount() == 0 && engine.isIdle(); },
+                               5000);
+    }
+
+    sim::SimKnobs knobs() const { return processor->knobs(); }
+    void setKnobs(const sim::SimKnobs &k) { processor->setKnobs(k); }
+
+    QString windowTitle()
+    {
+        const std::lock_guard lock(titleMutex);
+        return title;
+    }
+
+    std::shared_ptr<sim::SimProcessor> processor;
+    std::shared_ptr<sim::SimUsbBackend> backend;
+    std::mutex titleMutex;
+    QString title;
+    host::HostBridge bridge;
+    device::RequestEngine engine;
+    device::DeviceConnection connection{&bridge, &engine, nullptr, device::ConnectionTiming{20ms, 300}};
+    MemoryFileAccess files;
+    device::DeviceService service{&bridge, &engine, &connection, &files};
+    QStringList states;
+    QStringList lostMessages;
+};
+
+} // namespace sessiontest
