@@ -9,6 +9,8 @@ namespace cli {
 DeviceLink::DeviceLink(const GlobalOptions &options, bool firmwareUnit)
 {
     host::HostEnvironment environment;
+    // Standard output carries the subcommand's result; the host's own lines go beside it.
+    environment.console = host::standardError();
     if (options.simulator) {
         m_simulator = std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(),
                                                           sim::modelFieldMap());

@@ -14,4 +14,18 @@ void printLine(const QString &line)
     std::fflush(stdout);
 }
 
+ConsoleSink standardOutput()
+{
+    return printLine;
+}
+
+ConsoleSink standardError()
+{
+    return [](const QString &line) {
+        const QByteArray bytes = line.toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+    };
+}
+
 } // namespace host

@@ -10,8 +10,10 @@ HostBridge::Installer programCommands(HostEnvironment environment)
 {
     return [environment = std::move(environment)](CommandTable &table, const EventSink &events) {
         addShellCommands(table, environment.window);
-        addUsbCommands(table, environment.usbBackend, events);
-        addNetCommands(table, events);
+        addUsbCommands(table, environment.usbBackend, events, environment.console);
+        NetSettings net;
+        net.console = environment.console;
+        addNetCommands(table, events, std::move(net));
         startPowerEvents(events);
     };
 }

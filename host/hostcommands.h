@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/consoleout.h"
 #include "host/hostbridge.h"
 #include "host/shellcommands.h"
 #include "host/usb/usbbackend.h"
@@ -15,6 +16,8 @@ struct HostEnvironment
     // What presents USB devices to hid_io_list and friends: null means libusb, created on the
     // first listing; the simulated processor plugs in here.
     std::shared_ptr<UsbBackend> usbBackend;
+    // Where the host's own console lines ("net close", …) go.
+    ConsoleSink console = standardOutput();
 };
 
 // The installer for HostBridge that registers every host command of the program and starts

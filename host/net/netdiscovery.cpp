@@ -62,7 +62,7 @@ SocketResult<Ipv4Endpoint> discoverProcessor(const NetSettings &settings)
         (void)socket->sendTo(probe, settings.discoveryGroup);
         const auto answer = socket->receiveFrom(kAnswerCapacity);
         if (answer) {
-            printLine(QLatin1String("received on ") + interfaceText + QLatin1String(": ")
+            settings.console(QLatin1String("received on ") + interfaceText + QLatin1String(": ")
                       + hexList(answer->bytes));
             return answer->sender;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/consoleout.h"
 #include "host/net/interfaceaddresses.h"
 #include "host/net/ipv4endpoint.h"
 
@@ -16,6 +17,7 @@ struct NetSettings
 
     Ipv4Endpoint discoveryGroup{kDiscoveryGroup, kDiscoveryPort};
     std::function<std::optional<std::vector<quint32>>()> listAddresses = systemIpv4Addresses;
+    ConsoleSink console = standardOutput();
 };
 
 } // namespace host

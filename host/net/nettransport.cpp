@@ -76,7 +76,7 @@ HostReply NetTransport::read(qint32 timeout)
     (void)m_socket->setReceiveTimeout(timeout);
     const auto datagram = m_socket->receiveFrom(kReadCapacity);
     if (!datagram) {
-        printLine(QLatin1String("recv error: timeout is ") + QString::number(timeout)
+        m_settings.console(QLatin1String("recv error: timeout is ") + QString::number(timeout)
                   + QLatin1Char(' ') + datagram.error().text());
         return transferFailure(datagram.error());
     }
@@ -85,7 +85,7 @@ HostReply NetTransport::read(qint32 timeout)
 
 HostReply NetTransport::close()
 {
-    printLine(QStringLiteral("net close"));
+    m_settings.console(QStringLiteral("net close"));
     m_socket.reset();
     return HostReply::ok();
 }

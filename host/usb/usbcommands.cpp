@@ -18,8 +18,8 @@ HostReply failTransfer(const IoError &error, const EventSink &events)
 
 } // namespace
 
-void addUsbCommands(
-    CommandTable &table, std::shared_ptr<UsbBackend> backend, const EventSink &events)
+void addUsbCommands(CommandTable &table, std::shared_ptr<UsbBackend> backend,
+                    const EventSink &events, ConsoleSink console)
 {
     auto devices = std::make_shared<HidDeviceTable>(std::move(backend));
 
@@ -48,11 +48,11 @@ void addUsbCommands(
             return HostReply::ok(bytesToJson(std::get<QByteArray>(read)));
         });
 
-    table.add(QStringLiteral("hid_close"), { ArgKind::Id }, [devices](const CommandArgs &args) {
+    table.add(QStringLiteral("hid_close"), { ArgKind::Id }, [devices, console](const CommandArgs &args) {
         if (devices->close(args.id))
             return HostReply::ok();
         const IoError error = IoError::deviceNotFound();
-        printLine(QLatin1String("hid close error: ") + error.render());
+        console(QLatin1String("hid close error: ") + error.render());
         return HostReply::fail(error);
     });
 }
