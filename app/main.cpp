@@ -1,13 +1,37 @@
+#include "app/devicepage.h"
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
-#include "host/buildinfo.h"
 #include "host/hostbridge.h"
 #include "host/hostcommands.h"
+#include "host/usb/libusbbackend.h"
+#include "sim/modeldefaults.h"
+#include "sim/simusbbackend.h"
+#include "sim/withsimulatorbackend.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QPointer>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+// Real USB devices, and unless told otherwise the built-in simulated processor after them, so
+// the program always has a processor to show.
+std::shared_ptr<host::UsbBackend> usbBackend(bool simulatorOnly, bool withSimulator)
+{
+    if (!simulatorOnly && !withSimulator)
+        return nullptr; // libusb, created on the first listing
+    auto simulated = std::make_shared<sim::SimUsbBackend>(std::make_shared<sim::SimProcessor>(
+        sim::defaultProcessorState(), sim::modelFieldMap()));
+    if (simulatorOnly)
+        return simulated;
+    return std::make_shared<sim::WithSimulatorBackend>(std::make_shared<host::LibusbBackend>(),
+                                                       simulated);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -22,27 +46,37 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral("0.0.1"));
     QApplication::setOrganizationDomain(QStringLiteral("mz350control.local"));
 
-    app::MainWindow window;
-    QPointer<app::MainWindow> windowRef(&window);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("MZ350 Control"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption simulator(QStringLiteral("simulator"),
+                                       QStringLiteral("Use only the built-in simulated processor."));
+    const QCommandLineOption noSimulator(
+        QStringLiteral("no-simulator"),
+        QStringLiteral("Use only processors attached over USB (no simulated fallback)."));
+    parser.addOptions({simulator, noSimulator});
+    parser.process(application);
 
+    // The window is created after the bridge and goes before it; the host thread sets the title
+    // through this pointer once the window exists.
+    auto windowRef = std::make_shared<QPointer<app::MainWindow>>();
     host::HostEnvironment environment;
     environment.window.setMainWindowTitle = [windowRef](const QString &title) {
-        QMetaObject::invokeMethod(windowRef, [windowRef, title] {
-            if (windowRef)
-                windowRef->setWindowTitle(title);
+        QMetaObject::invokeMethod(qApp, [windowRef, title] {
+            if (*windowRef)
+                (*windowRef)->setWindowTitle(title);
         }, Qt::QueuedConnection);
     };
+    environment.usbBackend = usbBackend(parser.isSet(simulator), !parser.isSet(noSimulator));
     host::HostBridge bridge(host::programCommands(std::move(environment)));
 
+    app::MainWindow window;
+    *windowRef = &window;
+    // The device page sets the title ("MZ350", or "MZ350-ENG" for engineer builds) through the
+    // bridge as soon as it starts.
+    window.setCentralWidget(new app::DevicePage(bridge, &window));
     window.show();
-
-    // Until the device session takes over the title, the shell names the product the way the
-    // session will.
-    const bool engineer = host::buildVersionInfo().enabledFeatures.contains(
-        QLatin1String("\"engineer\""));
-    QCoro::connect(bridge.call(QStringLiteral("dev_set_title"),
-                               host::Json{{"title", engineer ? "MZ350-ENG" : "MZ350"}}),
-                   &window, [](const host::HostReply &) {});
 
     // Closing the main window ends the process with status 0, whatever device is open.
     return QApplication::exec();

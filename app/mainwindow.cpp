@@ -1,7 +1,6 @@
 #include "app/mainwindow.h"
 
 #include <QIcon>
-#include <QLabel>
 
 // The icon lives in a static library's resources, which the linker drops unless registered.
 static void initResources()
@@ -19,10 +18,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/mz350.png")));
     setMinimumSize(kMinimumSize);
     resize(kInitialSize);
-
-    auto *placeholder = new QLabel(tr("MZ350"), this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
 }
 
 } // namespace app

@@ -1,0 +1,122 @@
+#include "app/devicepage.h"
+
+#include "ui/panels/channeleqeditor.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+struct Channel
+{
+    const char *section;
+    const char *caption;
+};
+
+constexpr Channel kChannels[] = {
+    {"music", "Music"}, {"mic1", "Mic 1/2"}, {"mic3", "Mic 3"},   {"lr", "Main L/R"},
+    {"surround", "Surround"}, {"center", "Center"}, {"subwoofer", "Subwoofer"},
+};
+
+} // namespace
+
+DevicePage::DevicePage(host::HostBridge &bridge, QWidget *parent)
+    : QWidget(parent), m_bridge(bridge), m_logger(&bridge),
+      m_connection(&bridge, &m_engine, &m_logger),
+      m_service(&bridge, &m_engine, &m_connection, &m_files)
+{
+    setObjectName(QStringLiteral("device-page"));
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    m_state = new QLabel(this);
+    m_state->setObjectName(QStringLiteral("link-state"));
+    m_connect = new QPushButton(tr("Connect"), this);
+    m_singDance = new QPushButton(this);
+    m_singDance->setCheckable(true);
+    bar->addWidget(m_state, 1);
+    bar->addWidget(m_singDance);
+    bar->addWidget(m_connect);
+    layout->addLayout(bar);
+
+    m_tabs = new QTabWidget(this);
+    for (const Channel &channel : kChannels) {
+        m_tabs->addTab(new ui::ChannelEqEditor(m_eqServices, m_service, channel.section, m_tabs),
+                       tr(channel.caption));
+    }
+    layout->addWidget(m_tabs, 1);
+
+    connect(m_connect, &QPushButton::clicked, this, [this] { connectDevice(false); });
+    connect(m_singDance, &QPushButton::toggled, this, [this](bool dance) {
+        m_service.setSingMode(dance ? 1 : 0);
+        applyLook();
+    });
+    connect(&m_connection, &device::DeviceConnection::connectionLost, this, [this] {
+        showState(tr("Device is disconnected; searching…"));
+        connectDevice(true);
+    });
+    connect(&m_service, &device::DeviceService::synchoronizeState, this, [this](const QString &s) {
+        if (s == QLatin1String("begin"))
+            showState(tr("Syncing data"));
+        else if (s == QLatin1String("success"))
+            showState(tr("Connected"));
+        else if (s == QLatin1String("fail"))
+            showState(tr("Connected, but reading the processor failed"));
+    });
+    connect(&m_service, &device::DeviceService::singModeChanged, this, [this](int singMode) {
+        const QSignalBlocker blocker(m_singDance);
+        m_singDance->setChecked(singMode == 1);
+        applyLook();
+    });
+    QCoro::connect(m_service.initialize(), this, [] {});
+    applyLook();
+    showState(tr("Not connected"));
+}
+
+DevicePage::~DevicePage() = default;
+
+void DevicePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    showState(tr("Searching for the processor…"));
+    // The page connects a moment after it appears, and keeps trying until a processor answers.
+    QTimer::singleShot(std::chrono::seconds(1), this, [this] { connectDevice(true); });
+}
+
+void DevicePage::connectDevice(bool reconnect)
+{
+    device::ConnectOptions options;
+    options.reconnect = reconnect;
+    QCoro::connect(m_connection.connect(options), this, [this](const device::Result<void> &result) {
+        if (!result)
+            showState(tr("No processor found: ") + result.error());
+    });
+}
+
+void DevicePage::showState(const QString &text)
+{
+    m_state->setText(text);
+}
+
+void DevicePage::applyLook()
+{
+    const bool dance = m_service.singMode() == 1;
+    m_singDance->setText(dance ? tr("Disco") : tr("Sing"));
+    m_eqServices.setLook(dance ? ui::EqLook::Dance : ui::EqLook::Sing);
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        if (auto *editor = qobject_cast<ui::ChannelEqEditor *>(m_tabs->widget(i))) {
+            editor->panel()->checkChanges();
+            editor->curve()->update();
+        }
+    }
+}
+
+} // namespace app
