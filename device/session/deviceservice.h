@@ -44,6 +44,10 @@ struct BuildVersionInfo
 // read/save/copy, preset files, speaker presets and the installer passwords. One per device
 // page, UI thread only; bridge, engine, connection and file access must outlive it.
 //
+// Synchronisation runs on every connectionEstablished() of the connection given here (the
+// shell's case). A tool that wants to decide itself constructs the service after connecting and
+// calls synchronize() when it needs the trees.
+//
 // Announcements: deviceInfoChanged() when the active tree (info()) is replaced or reloaded;
 // subControlModeChanged(mode); isEngineerModeChanged(engineer); synchoronizeState("begin" |
 // "success" | "fail" | "complete"); deviceLost("msg.device_disconnected") after a loss of the

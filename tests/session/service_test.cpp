@@ -221,6 +221,34 @@ TEST(DeviceService, CopyModeRestoresTheFamilyFlagAfterAFailedBlock)
     EXPECT_FALSE(QCoro::waitFor(s.service->copyMode()).isOk());
 }
 
+TEST(DeviceService, WriteFieldListSendsFilterFieldsAndBandsInWalkOrder)
+{
+    Session s;
+    ASSERT_TRUE(s.connected && s.settled);
+    const model::ParamNode subwoofer = *s.service->info().section("subwoofer");
+    ASSERT_TRUE(QCoro::waitFor(s.service->writeFieldList(subwoofer, "subwoofer")).isOk());
+    QStringList heads;
+    for (const QByteArray &frame : s.frames())
+        heads << head(frame);
+    EXPECT_EQ(heads, (QStringList{QStringLiteral("0 0 7 7"), QStringLiteral("0 0 7 8"),
+                                  QStringLiteral("0 0 7 9"), QStringLiteral("0 0 7 10"),
+                                  QStringLiteral("0 0 7 11"), QStringLiteral("0 0 7 12"),
+                                  QStringLiteral("0 0 7 13"), QStringLiteral("0 0 7 14"),
+                                  QStringLiteral("0 0 7 15")}));
+
+    // The reverb selection of the effect panel.
+    s.startFrame = s.link.processor.frames().size();
+    const model::ParamNode effect = *s.service->info().section("effect");
+    ASSERT_TRUE(QCoro::waitFor(s.service->writeFieldList(effect, "effect", model::reverbWriteSelection())).isOk());
+    heads.clear();
+    for (const QByteArray &frame : s.frames())
+        heads << head(frame);
+    EXPECT_EQ(heads, (QStringList{QStringLiteral("0 0 3 13"), QStringLiteral("0 0 3 14"),
+                                  QStringLiteral("0 0 3 26"), QStringLiteral("0 0 3 27"),
+                                  QStringLiteral("0 0 3 28"), QStringLiteral("0 0 3 29"),
+                                  QStringLiteral("0 0 3 30")}));
+}
+
 TEST(DeviceService, LoadModeReadsTheSingAndDanceSets)
 {
     for (const int mode : {3, 14}) {

@@ -10,7 +10,9 @@
 #include "sim/modeldefaults.h"
 #include "sim/simusbbackend.h"
 
-#include <QTest>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,28 @@
 namespace sessiontest {
 
 using namespace std::chrono_literals;
+
+// Runs the event loop until done() holds or the time is up; false when it never held. Unlike
+// QTest::qWaitFor it never sleeps between looks, so each host reply is handled the moment it
+// arrives and the exchanges run at the simulator's pace.
+template <typename Done>
+bool spinUntil(Done done, int timeoutMs = 5000)
+{
+    if (done())
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return done();
+}
 
 // The whole program stack against the simulated processor: the real host commands on their
 // thread with the simulator behind the USB seam, the request engine, the connection and the
@@ -46,7 +70,7 @@ struct SimLink
     ~SimLink()
     {
         QCoro::waitFor(connection.disconnect());
-        EXPECT_TRUE(QTest::qWaitFor([this] { return engine.isIdle(); }, 5000));
+        EXPECT_TRUE(spinUntil([this] { return engine.isIdle(); }));
     }
     SimLink(const SimLink &) = delete;
     SimLink &operator=(const SimLink &) = delete;
@@ -57,15 +81,14 @@ struct SimLink
         const qsizetype before = states.count(QStringLiteral("complete"));
         if (!QCoro::waitFor(connection.connect({QStringLiteral("hid"), false})).isOk())
             return false;
-        return QTest::qWaitFor(
+        return spinUntil(
             [this, before] { return states.count(QStringLiteral("complete")) > before; }, timeoutMs);
     }
 
     // Waits until every write and exchange is done.
     bool settle()
     {
-        return QTest::qWaitFor([this] { return engine.pendingWriteCount() == 0 && engine.isIdle(); },
-                               5000);
+        return spinUntil([this] { return engine.pendingWriteCount() == 0 && engine.isIdle(); });
     }
 
     sim::SimKnobs knobs() const { return processor->knobs(); }

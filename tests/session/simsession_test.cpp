@@ -122,7 +122,7 @@ TEST(SimSession, UnplugLosesTheLinkAndReplugSynchronisesAgain)
     sim::SimKnobs knobs = link.knobs();
     knobs.unplugAfter = 0; // the next packet, a keep-alive on the idle link
     link.setKnobs(knobs);
-    ASSERT_TRUE(QTest::qWaitFor([&link] { return !link.lostMessages.isEmpty(); }, 5000));
+    ASSERT_TRUE(spinUntil([&link] { return !link.lostMessages.isEmpty(); }, 5000));
     EXPECT_EQ(link.lostMessages, QStringList{QStringLiteral("msg.device_disconnected")});
     EXPECT_FALSE(link.service.isAuthenticated());
     EXPECT_FALSE(link.connection.connected());
@@ -131,9 +131,9 @@ TEST(SimSession, UnplugLosesTheLinkAndReplugSynchronisesAgain)
     sim::ProcessorState state = link.processor->state();
     state.modes[3][10].replace(0, 2, word(99));
     link.processor->setState(state);
-    QTest::qWait(100);
+    spinUntil([] { return false; }, 100);
     link.processor->replug();
-    ASSERT_TRUE(QTest::qWaitFor([&link] { return link.states.count(QStringLiteral("complete")) == 2; },
+    ASSERT_TRUE(spinUntil([&link] { return link.states.count(QStringLiteral("complete")) == 2; },
                                 10000));
     EXPECT_EQ(link.states.mid(3), (QStringList{QStringLiteral("begin"), QStringLiteral("success"),
                                                QStringLiteral("complete")}));
@@ -156,7 +156,7 @@ TEST(SimSession, DroppedAndCorruptedRepliesEndTheSyncWithoutHanging)
         link.setKnobs(knobs);
         // Retrying connects get past a spoiled Identify answer.
         ASSERT_TRUE(QCoro::waitFor(link.connection.connect({QStringLiteral("hid"), true})).isOk());
-        ASSERT_TRUE(QTest::qWaitFor([&link] { return link.states.contains(QStringLiteral("complete")); },
+        ASSERT_TRUE(spinUntil([&link] { return link.states.contains(QStringLiteral("complete")); },
                                     20000));
         EXPECT_EQ(link.states.value(1), QStringLiteral("fail"));
 
