@@ -3,6 +3,7 @@
 #include "device/session/deviceservice.h"
 #include "model/paramfield.h"
 
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -29,11 +30,17 @@ ChannelEqEditor::ChannelEqEditor(EqPageServices &services, device::DeviceService
     : QWidget(parent), m_service(&service), m_section(std::move(section)),
       m_curve(new EqCurveView(services, this)), m_panel(new EqPanel(services, this))
 {
+    // The user shares the height between curve and bars; the curve starts with the larger part.
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(m_curve);
+    splitter->addWidget(m_panel);
+    splitter->setChildrenCollapsible(false);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    m_curve->setMinimumHeight(160);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_curve, 1);
-    layout->addWidget(m_panel);
+    layout->addWidget(splitter);
     m_curve->setIsSub(m_section == "subwoofer");
 
     connect(m_curve, &EqCurveView::eqChange, this, [this](int position, model::EqBand *) {
