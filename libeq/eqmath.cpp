@@ -6,7 +6,29 @@
 #include <algorithm>
 #include <cassert>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define MZ350_CLEAR_UPPER_VECTOR_STATE 1
+#endif
+
 namespace eq {
+
+#ifdef MZ350_CLEAR_UPPER_VECTOR_STATE
+namespace {
+__attribute__((target("avx"))) void zeroUpperHalves()
+{
+    _mm256_zeroupper();
+}
+} // namespace
+#endif
+
+void EqMath::clearUpperVectorState()
+{
+#ifdef MZ350_CLEAR_UPPER_VECTOR_STATE
+    if (__builtin_cpu_supports("avx"))
+        zeroUpperHalves();
+#endif
+}
 
 namespace {
 
@@ -71,6 +93,7 @@ std::int32_t EqMath::get_low_gain_value(double x, double f, bool isSub, std::int
 
 void EqMath::columnPhis(std::span<const double> freqs, std::span<double> phis)
 {
+    clearUpperVectorState();
     assert(phis.size() >= freqs.size());
     const std::size_t n = std::min(freqs.size(), phis.size());
     for (std::size_t i = 0; i < n; ++i)
@@ -80,6 +103,7 @@ void EqMath::columnPhis(std::span<const double> freqs, std::span<double> phis)
 void EqMath::gainValues(std::span<const double> phis, double f, double db, double q,
                         std::int32_t eqType, std::span<std::int32_t> out)
 {
+    clearUpperVectorState();
     assert(out.size() >= phis.size());
     const std::size_t n = std::min(phis.size(), out.size());
     detail::Section section{};
@@ -94,12 +118,14 @@ void EqMath::gainValues(std::span<const double> phis, double f, double db, doubl
 void EqMath::highGainValues(std::span<const double> phis, double f, bool isSub,
                             std::int32_t slope, std::span<std::int32_t> out)
 {
+    clearUpperVectorState();
     passValues(phis, f, isSub, slope, true, out);
 }
 
 void EqMath::lowGainValues(std::span<const double> phis, double f, bool isSub,
                            std::int32_t slope, std::span<std::int32_t> out)
 {
+    clearUpperVectorState();
     passValues(phis, f, isSub, slope, false, out);
 }
 

@@ -25,6 +25,12 @@ public:
     std::int32_t get_high_gain_value(double x, double f, bool isSub, std::int32_t slope) const;
     std::int32_t get_low_gain_value(double x, double f, bool isSub, std::int32_t slope) const;
 
+    // Clears the upper halves of the vector registers. Code that ran AVX instructions before
+    // (Qt's drawing does) leaves them in use, and every SSE instruction of the math that follows,
+    // libm's log10 included, then pays a state-transition penalty: responses ran ten to fifteen
+    // times slower. The column functions call it first; it costs one instruction.
+    static void clearUpperVectorState();
+
     // The per-column term of the response (sin² of half the angle) for each frequency in hertz;
     // computed once per redraw and shared by every band. `phis` must be as long as `freqs`.
     static void columnPhis(std::span<const double> freqs, std::span<double> phis);

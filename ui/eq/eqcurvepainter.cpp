@@ -11,33 +11,9 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define MZ350_CLEAR_UPPER_VECTOR_STATE 1
-#endif
-
 namespace ui {
 
 namespace {
-
-#ifdef MZ350_CLEAR_UPPER_VECTOR_STATE
-__attribute__((target("avx"))) void zeroUpperHalves()
-{
-    _mm256_zeroupper();
-}
-#endif
-
-// Qt's AVX drawing code can leave the upper halves of the vector registers in use; the SSE code of
-// the response math (and libm's log10) then pays a state-transition penalty on every instruction,
-// which made the responses of a frame fifteen times slower on the machines measured. Clearing the
-// state first costs one instruction.
-void clearUpperVectorState()
-{
-#ifdef MZ350_CLEAR_UPPER_VECTOR_STATE
-    if (__builtin_cpu_supports("avx"))
-        zeroUpperHalves();
-#endif
-}
 
 // Curves can fall to minus infinity (a closed low-pass); keep their points near the surface so
 // the rasteriser never meets huge coordinates. Painting is clipped to the plot anyway.
@@ -116,7 +92,8 @@ void EqCurvePainter::prepareTexts() const
 
 void EqCurvePainter::updateCurves(EqCurveScene &scene) const
 {
-    clearUpperVectorState();
+    // Qt's drawing may have left AVX state behind; see EqMath::clearUpperVectorState().
+    eq::EqMath::clearUpperVectorState();
     for (EqCurveScene::Curve &curve : scene.curves) {
         if (curve.state->isFilter())
             updateFilterCurve(curve);
