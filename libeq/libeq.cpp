@@ -1,6 +1,7 @@
 #include "libeq/libeq.h"
 
 #include "libeq/biquad.h"
+#include "libeq/eqmath.h"
 
 using namespace eq::detail;
 
@@ -64,6 +65,7 @@ double eq_get_value_from_y(double y)
 
 int32_t get_gain_value(double freq_x, double f, double db, double q, int32_t eq_type)
 {
+    eq::EqMath::clearUpperVectorState();
     Section section{};
     if (!bandSection(f, db, q, eq_type, section))
         return 0;
@@ -72,11 +74,13 @@ int32_t get_gain_value(double freq_x, double f, double db, double q, int32_t eq_
 
 int32_t get_high_gain_value(double x, double f, int32_t is_sub, int32_t hpf_slope)
 {
+    eq::EqMath::clearUpperVectorState();
     return passGain(x, f, is_sub, hpf_slope, true);
 }
 
 int32_t get_low_gain_value(double x, double f, int32_t is_sub, int32_t lpf_slope)
 {
+    eq::EqMath::clearUpperVectorState();
     return passGain(x, f, is_sub, lpf_slope, false);
 }
 
