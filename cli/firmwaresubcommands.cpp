@@ -2,8 +2,7 @@
 #include "cli/subcommand.h"
 #include "device/firmware/firmwarefile.h"
 #include "device/firmware/firmwareupdateflow.h"
-
-#include <QFile>
+#include "device/session/qtfileaccess.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,13 +14,16 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Whole-file read with the system's reason on failure.
-device::Result<QByteArray> readWholeFile(const QString &path)
+// Firmware images are a few MiB; anything far larger is not one.
+constexpr qint64 kMaxImageSize = 64 * 1024 * 1024;
+
+QCoro::Task<device::Result<QByteArray>> readImage(QString path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return device::Result<QByteArray>::fail(path + QStringLiteral(": ") + file.errorString());
-    return device::Result<QByteArray>::ok(file.readAll());
+    device::QtFileAccess files;
+    auto bytes = co_await files.readFile(path, kMaxImageSize);
+    if (!bytes)
+        co_return device::Result<QByteArray>::fail(path + QStringLiteral(": ") + bytes.error());
+    co_return bytes;
 }
 
 int failure(const QString &text)
@@ -32,7 +34,7 @@ int failure(const QString &text)
 
 int check(const QString &path)
 {
-    const auto bytes = readWholeFile(path);
+    const auto bytes = QCoro::waitFor(readImage(path));
     if (!bytes)
         return failure(bytes.error());
     const auto parsed = device::FirmwareFile::parseFile(bytes.value());
@@ -54,11 +56,7 @@ int check(const QString &path)
 int flash(const GlobalOptions &options, const QString &path)
 {
     DeviceLink link(options, /*firmwareUnit=*/true);
-    const device::FirmwareUpdateFlow::FileReader reader =
-        [](QString file) -> QCoro::Task<device::Result<QByteArray>> {
-        co_return readWholeFile(file);
-    };
-    device::FirmwareUpdateFlow flow(&link.bridge(), reader);
+    device::FirmwareUpdateFlow flow(&link.bridge(), readImage);
     QString lastLine;
     QObject::connect(&flow, &device::FirmwareUpdateFlow::changed, &flow, [&flow, &lastLine] {
         const QString line = flow.status() + QStringLiteral(": ")

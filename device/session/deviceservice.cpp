@@ -56,6 +56,15 @@ std::span<const std::uint8_t> spanOf(const QByteArray &bytes)
 
 QString fromStd(const std::string &text) { return QString::fromStdString(text); }
 
+// A model result as the device layer carries it.
+template <typename T>
+Result<T> fromModel(model::Result<T> result)
+{
+    if (!result)
+        return Result<T>::fail(fromStd(result.error()));
+    return Result<T>::ok(std::move(result.value()));
+}
+
 // Calls visit(section node, section name) for each section of the tree in block order.
 template <typename Visit>
 void forEachSection(model::ParameterTree &tree, Visit visit)
@@ -452,19 +461,23 @@ QCoro::Task<Result<void>> DeviceService::saveProfile(QString path)
     co_return co_await m_files->saveFile(std::move(path), toQBytes(bytes.value()));
 }
 
-QCoro::Task<Result<model::PresetTrees>> DeviceService::openProfile(QString path)
+QCoro::Task<Result<model::Bytes>> DeviceService::readUserFile(QString path)
 {
-    using Opened = Result<model::PresetTrees>;
     if (!m_files)
-        co_return Opened::fail(QStringLiteral("no file access"));
+        co_return Result<model::Bytes>::fail(QStringLiteral("no file access"));
     const Result<QByteArray> bytes = co_await m_files->readFile(std::move(path),
                                                                 qint64(model::kMaxPresetFile));
     if (!bytes)
-        co_return Opened::fail(bytes.error());
-    model::Result<model::PresetTrees> trees = model::readPresetFile(toBytes(bytes.value()));
-    if (!trees)
-        co_return Opened::fail(fromStd(trees.error()));
-    co_return Opened::ok(std::move(trees.value()));
+        co_return Result<model::Bytes>::fail(bytes.error());
+    co_return Result<model::Bytes>::ok(toBytes(bytes.value()));
+}
+
+QCoro::Task<Result<model::PresetTrees>> DeviceService::openProfile(QString path)
+{
+    const Result<model::Bytes> bytes = co_await readUserFile(std::move(path));
+    if (!bytes)
+        co_return Result<model::PresetTrees>::fail(bytes.error());
+    co_return fromModel(model::readPresetFile(bytes.value()));
 }
 
 QCoro::Task<Result<bool>> DeviceService::afterProfileOpened(model::PresetTrees opened)
@@ -516,17 +529,10 @@ QCoro::Task<QString> DeviceService::handleOpenProfile(QString path)
 
 QCoro::Task<Result<model::ParamNode>> DeviceService::openSpeakerEffect(QString path)
 {
-    using Opened = Result<model::ParamNode>;
-    if (!m_files)
-        co_return Opened::fail(QStringLiteral("no file access"));
-    const Result<QByteArray> bytes = co_await m_files->readFile(std::move(path),
-                                                                qint64(model::kMaxPresetFile));
+    const Result<model::Bytes> bytes = co_await readUserFile(std::move(path));
     if (!bytes)
-        co_return Opened::fail(bytes.error());
-    model::Result<model::ParamNode> section = model::readSpeakerPresetFile(toBytes(bytes.value()));
-    if (!section)
-        co_return Opened::fail(fromStd(section.error()));
-    co_return Opened::ok(std::move(section.value()));
+        co_return Result<model::ParamNode>::fail(bytes.error());
+    co_return fromModel(model::readSpeakerPresetFile(bytes.value()));
 }
 
 QCoro::Task<Result<void>> DeviceService::saveSpeakerEffect(QString path, model::ParamNode section)

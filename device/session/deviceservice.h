@@ -239,6 +239,8 @@ private:
     void clearInstallerState();
     void refreshCustomReverb();
     QCoro::Task<Result<std::array<QByteArray, 11>>> readAllBlocks(int mode);
+    // A preset or speaker preset file's bytes through the file access, size-limited.
+    QCoro::Task<Result<model::Bytes>> readUserFile(QString path);
     QCoro::Task<Result<void>> sendSingModeValue(int value);
 
     QPointer<host::HostBridge> m_bridge;
