@@ -5,7 +5,9 @@
 
 #include "model/eqband.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -16,10 +18,34 @@
 
 namespace {
 
+// What the view shows while the frames are drawn.
+enum class Scene {
+    // After a handle was let go: the band fills have faded out and the sum is filled.
+    Rest,
+    // Right after a rebuild: every band and filter fill at full opacity, no sum fill.
+    AllFills,
+    // While a handle is held: its band filled, the sum not.
+    Held,
+};
+
+// Presses (and, unless `hold`, lets go of) the handle with the given id, as the mouse would.
+void pressHandle(ui::EqCurveView &view, int id, bool hold)
+{
+    const QPointF at = view.handleCenter(id).value_or(QPointF());
+    QMouseEvent press(QEvent::MouseButtonPress, at, view.mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    if (hold)
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view.mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &release);
+}
+
 // state.range(0) is the plot width; the view adds its 65 pixels of padding. With `editAll` every
 // band and both filters change between frames, so every response is computed again; otherwise one
 // band changes, as while a handle is dragged.
-void runCurveFrame(benchmark::State &state, double at, bool editAll)
+void runCurveFrame(benchmark::State &state, Scene scene, bool editAll)
 {
     ui::EqPageServices services;
     std::deque<model::EqBand> bands(15);
@@ -41,9 +67,12 @@ void runCurveFrame(benchmark::State &state, double at, bool editAll)
     QImage image(width, 600, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter warm(&image);
-        view.paintFrame(warm); // lays the view out
+        view.paintFrame(warm); // lays the view out and places the handles
     }
-    now = at;
+    if (scene != Scene::AllFills)
+        pressHandle(view, 3, scene == Scene::Held);
+    // Right after the rebuild every fill is full; otherwise long enough for every fade to end.
+    now = scene == Scene::AllFills ? 0 : 5000;
     int flip = 0;
     for (auto _ : state) {
         QPainter painter(&image);
@@ -64,22 +93,22 @@ void runCurveFrame(benchmark::State &state, double at, bool editAll)
     state.SetItemsProcessed(state.iterations());
 }
 
-// Every curve computed and painted; band fills faded out, the sum filled (the view at rest).
+// Every curve computed and painted at rest: band fills faded out, the sum filled.
 void BM_CurveFrame(benchmark::State &state)
 {
-    runCurveFrame(state, 5000, true);
+    runCurveFrame(state, Scene::Rest, true);
 }
 
-// As above, right after a rebuild: every band and filter fill at full opacity as well.
+// Every curve computed and painted, every band and filter fill at full opacity.
 void BM_CurveFrameAllFills(benchmark::State &state)
 {
-    runCurveFrame(state, 0, true);
+    runCurveFrame(state, Scene::AllFills, true);
 }
 
-// A drag: one band's response computed again, the others reused.
+// A drag: one band's response computed again, the others reused; that band filled.
 void BM_CurveFrameDrag(benchmark::State &state)
 {
-    runCurveFrame(state, 5000, false);
+    runCurveFrame(state, Scene::Held, false);
 }
 
 // On a machine shared with other work the mean mostly measures the others; with repetitions the
@@ -89,8 +118,16 @@ double fastest(const std::vector<double> &runs)
     return runs.empty() ? 0.0 : *std::min_element(runs.begin(), runs.end());
 }
 
+// Qt may hand parts of a fill to a worker thread while the painting thread waits, so a frame is
+// measured in wall time, and its CPU time is that of the whole process.
+void frameArgs(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1600)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    b->ComputeStatistics("min", fastest);
+}
+
 } // namespace
 
-BENCHMARK(BM_CurveFrame)->Arg(1600)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
-BENCHMARK(BM_CurveFrameAllFills)->Arg(1600)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
-BENCHMARK(BM_CurveFrameDrag)->Arg(1600)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_CurveFrame)->Apply(frameArgs);
+BENCHMARK(BM_CurveFrameAllFills)->Apply(frameArgs);
+BENCHMARK(BM_CurveFrameDrag)->Apply(frameArgs);

@@ -261,7 +261,9 @@ void EqCurvePainter::paintFrame(QPainter &painter, EqCurveScene &scene, double n
     if (sumFill.alpha() > 0 && scene.sumOutline.size() > 2) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(sumFill);
+        painter.setRenderHint(QPainter::Antialiasing, false);
         painter.drawPolygon(scene.sumOutline);
+        painter.setRenderHint(QPainter::Antialiasing, true);
     }
     paintSumStroke(painter, scene);
     painter.restore();
@@ -313,36 +315,39 @@ void EqCurvePainter::paintGrid(QPainter &painter) const
     const QRectF surface = m_geometry.surface();
     const QRectF plot = m_geometry.plot();
 
-    // Grid lines run through the centres of whole device pixels, without antialiasing, all in
-    // one call: crisp at any pixel ratio and cheap enough for every frame. A line thinner than
-    // one device pixel keeps its weight through its alpha.
+    // Grid lines cover whole device pixels, without antialiasing: crisp at any pixel ratio. A
+    // line thinner than one device pixel keeps its weight through its alpha.
     const QPaintDevice *device = painter.device();
     const double ratio = device ? device->devicePixelRatioF() : 1.0;
     const double deviceWidth = m_style.gridLineWidth * ratio;
     QColor lineColor = m_style.gridLine;
     if (deviceWidth < 1.0)
         lineColor.setAlphaF(static_cast<float>(lineColor.alphaF() * deviceWidth));
-    QPen linePen(lineColor, std::max(1.0, std::round(deviceWidth)));
-    linePen.setCosmetic(true);
-    linePen.setCapStyle(Qt::FlatCap);
-    auto centre = [ratio](double v) { return (std::floor(v * ratio) + 0.5) / ratio; };
+    const double devicePixels = std::max(1.0, std::round(deviceWidth));
+    const double thickness = devicePixels / ratio;
+    // The first device pixel of a line centred on `v`.
+    auto lineStart = [ratio, devicePixels](double v) {
+        return (std::floor(v * ratio) - std::floor((devicePixels - 1.0) / 2.0)) / ratio;
+    };
 
-    const auto &frequencies = EqCurveGeometry::kGridFrequencies;
-    std::array<double, EqCurveGeometry::kGridFrequencies.size()> xs{};
-    std::array<QLineF, 7 + EqCurveGeometry::kGridFrequencies.size()> lines;
-    for (int k = 0; k <= 6; ++k) {
-        const double y = centre(plot.top() + k * plot.height() / 6.0);
-        lines[static_cast<std::size_t>(k)] = QLineF(plot.left(), y, surface.right(), y);
-    }
-    for (std::size_t i = 0; i < frequencies.size(); ++i) {
-        xs[i] = m_geometry.xOfFrequency(frequencies[i]);
-        const double x = centre(xs[i]);
-        lines[7 + i] = QLineF(x, surface.top(), x, surface.bottom());
-    }
+    // Qt blends a long list of short spans (a pen draws one per pixel) on a worker thread while
+    // the painting thread waits, which made the grid cost more than the rest of the frame. So a
+    // horizontal line is filled as a rectangle, one span per device row, and a vertical line is
+    // blended as a one-pixel-wide image: a plain loop down the column.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(linePen);
-    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    for (int k = 0; k <= 6; ++k) {
+        const double top = lineStart(plot.top() + k * plot.height() / 6.0);
+        painter.fillRect(QRectF(plot.left(), top, surface.right() - plot.left(), thickness),
+                         lineColor);
+    }
+    const auto &frequencies = EqCurveGeometry::kGridFrequencies;
+    std::array<double, EqCurveGeometry::kGridFrequencies.size()> xs{};
+    const QImage &strip = verticalGridStrip(lineColor, devicePixels, surface.height(), ratio);
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        xs[i] = m_geometry.xOfFrequency(frequencies[i]);
+        painter.drawImage(QPointF(lineStart(xs[i]), surface.top()), strip);
+    }
     painter.restore();
 
     painter.setPen(m_style.text);
@@ -356,6 +361,20 @@ void EqCurvePainter::paintGrid(QPainter &painter) const
         m_texts.draw(painter, GridText, EqCurveGeometry::frequencyLabel(frequencies[at]),
                      QPointF(xs[at] - 5, surface.bottom() - 5), EqTextCache::Align::Centre);
     }
+}
+
+const QImage &EqCurvePainter::verticalGridStrip(const QColor &color, double deviceWidth,
+                                                double height, double ratio) const
+{
+    const QSize size(static_cast<int>(deviceWidth), static_cast<int>(std::ceil(height * ratio)));
+    if (m_gridStrip.size() != size || m_gridStripColor != color
+        || m_gridStrip.devicePixelRatio() != ratio) {
+        m_gridStrip = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_gridStrip.fill(color);
+        m_gridStrip.setDevicePixelRatio(ratio);
+        m_gridStripColor = color;
+    }
+    return m_gridStrip;
 }
 
 void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle, double now) const

@@ -5,6 +5,9 @@
 #include "ui/eq/eqcurvestyle.h"
 #include "ui/eq/eqtextcache.h"
 
+#include <QColor>
+#include <QImage>
+
 #include <array>
 
 class QPainter;
@@ -43,6 +46,10 @@ private:
                     double width, const QColor &fill) const;
     void paintSumStroke(QPainter &painter, const EqCurveScene &scene) const;
     void paintGrid(QPainter &painter) const;
+    // A vertical grid line of the given colour and device width over the given height, as an
+    // image of the painter's pixel ratio; kept while none of them changes.
+    const QImage &verticalGridStrip(const QColor &color, double deviceWidth, double height,
+                                    double ratio) const;
     void paintHandle(QPainter &painter, EqCurveScene::Handle &handle, double now) const;
     void paintHints(QPainter &painter, const model::EqBand &band, const QPointF &center) const;
 
@@ -56,6 +63,8 @@ private:
     mutable EqTextCache m_texts;
     mutable std::array<QFont, 4> m_textFonts;
     mutable bool m_textsReady = false;
+    mutable QImage m_gridStrip;
+    mutable QColor m_gridStripColor;
 };
 
 } // namespace ui
