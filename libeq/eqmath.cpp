@@ -40,7 +40,7 @@ void passValues(std::span<const double> phis, double f, bool isSub, std::int32_t
     const detail::Section section = detail::passSection(f, s.divisor, highPass);
     const std::size_t n = std::min(phis.size(), out.size());
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = detail::toHundredths(s.sections * section.decibels(phis[i]));
+        out[i] = section.hundredths(phis[i], s.sections);
 }
 
 } // namespace
@@ -112,7 +112,7 @@ void EqMath::gainValues(std::span<const double> phis, double f, double db, doubl
         return;
     }
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = detail::toHundredths(section.decibels(phis[i]));
+        out[i] = section.hundredths(phis[i], 1);
 }
 
 void EqMath::highGainValues(std::span<const double> phis, double f, bool isSub,

@@ -22,8 +22,7 @@ PlotState g_plot;
 std::int32_t passGain(double x, double f, std::int32_t isSub, std::int32_t slope, bool highPass)
 {
     const Slope s = slopeOf(isSub, slope);
-    const double g1 = passSection(f, s.divisor, highPass).decibels(phiAt(x));
-    return toHundredths(s.sections * g1);
+    return passSection(f, s.divisor, highPass).hundredths(phiAt(x), s.sections);
 }
 
 } // namespace
@@ -69,7 +68,7 @@ int32_t get_gain_value(double freq_x, double f, double db, double q, int32_t eq_
     Section section{};
     if (!bandSection(f, db, q, eq_type, section))
         return 0;
-    return toHundredths(section.decibels(phiAt(freq_x)));
+    return section.hundredths(phiAt(freq_x), 1);
 }
 
 int32_t get_high_gain_value(double x, double f, int32_t is_sub, int32_t hpf_slope)

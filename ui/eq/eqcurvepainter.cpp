@@ -29,10 +29,11 @@ double boundedY(double y, const QRectF &surface)
 // point per pixel column, back to the 0 dB line at the right edge. A point that lies within a
 // twentieth of a pixel of the straight line between the points kept around it is left out, so
 // the long flat stretches of a band's response cost one segment instead of hundreds; what is
-// drawn does not change.
+// drawn does not change. `reciprocals[k]` is 1 / k for every column distance k: a division per
+// column and bound was the larger part of the work.
 template<typename YAt>
 void buildOutline(QPolygonF &outline, std::size_t columns, const QRectF &plot, double zero,
-    const QRectF &surface, YAt yAt)
+    const QRectF &surface, const std::vector<double> &reciprocals, YAt yAt)
 {
     constexpr double kTolerance = 0.05;
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -40,29 +41,31 @@ void buildOutline(QPolygonF &outline, std::size_t columns, const QRectF &plot, d
     qsizetype n = 0;
     outline[n++] = QPointF(plot.left(), zero);
     if (columns > 0) {
-        QPointF anchor(plot.left(), boundedY(yAt(0), surface));
-        outline[n++] = anchor;
-        QPointF previous = anchor;
+        std::size_t anchorColumn = 0;
+        double anchorY = boundedY(yAt(0), surface);
+        outline[n++] = QPointF(plot.left(), anchorY);
+        double previousY = anchorY;
         double lo = -kInfinity;
         double hi = kInfinity;
         for (std::size_t c = 1; c < columns; ++c) {
-            const QPointF p(plot.left() + static_cast<double>(c), boundedY(yAt(c), surface));
-            double dx = p.x() - anchor.x();
-            const double slope = (p.y() - anchor.y()) / dx;
+            const double y = boundedY(yAt(c), surface);
+            double perColumn = reciprocals[c - anchorColumn];
+            const double slope = (y - anchorY) * perColumn;
             if (slope < lo || slope > hi) {
                 // The chord to this point would miss a point left out: keep the one before.
-                anchor = previous;
-                outline[n++] = anchor;
+                anchorColumn = c - 1;
+                anchorY = previousY;
+                outline[n++] = QPointF(plot.left() + static_cast<double>(anchorColumn), anchorY);
                 lo = -kInfinity;
                 hi = kInfinity;
-                dx = p.x() - anchor.x();
+                perColumn = 1.0;
             }
-            lo = std::max(lo, (p.y() - kTolerance - anchor.y()) / dx);
-            hi = std::min(hi, (p.y() + kTolerance - anchor.y()) / dx);
-            previous = p;
+            lo = std::max(lo, (y - kTolerance - anchorY) * perColumn);
+            hi = std::min(hi, (y + kTolerance - anchorY) * perColumn);
+            previousY = y;
         }
         if (columns > 1)
-            outline[n++] = previous;
+            outline[n++] = QPointF(plot.left() + static_cast<double>(columns - 1), previousY);
     }
     outline[n++] = QPointF(plot.right(), zero);
     outline.resize(n);
@@ -151,11 +154,12 @@ void EqCurvePainter::updateSumCurve(EqCurveScene &scene) const
             scene.sumColumns[c] += state->gainList[c];
     }
     const double y0 = m_geometry.yOfGain(0.0);
-    const double yPerTenth = m_geometry.yOfGain(1.0) - y0;
+    const double yPerHundredth = (m_geometry.yOfGain(1.0) - y0) / 10.0;
     const std::vector<std::int64_t> &sums = scene.sumColumns;
     QPolygonF &outline = scene.sumOutline;
     buildOutline(outline, columns, m_geometry.plot(), m_geometry.zeroGainY(), m_geometry.surface(),
-        [&](std::size_t c) { return y0 + yPerTenth * (static_cast<double>(sums[c]) / 10.0); });
+        columnReciprocals(columns),
+        [&](std::size_t c) { return y0 + yPerHundredth * static_cast<double>(sums[c]); });
     fillRibbon(scene.sumRibbon, outline, m_style.sumLineWidth);
 }
 
@@ -186,9 +190,21 @@ void EqCurvePainter::fillOutline(QPolygonF &outline, const std::vector<std::int3
 {
     // The gain axis is linear: two library calls give the whole mapping for every column.
     const double y0 = m_geometry.yOfGain(0.0);
-    const double yPerTenth = m_geometry.yOfGain(1.0) - y0;
+    const double yPerHundredth = (m_geometry.yOfGain(1.0) - y0) / 10.0;
     buildOutline(outline, gains.size(), m_geometry.plot(), m_geometry.zeroGainY(),
-        m_geometry.surface(), [&](std::size_t c) { return y0 + yPerTenth * (gains[c] / 10.0); });
+        m_geometry.surface(), columnReciprocals(gains.size()),
+        [&](std::size_t c) { return y0 + yPerHundredth * gains[c]; });
+}
+
+const std::vector<double> &EqCurvePainter::columnReciprocals(std::size_t columns) const
+{
+    if (m_reciprocals.size() < columns) {
+        m_reciprocals.resize(columns);
+        m_reciprocals[0] = 0;
+        for (std::size_t k = 1; k < columns; ++k)
+            m_reciprocals[k] = 1.0 / static_cast<double>(k);
+    }
+    return m_reciprocals;
 }
 
 void EqCurvePainter::paintBackground(QPainter &painter, const QRectF &area) const

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <array>
+#include <vector>
 
 class QPainter;
 
@@ -41,6 +42,8 @@ private:
     void updateFilterCurve(EqCurveScene::Curve &curve) const;
     void updateSumCurve(EqCurveScene &scene) const;
     void fillOutline(QPolygonF &outline, const std::vector<std::int32_t> &gains) const;
+    // 1 / k for k = 1 … columns − 1, kept from frame to frame.
+    const std::vector<double> &columnReciprocals(std::size_t columns) const;
     static void fillRibbon(QPolygonF &ribbon, const QPolygonF &outline, double width);
     void paintCurve(QPainter &painter, const QPolygonF &outline, const QColor &stroke, double width,
         const QColor &fill) const;
@@ -63,6 +66,7 @@ private:
     mutable EqTextCache m_texts;
     mutable std::array<QFont, 4> m_textFonts;
     mutable bool m_textsReady = false;
+    mutable std::vector<double> m_reciprocals;
     mutable QImage m_gridStrip;
     mutable QColor m_gridStripColor;
 };
