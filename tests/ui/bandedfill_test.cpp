@@ -20,6 +20,18 @@ struct BandedCase
     QRectF clip;
 };
 
+// A comb: many runs in every row, so bands hold only a few rows.
+QPolygonF comb(int teeth)
+{
+    QPolygonF outline;
+    outline << QPointF(40, 450);
+    for (int i = 0; i < teeth; ++i) {
+        outline << QPointF(40 + i * 15.0, 30) << QPointF(47.5 + i * 15.0, 440.7);
+    }
+    outline << QPointF(40 + teeth * 15.0, 450);
+    return outline;
+}
+
 void PrintTo(const BandedCase &c, std::ostream *os)
 {
     *os << c.name;
@@ -85,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         BandedCase{"PastTheClip", 1.0, curveOutline(0, 700, 250, 400), QRectF(50, 50, 600, 400)},
         BandedCase{"Narrow", 2.0,
                    QPolygonF({QPointF(100, 20), QPointF(103.3, 480), QPointF(101, 480)}),
-                   QRectF(0, 0, 700, 500)}),
+                   QRectF(0, 0, 700, 500)},
+        BandedCase{"Comb", 1.0, comb(40), QRectF(0, 0, 700, 500)},
+        BandedCase{"CombAt1_5", 1.5, comb(40), QRectF(0, 0, 700, 500)}),
     [](const ::testing::TestParamInfo<BandedCase> &param) {
         return std::string(param.param.name);
     });
