@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -70,6 +71,18 @@ inline std::int32_t Section::hundredths(double phi, int sections) const
     const double d = d0 + phi * (d1 + phi * d2);
     if (std::abs(n - d) <= (0.002 / sections) * d)
         return 0;
+    // The natural logarithm costs half of log10. Its result differs from the reference one by a
+    // few units in the last place, which changes the truncated hundredths only when the value
+    // lies that close to a whole hundredth; there the reference formula decides.
+    constexpr double kHundredthsPerNeper = 434.29448190325182; // 1000 / ln 10
+    const double fast = sections * kHundredthsPerNeper * std::log(n / d);
+    if (std::abs(fast) < 1e9) {
+        const double whole = static_cast<double>(static_cast<std::int64_t>(fast));
+        const double fraction = std::abs(fast - whole);
+        const double margin = 1e-9 * std::max(1.0, std::abs(fast));
+        if (fraction > margin && fraction < 1.0 - margin)
+            return static_cast<std::int32_t>(whole);
+    }
     return toHundredths(sections * (10.0 * std::log10(n / d)));
 }
 

@@ -178,11 +178,12 @@ TEST(LibEqGain, ResultConversionTruncatesSaturatesAndDropsNaN)
     EXPECT_EQ(get_gain_value(std::numeric_limits<double>::quiet_NaN(), 1000, 6, 1, 0), 0);
 }
 
-TEST(LibEqGain, SkippedLogarithmChangesNoResult)
+TEST(LibEqGain, FastPathsGiveTheFullFormulasResults)
 {
-    // Every response the library gives, against the full formula evaluated at every point:
-    // bands of every type over gains, Qs and centres, and filters of every slope, across the
-    // audio range on a fine logarithmic sweep.
+    // The library skips the logarithm where the response truncates to 0 and uses the natural
+    // logarithm away from whole hundredths. Every response it gives, against the full formula
+    // at every point: bands of every type over gains, Qs and centres, and filters of every slope,
+    // across the audio range on a fine logarithmic sweep.
     using namespace eq::detail;
     auto full = [](const Section &section, double freq, int sections) {
         return toHundredths(sections * section.decibels(phiAt(freq)));
@@ -207,6 +208,25 @@ TEST(LibEqGain, SkippedLogarithmChangesNoResult)
         }
     }
     EXPECT_GT(skippable, 0);
+
+    // Whole decades: exactly 10 dB per decade and section, where a result a few units in the last
+    // place low would truncate to one hundredth less.
+    const struct
+    {
+        double n0;
+        double d0;
+        int sections;
+        std::int32_t expected;
+    } decades[] = {
+        {10, 1, 1, 1000},   {100, 1, 1, 2000},  {1e3, 1, 1, 3000},   {1, 10, 1, -1000},
+        {1, 1e3, 1, -3000}, {10, 1, 3, 3000},   {1, 100, 5, -10000}, {1e12, 1, 1, 12000},
+        {1e-7, 1, 2, -14000},
+    };
+    for (const auto &c : decades) {
+        const Section section{c.n0, 0, 0, c.d0, 0, 0};
+        EXPECT_EQ(section.hundredths(0.3, c.sections), c.expected)
+            << c.n0 << " / " << c.d0 << " x" << c.sections;
+    }
     for (const std::int32_t isSub : {0, 1}) {
         for (const std::int32_t slope : {0, 1, 2, 3, 4, 7}) {
             const Slope s = slopeOf(isSub, slope);
