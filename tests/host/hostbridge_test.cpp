@@ -61,8 +61,14 @@ TEST(HostBridge, RunsCallsOneAtATimeInArrivalOrderOnTheHostThread)
     auto second = callAndLog(bridge, journal, QStringLiteral("fast"));
     QCoro::waitFor(second);
     QCoro::waitFor(first);
-    EXPECT_EQ(journal.entries, (std::vector<std::string>{"slow start on host", "slow end",
-                                                         "fast run", "reply slow", "reply fast"}));
+    // The host thread may run the second call before or after this thread takes the first
+    // reply; within each thread the order is fixed.
+    std::vector<std::string> onHost;
+    std::vector<std::string> replies;
+    for (const std::string &entry : journal.entries)
+        (entry.rfind("reply ", 0) == 0 ? replies : onHost).push_back(entry);
+    EXPECT_EQ(onHost, (std::vector<std::string>{"slow start on host", "slow end", "fast run"}));
+    EXPECT_EQ(replies, (std::vector<std::string>{"reply slow", "reply fast"}));
 }
 
 TEST(HostBridge, EventRaisedBeforeAReplyArrivesBeforeIt)
