@@ -37,12 +37,13 @@ struct Section
                 as * as, -4.0 * (a0 * a1 + a1 * a2 + 4.0 * a0 * a2), 16.0 * a0 * a2};
     }
 
+    double numerator(double phi) const { return n0 + phi * (n1 + phi * n2); }
+    double denominator(double phi) const { return d0 + phi * (d1 + phi * d2); }
+
     // Response in decibels at the given φ.
     double decibels(double phi) const
     {
-        const double n = n0 + phi * (n1 + phi * n2);
-        const double d = d0 + phi * (d1 + phi * d2);
-        return 10.0 * std::log10(n / d);
+        return 10.0 * std::log10(numerator(phi) / denominator(phi));
     }
 
     // toHundredths(sections · decibels(φ)), without the logarithm where it cannot matter: when
@@ -67,8 +68,8 @@ inline std::int32_t toHundredths(double decibels)
 
 inline std::int32_t Section::hundredths(double phi, int sections) const
 {
-    const double n = n0 + phi * (n1 + phi * n2);
-    const double d = d0 + phi * (d1 + phi * d2);
+    const double n = numerator(phi);
+    const double d = denominator(phi);
     if (std::abs(n - d) <= (0.002 / sections) * d)
         return 0;
     // The natural logarithm costs half of log10. Its result differs from the reference one by a
@@ -83,7 +84,7 @@ inline std::int32_t Section::hundredths(double phi, int sections) const
         if (fraction > margin && fraction < 1.0 - margin)
             return static_cast<std::int32_t>(whole);
     }
-    return toHundredths(sections * (10.0 * std::log10(n / d)));
+    return toHundredths(sections * decibels(phi));
 }
 
 // The band types the processor knows; anything else has no response.

@@ -36,13 +36,14 @@ std::vector<int> runsPerRow(const QPolygonF &polygon, double ratio, int firstRow
         ++crossings[static_cast<std::size_t>(from - firstRow)];
         --crossings[static_cast<std::size_t>(to - firstRow)];
     }
-    std::vector<int> runs(static_cast<std::size_t>(rows));
+    // The differences become counts in place; the extra last entry is dropped.
     int running = 0;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        running += crossings[r];
-        runs[r] = (running + 1) / 2;
+    for (int &count : crossings) {
+        running += count;
+        count = (running + 1) / 2;
     }
-    return runs;
+    crossings.pop_back();
+    return crossings;
 }
 
 } // namespace
