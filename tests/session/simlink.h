@@ -24,11 +24,14 @@ using namespace std::chrono_literals;
 
 // Runs the event loop until done() holds or the time is up; false when it never held. Unlike
 // QTest::qWaitFor it never sleeps between looks, so each host reply is handled the moment it
-// arrives and the exchanges run at the simulator's pace.
+// arrives and the exchanges run at the simulator's pace. The answer is what was seen when the
+// loop was told to stop: events already queued still run before it returns (a keep-alive tick
+// may make the engine busy again), so looking once more would report a moment later.
 template <typename Done>
 bool spinUntil(Done done, int timeoutMs = 5000)
 {
-    if (done())
+    bool held = done();
+    if (held)
         return true;
     QElapsedTimer clock;
     clock.start();
@@ -36,12 +39,15 @@ bool spinUntil(Done done, int timeoutMs = 5000)
     QTimer poll;
     poll.setInterval(1);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > timeoutMs)
+        if (held)
+            return;
+        held = done();
+        if (held || clock.elapsed() > timeoutMs)
             loop.quit();
     });
     poll.start();
     loop.exec();
-    return done();
+    return held;
 }
 
 // The whole program stack against the simulated processor: the real host commands on their
