@@ -20,16 +20,23 @@ struct Channel
 };
 
 constexpr Channel kChannels[] = {
-    {"music", "Music"}, {"mic1", "Mic 1/2"}, {"mic3", "Mic 3"},   {"lr", "Main L/R"},
-    {"surround", "Surround"}, {"center", "Center"}, {"subwoofer", "Subwoofer"},
+    { "music", "Music" },
+    { "mic1", "Mic 1/2" },
+    { "mic3", "Mic 3" },
+    { "lr", "Main L/R" },
+    { "surround", "Surround" },
+    { "center", "Center" },
+    { "subwoofer", "Subwoofer" },
 };
 
 } // namespace
 
 DevicePage::DevicePage(host::HostBridge &bridge, QWidget *parent)
-    : QWidget(parent), m_bridge(bridge), m_logger(&bridge),
-      m_connection(&bridge, &m_engine, &m_logger),
-      m_service(&bridge, &m_engine, &m_connection, &m_files)
+    : QWidget(parent)
+    , m_bridge(bridge)
+    , m_logger(&bridge)
+    , m_connection(&bridge, &m_engine, &m_logger)
+    , m_service(&bridge, &m_engine, &m_connection, &m_files)
 {
     setObjectName(QStringLiteral("device-page"));
     auto *layout = new QVBoxLayout(this);
@@ -47,7 +54,7 @@ DevicePage::DevicePage(host::HostBridge &bridge, QWidget *parent)
     m_tabs = new QTabWidget(this);
     for (const Channel &channel : kChannels) {
         m_tabs->addTab(new ui::ChannelEqEditor(m_eqServices, m_service, channel.section, m_tabs),
-                       tr(channel.caption));
+            tr(channel.caption));
     }
     layout->addWidget(m_tabs, 1);
 

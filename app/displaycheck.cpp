@@ -9,9 +9,9 @@ namespace app {
 
 namespace {
 
-constexpr const char *kNoDisplayLine =
-    "mz350: cannot open a window: no display is available (set DISPLAY or WAYLAND_DISPLAY, "
-    "or QT_QPA_PLATFORM=offscreen)\n";
+constexpr const char *kNoDisplayLine
+    = "mz350: cannot open a window: no display is available (set DISPLAY or WAYLAND_DISPLAY, "
+      "or QT_QPA_PLATFORM=offscreen)\n";
 
 // Only installed while the application object is being created: the platform plugin's
 // warnings ("could not connect to display") would otherwise precede our own line.

@@ -24,12 +24,12 @@ std::shared_ptr<host::UsbBackend> usbBackend(bool simulatorOnly, bool withSimula
 {
     if (!simulatorOnly && !withSimulator)
         return nullptr; // libusb, created on the first listing
-    auto simulated = std::make_shared<sim::SimUsbBackend>(std::make_shared<sim::SimProcessor>(
-        sim::defaultProcessorState(), sim::modelFieldMap()));
+    auto simulated = std::make_shared<sim::SimUsbBackend>(
+        std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap()));
     if (simulatorOnly)
         return simulated;
-    return std::make_shared<sim::WithSimulatorBackend>(std::make_shared<host::LibusbBackend>(),
-                                                       simulated);
+    return std::make_shared<sim::WithSimulatorBackend>(
+        std::make_shared<host::LibusbBackend>(), simulated);
 }
 
 } // namespace
@@ -65,12 +65,11 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("MZ350 Control"));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption simulator(QStringLiteral("simulator"),
-                                       QStringLiteral("Use only the built-in simulated processor."));
-    const QCommandLineOption noSimulator(
-        QStringLiteral("no-simulator"),
+    const QCommandLineOption simulator(
+        QStringLiteral("simulator"), QStringLiteral("Use only the built-in simulated processor."));
+    const QCommandLineOption noSimulator(QStringLiteral("no-simulator"),
         QStringLiteral("Use only processors attached over USB (no simulated fallback)."));
-    parser.addOptions({simulator, noSimulator});
+    parser.addOptions({ simulator, noSimulator });
     parser.process(application);
 
     // The window is created after the bridge and goes before it; the host thread sets the title
@@ -78,10 +77,13 @@ int main(int argc, char *argv[])
     auto windowRef = std::make_shared<QPointer<app::MainWindow>>();
     host::HostEnvironment environment;
     environment.window.setMainWindowTitle = [windowRef](const QString &title) {
-        QMetaObject::invokeMethod(qApp, [windowRef, title] {
-            if (*windowRef)
-                (*windowRef)->setWindowTitle(title);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [windowRef, title] {
+                if (*windowRef)
+                    (*windowRef)->setWindowTitle(title);
+            },
+            Qt::QueuedConnection);
     };
     environment.usbBackend = usbBackend(parser.isSet(simulator), !parser.isSet(noSimulator));
     host::HostBridge bridge(host::programCommands(std::move(environment)));

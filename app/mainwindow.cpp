@@ -10,7 +10,8 @@ static void initResources()
 
 namespace app {
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
 {
     initResources();
     setObjectName(QStringLiteral("main"));

@@ -11,8 +11,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    static constexpr QSize kInitialSize{980, 650};
-    static constexpr QSize kMinimumSize{640, 360};
+    static constexpr QSize kInitialSize { 980, 650 };
+    static constexpr QSize kMinimumSize { 640, 360 };
 
     explicit MainWindow(QWidget *parent = nullptr);
 };

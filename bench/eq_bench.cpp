@@ -2,9 +2,8 @@
 #include "libeq/eqmath.h"
 #include "libeq/libeq.h"
 
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <vector>
 
@@ -16,11 +15,23 @@ struct Band
 };
 
 // Fifteen peaking bands spread over the audio range, as on the music input.
-constexpr std::array<Band, 15> kBands = {{
-    {25, 3, 1}, {40, -2, 1.4}, {63, 4, 2}, {100, -6, 0.7}, {160, 2, 1},
-    {250, -3, 3}, {400, 5, 1}, {630, -1, 1.26}, {1000, 6, 1}, {1600, -4, 2.5},
-    {2500, 2, 1}, {4000, -5, 0.8}, {6300, 3, 4.5}, {10000, -2, 1}, {16000, 4, 0.6},
-}};
+constexpr std::array<Band, 15> kBands = { {
+    { 25, 3, 1 },
+    { 40, -2, 1.4 },
+    { 63, 4, 2 },
+    { 100, -6, 0.7 },
+    { 160, 2, 1 },
+    { 250, -3, 3 },
+    { 400, 5, 1 },
+    { 630, -1, 1.26 },
+    { 1000, 6, 1 },
+    { 1600, -4, 2.5 },
+    { 2500, 2, 1 },
+    { 4000, -5, 0.8 },
+    { 6300, 3, 4.5 },
+    { 10000, -2, 1 },
+    { 16000, 4, 0.6 },
+} };
 constexpr double kHpf = 40;
 constexpr double kLpf = 18000;
 
@@ -75,8 +86,8 @@ void BM_CurveColumnsPerPoint(benchmark::State &state)
     for (auto _ : state) {
         for (std::size_t i = 0; i < columns; ++i) {
             const double x = eq_get_value_from_x(static_cast<double>(i));
-            std::int32_t total =
-                get_high_gain_value(x, kHpf, 0, 1) + get_low_gain_value(x, kLpf, 0, 0);
+            std::int32_t total
+                = get_high_gain_value(x, kHpf, 0, 1) + get_low_gain_value(x, kLpf, 0, 0);
             for (const Band &b : kBands)
                 total += get_gain_value(x, b.f, b.db, b.q, 0);
             sum[i] = total;

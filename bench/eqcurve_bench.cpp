@@ -1,18 +1,16 @@
 // One complete frame of the EQ curve view: every band and filter response computed for each pixel
 // column, then background, curves, sum, grid and handles painted into an image.
+#include "model/eqband.h"
 #include "ui/eq/eqcurveview.h"
 #include "ui/eq/eqpageservices.h"
-
-#include "model/eqband.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <deque>
 #include <vector>
 
@@ -33,12 +31,12 @@ void pressHandle(ui::EqCurveView &view, int id, bool hold)
 {
     const QPointF at = view.handleCenter(id).value_or(QPointF());
     QMouseEvent press(QEvent::MouseButtonPress, at, view.mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+        Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &press);
     if (hold)
         return;
     QMouseEvent release(QEvent::MouseButtonRelease, at, view.mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+        Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &release);
 }
 
@@ -60,8 +58,8 @@ void runCurveFrame(benchmark::State &state, Scene scene, bool editAll)
     ui::EqCurveView view(services);
     view.setClock([&now] { return now; });
     view.setInfoList(list);
-    view.setHighPass(ui::EqCurveView::FilterInput{800, 10, 3030, 1});
-    view.setLowPass(ui::EqCurveView::FilterInput{150000, 59900, 220000, 1});
+    view.setHighPass(ui::EqCurveView::FilterInput { 800, 10, 3030, 1 });
+    view.setLowPass(ui::EqCurveView::FilterInput { 150000, 59900, 220000, 1 });
     const int width = static_cast<int>(state.range(0)) + 65;
     view.resize(width, 600);
     QImage image(width, 600, QImage::Format_ARGB32_Premultiplied);

@@ -24,13 +24,13 @@ constexpr int kLatencyMs = 1;
 
 void BM_SyncSimulator(benchmark::State &state)
 {
-    auto processor = std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(),
-                                                         sim::modelFieldMap());
+    auto processor
+        = std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap());
     sim::SimKnobs knobs = processor->knobs();
     knobs.latencyMs = kLatencyMs;
     processor->setKnobs(knobs);
     auto backend = std::make_shared<sim::SimUsbBackend>(processor);
-    host::HostBridge bridge(host::programCommands({{}, backend}));
+    host::HostBridge bridge(host::programCommands({ {}, backend }));
 
     double measuredMs = 0;
     long packets = 0;
@@ -41,20 +41,20 @@ void BM_SyncSimulator(benchmark::State &state)
         QEventLoop loop;
         bool succeeded = false;
         bool finished = false;
-        QObject::connect(&service, &device::DeviceService::synchoronizeState, &service,
-                         [&](const QString &s) {
-                             if (s == QLatin1String("success"))
-                                 succeeded = true;
-                             if (s == QLatin1String("complete")) {
-                                 finished = true;
-                                 loop.quit();
-                             }
-                         });
+        QObject::connect(
+            &service, &device::DeviceService::synchoronizeState, &service, [&](const QString &s) {
+                if (s == QLatin1String("success"))
+                    succeeded = true;
+                if (s == QLatin1String("complete")) {
+                    finished = true;
+                    loop.quit();
+                }
+            });
         const long packetsBefore = backend->packetCount();
         QElapsedTimer timer;
         timer.start();
-        const bool connected =
-            QCoro::waitFor(connection.connect({QStringLiteral("hid"), false})).isOk();
+        const bool connected
+            = QCoro::waitFor(connection.connect({ QStringLiteral("hid"), false })).isOk();
         // The synchronisation runs on from the connected announcement; wait for its end.
         if (connected && !finished) {
             QTimer::singleShot(30000, &loop, &QEventLoop::quit);
@@ -75,7 +75,8 @@ void BM_SyncSimulator(benchmark::State &state)
     }
     if (packets > 0) {
         state.counters["floor_ratio"] = measuredMs / (double(packets) * kLatencyMs);
-        state.counters["packets"] = benchmark::Counter(double(packets) / double(state.iterations()));
+        state.counters["packets"]
+            = benchmark::Counter(double(packets) / double(state.iterations()));
     }
 }
 BENCHMARK(BM_SyncSimulator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -15,7 +15,7 @@ namespace {
 
 std::string errorLine(const std::string &text)
 {
-    return Json{{"error", text}}.dump();
+    return Json { { "error", text } }.dump();
 }
 
 bool isBlank(const std::string &line)
@@ -26,9 +26,9 @@ bool isBlank(const std::string &line)
 } // namespace
 
 BridgeConsole::BridgeConsole(host::HostBridge &bridge, LineWriter write)
-    : m_bridge(bridge), m_write(std::move(write))
-{
-}
+    : m_bridge(bridge)
+    , m_write(std::move(write))
+{ }
 
 QCoro::Task<> BridgeConsole::handleLine(std::string line)
 {
@@ -46,22 +46,20 @@ QCoro::Task<> BridgeConsole::handleLine(std::string line)
     }
     const auto args = request.find("args");
     const Json arguments = args == request.end() ? Json::object() : *args;
-    const host::HostReply reply =
-        co_await m_bridge.call(QString::fromStdString(cmd->get<std::string>()), arguments);
-    m_write(reply.isOk() ? Json{{"ok", reply.value()}}.dump()
+    const host::HostReply reply
+        = co_await m_bridge.call(QString::fromStdString(cmd->get<std::string>()), arguments);
+    m_write(reply.isOk() ? Json { { "ok", reply.value() } }.dump()
                          : errorLine(reply.error().toStdString()));
 }
 
 int runBridgeConsole(host::HostBridge &bridge, std::istream &input)
 {
-    const auto write = [](const std::string &line) {
-        host::printLine(QString::fromStdString(line));
-    };
+    const auto write
+        = [](const std::string &line) { host::printLine(QString::fromStdString(line)); };
     QObject context;
-    QObject::connect(&bridge, &host::HostBridge::hostEvent, &context,
-                     [write](const QString &name) {
-                         write(Json{{"event", name.toStdString()}}.dump());
-                     });
+    QObject::connect(&bridge, &host::HostBridge::hostEvent, &context, [write](const QString &name) {
+        write(Json { { "event", name.toStdString() } }.dump());
+    });
     BridgeConsole console(bridge, write);
     std::string line;
     while (std::getline(input, line))

@@ -8,16 +8,16 @@ namespace cli {
 
 void addBridgeSubcommands(SubcommandList &list)
 {
-    list.push_back({QStringLiteral("bridge"), QStringLiteral("bridge"),
-                    QStringLiteral("Run host commands given as JSON lines on standard input"),
-                    [](const GlobalOptions &, const QStringList &args) {
-                        if (!args.isEmpty()) {
-                            std::cerr << "mz350ctl bridge: takes no arguments\n";
-                            return kExitUsage;
-                        }
-                        host::HostBridge bridge(host::programCommands({}));
-                        return runBridgeConsole(bridge, std::cin);
-                    }});
+    list.push_back({ QStringLiteral("bridge"), QStringLiteral("bridge"),
+        QStringLiteral("Run host commands given as JSON lines on standard input"),
+        [](const GlobalOptions &, const QStringList &args) {
+            if (!args.isEmpty()) {
+                std::cerr << "mz350ctl bridge: takes no arguments\n";
+                return kExitUsage;
+            }
+            host::HostBridge bridge(host::programCommands({}));
+            return runBridgeConsole(bridge, std::cin);
+        } });
 }
 
 } // namespace cli

@@ -12,8 +12,8 @@ DeviceLink::DeviceLink(const GlobalOptions &options, bool firmwareUnit)
     // Standard output carries the subcommand's result; the host's own lines go beside it.
     environment.console = host::standardError();
     if (options.simulator) {
-        m_simulator = std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(),
-                                                          sim::modelFieldMap());
+        m_simulator = std::make_shared<sim::SimProcessor>(
+            sim::defaultProcessorState(), sim::modelFieldMap());
         sim::SimKnobs knobs;
         knobs.firmwareModePresent = firmwareUnit;
         m_simulator->setKnobs(knobs);

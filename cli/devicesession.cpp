@@ -13,16 +13,18 @@ constexpr auto kSyncLimit = std::chrono::seconds(120);
 } // namespace
 
 DeviceSession::DeviceSession(const GlobalOptions &options)
-    : m_options(options), m_link(options), m_logger(&m_link.bridge()),
-      m_connection(&m_link.bridge(), &m_engine, &m_logger),
-      m_service(&m_link.bridge(), &m_engine, &m_connection, &m_files)
+    : m_options(options)
+    , m_link(options)
+    , m_logger(&m_link.bridge())
+    , m_connection(&m_link.bridge(), &m_engine, &m_logger)
+    , m_service(&m_link.bridge(), &m_engine, &m_connection, &m_files)
 {
     QObject::connect(&m_service, &device::DeviceService::synchoronizeState, &m_service,
-                     [this](const QString &state) {
-                         m_lastSyncState = state;
-                         if (state == QLatin1String("fail"))
-                             m_syncFailed = true;
-                     });
+        [this](const QString &state) {
+            m_lastSyncState = state;
+            if (state == QLatin1String("fail"))
+                m_syncFailed = true;
+        });
 }
 
 DeviceSession::~DeviceSession()

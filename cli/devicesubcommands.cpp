@@ -16,13 +16,13 @@ using device::Result;
 QString messageText(const QString &key)
 {
     static const std::pair<const char *, const char *> kTexts[] = {
-        {"msg.invalid_password", "Invalid password"},
-        {"msg.changePassword.do_not_match", "Passwords do not match"},
-        {"msg.invalid_password_format", "Invalid password format"},
-        {"msg.changePassword.fail", "Failed to change password"},
-        {"msg.changePassword.success", "Password changed successfully"},
-        {"msg.writeProfile.fail", "Write failed"},
-        {"msg.readProfile.fail", "Read failed"},
+        { "msg.invalid_password", "Invalid password" },
+        { "msg.changePassword.do_not_match", "Passwords do not match" },
+        { "msg.invalid_password_format", "Invalid password format" },
+        { "msg.changePassword.fail", "Failed to change password" },
+        { "msg.changePassword.success", "Password changed successfully" },
+        { "msg.writeProfile.fail", "Write failed" },
+        { "msg.readProfile.fail", "Read failed" },
     };
     for (const auto &[k, text] : kTexts) {
         if (key == QLatin1String(k))
@@ -86,11 +86,9 @@ Json treesDump(device::DeviceService &service)
     Json names = Json::array();
     for (const QString &name : service.speakerNames())
         names.push_back(name.toStdString());
-    return Json{{"currentMode", service.currentMode()},
-                {"singMode", service.singMode()},
-                {"speakerNames", names},
-                {"sing", model::toJson(service.singTree())},
-                {"dance", model::toJson(service.danceTree())}};
+    return Json { { "currentMode", service.currentMode() }, { "singMode", service.singMode() },
+        { "speakerNames", names }, { "sing", model::toJson(service.singTree()) },
+        { "dance", model::toJson(service.danceTree()) } };
 }
 
 QCoro::Task<int> setValue(DeviceSession &session, QString path, QString text)
@@ -108,7 +106,8 @@ QCoro::Task<int> setValue(DeviceSession &session, QString path, QString text)
         co_return fail(QStringLiteral("set"), QString::fromStdString(set.error()));
     const auto write = device::FieldWrites::at(tree, *fieldPath);
     // Awaited through the request queue: the command ends once the processor has the value.
-    const auto sent = co_await session.engine().sendFieldWrite(*write, session.engine().deviceMode());
+    const auto sent
+        = co_await session.engine().sendFieldWrite(*write, session.engine().deviceMode());
     if (!sent)
         co_return fail(QStringLiteral("set"), sent.error());
     if (!sent.value())
@@ -142,7 +141,8 @@ QCoro::Task<int> runOnDevice(GlobalOptions options, QString name, QStringList ar
     }
     if (name == QLatin1String("save-mode")) {
         const bool saved = co_await service.saveMode(number(args.at(0), 0, 21).value());
-        co_return saved ? kExitOk : fail(name, messageText(QStringLiteral("msg.writeProfile.fail")));
+        co_return saved ? kExitOk
+                        : fail(name, messageText(QStringLiteral("msg.writeProfile.fail")));
     }
     if (name == QLatin1String("copy-mode")) {
         const auto copied = co_await service.copyMode();
@@ -161,19 +161,21 @@ QCoro::Task<int> runOnDevice(GlobalOptions options, QString name, QStringList ar
             co_return fail(QStringLiteral("preset load"), written.error());
         co_return written.value() ? kExitOk
                                   : fail(QStringLiteral("preset load"),
-                                         QStringLiteral("not connected: nothing was sent"));
+                                      QStringLiteral("not connected: nothing was sent"));
     }
     if (name == QLatin1String("speaker-read")) {
         const auto read = co_await service.readSpeakerPreset(number(args.at(0), 1, 10).value());
         if (!read)
             co_return fail(QStringLiteral("speaker read"), read.error());
         if (!read.value())
-            co_return fail(QStringLiteral("speaker read"), QStringLiteral("the processor did not answer"));
+            co_return fail(
+                QStringLiteral("speaker read"), QStringLiteral("the processor did not answer"));
         print(model::toJson(*read.value()));
         co_return kExitOk;
     }
     if (name == QLatin1String("verify-password")) {
-        const auto message = co_await service.verifyWithMessage(roleOf(args.at(0)).value(), args.at(1));
+        const auto message
+            = co_await service.verifyWithMessage(roleOf(args.at(0)).value(), args.at(1));
         if (!message)
             co_return fail(name, message.error());
         co_return message.value().isEmpty() ? kExitOk : fail(name, messageText(message.value()));
@@ -211,19 +213,23 @@ std::optional<QString> usageError(const QString &name, const QStringList &args)
     if (name == QLatin1String("set"))
         return count == 2 ? std::nullopt : std::optional(QStringLiteral("set PATH VALUE"));
     if (name == QLatin1String("load-mode") || name == QLatin1String("save-mode"))
-        return count == 1 && number(args.at(0), 0, 21) ? std::nullopt
-                                                       : std::optional(name + QStringLiteral(" N (0-21)"));
+        return count == 1 && number(args.at(0), 0, 21)
+            ? std::nullopt
+            : std::optional(name + QStringLiteral(" N (0-21)"));
     if (name == QLatin1String("speaker-read"))
-        return count == 1 && number(args.at(0), 1, 10) ? std::nullopt
-                                                       : std::optional(QStringLiteral("speaker read SLOT (1-10)"));
+        return count == 1 && number(args.at(0), 1, 10)
+            ? std::nullopt
+            : std::optional(QStringLiteral("speaker read SLOT (1-10)"));
     if (name == QLatin1String("preset-save") || name == QLatin1String("preset-load"))
         return count == 1 ? std::nullopt : std::optional(QStringLiteral("preset save|load FILE"));
     if (name == QLatin1String("verify-password"))
-        return count == 2 && roleOf(args.at(0)) ? std::nullopt
-                                                : std::optional(QStringLiteral("verify-password keyboard|user DIGITS"));
+        return count == 2 && roleOf(args.at(0))
+            ? std::nullopt
+            : std::optional(QStringLiteral("verify-password keyboard|user DIGITS"));
     if (name == QLatin1String("change-password"))
-        return count == 3 && roleOf(args.at(0)) ? std::nullopt
-                                                : std::optional(QStringLiteral("change-password keyboard|user OLD NEW"));
+        return count == 3 && roleOf(args.at(0))
+            ? std::nullopt
+            : std::optional(QStringLiteral("change-password keyboard|user OLD NEW"));
     return name;
 }
 
@@ -240,10 +246,10 @@ void addDeviceSubcommands(SubcommandList &list)
 {
     const auto add = [&list](const char *name, const char *usageText, const char *summary) {
         const QString command = QLatin1String(name);
-        list.push_back({command, QLatin1String(usageText), QLatin1String(summary),
-                        [command](const GlobalOptions &options, const QStringList &args) {
-                            return runDeviceSubcommand(options, command, args);
-                        }});
+        list.push_back({ command, QLatin1String(usageText), QLatin1String(summary),
+            [command](const GlobalOptions &options, const QStringList &args) {
+                return runDeviceSubcommand(options, command, args);
+            } });
     };
     add("dump", "dump", "Print the processor's whole parameter set as JSON");
     add("get", "get PATH", "Print one parameter of the active tree (e.g. music.eq.2)");

@@ -4,9 +4,8 @@
 #include "device/firmware/firmwareupdateflow.h"
 #include "device/session/qtfileaccess.h"
 
-#include <nlohmann/json.hpp>
-
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 namespace cli {
 
@@ -43,13 +42,12 @@ int check(const QString &path)
     const auto &file = std::get<device::FirmwareFile>(parsed);
     Json segments = Json::array();
     for (const auto &segment : file.segments) {
-        segments.push_back({{"filledValue", segment.filledValue},
-                            {"baseAddr", segment.baseAddr},
-                            {"dataLen", segment.dataLen},
-                            {"crc32", segment.crc32},
-                            {"length", segment.data.size()}});
+        segments.push_back({ { "filledValue", segment.filledValue },
+            { "baseAddr", segment.baseAddr }, { "dataLen", segment.dataLen },
+            { "crc32", segment.crc32 }, { "length", segment.data.size() } });
     }
-    std::cout << Json{{"ident", file.ident.toStdString()}, {"segments", segments}}.dump() << '\n';
+    std::cout << Json { { "ident", file.ident.toStdString() }, { "segments", segments } }.dump()
+              << '\n';
     return kExitOk;
 }
 
@@ -59,8 +57,8 @@ int flash(const GlobalOptions &options, const QString &path)
     device::FirmwareUpdateFlow flow(&link.bridge(), readImage);
     QString lastLine;
     QObject::connect(&flow, &device::FirmwareUpdateFlow::changed, &flow, [&flow, &lastLine] {
-        const QString line = flow.status() + QStringLiteral(": ")
-                             + QString::number(flow.progress()) + QLatin1Char('%');
+        const QString line = flow.status() + QStringLiteral(": ") + QString::number(flow.progress())
+            + QLatin1Char('%');
         if (line != lastLine && flow.isUpdating())
             std::cerr << line.toStdString() << '\n';
         lastLine = line;
@@ -85,10 +83,10 @@ void addFirmwareSubcommands(SubcommandList &list)
         std::cerr << "mz350ctl firmware: usage: mz350ctl firmware check|flash FILE\n";
         return kExitUsage;
     };
-    list.push_back({QStringLiteral("firmware"), QStringLiteral("firmware check FILE"),
-                    QStringLiteral("Check a firmware image (*.enf) and print its segments"), run});
-    list.push_back({QStringLiteral("firmware"), QStringLiteral("firmware flash FILE"),
-                    QStringLiteral("Update a processor waiting for firmware from an image"), run});
+    list.push_back({ QStringLiteral("firmware"), QStringLiteral("firmware check FILE"),
+        QStringLiteral("Check a firmware image (*.enf) and print its segments"), run });
+    list.push_back({ QStringLiteral("firmware"), QStringLiteral("firmware flash FILE"),
+        QStringLiteral("Update a processor waiting for firmware from an image"), run });
 }
 
 } // namespace cli

@@ -72,8 +72,7 @@ int main(int argc, char *argv[])
             }
             options.netEndpoint = words.takeFirst();
         } else {
-            std::cerr << "mz350ctl: unknown option " << word.toStdString()
-                      << " (try --help)\n";
+            std::cerr << "mz350ctl: unknown option " << word.toStdString() << " (try --help)\n";
             return cli::kExitUsage;
         }
     }

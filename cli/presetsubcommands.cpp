@@ -4,10 +4,9 @@
 
 #include <QFile>
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 namespace cli {
 
@@ -50,8 +49,8 @@ int runPreset(const GlobalOptions &options, const QStringList &args)
         return kExitOk;
     }
     if (verb == QLatin1String("new") && args.size() == 2) {
-        const auto saved = model::savePresetFile(toPath(args[1]), model::createParameterTree(),
-                                                 model::createParameterTree());
+        const auto saved = model::savePresetFile(
+            toPath(args[1]), model::createParameterTree(), model::createParameterTree());
         return saved ? kExitOk : failure("preset new", saved.error());
     }
     if (verb == QLatin1String("convert") && args.size() == 3) {
@@ -61,8 +60,9 @@ int runPreset(const GlobalOptions &options, const QStringList &args)
         const auto saved = model::savePresetFile(toPath(args[2]), trees->sing, trees->dance);
         return saved ? kExitOk : failure("preset convert", saved.error());
     }
-    return usage("preset", "preset show FILE | preset new FILE | preset convert IN OUT | "
-                           "preset save FILE | preset load FILE");
+    return usage("preset",
+        "preset show FILE | preset new FILE | preset convert IN OUT | "
+        "preset save FILE | preset load FILE");
 }
 
 int runSpeaker(const GlobalOptions &options, const QStringList &args)
@@ -78,7 +78,8 @@ int runSpeaker(const GlobalOptions &options, const QStringList &args)
         return kExitOk;
     }
     if (verb == QLatin1String("new") && args.size() == 2) {
-        const auto saved = model::saveSpeakerPresetFile(toPath(args[1]), model::createSpeakerPresetSection());
+        const auto saved
+            = model::saveSpeakerPresetFile(toPath(args[1]), model::createSpeakerPresetSection());
         return saved ? kExitOk : failure("speaker new", saved.error());
     }
     return usage("speaker", "speaker show FILE | speaker new FILE | speaker read SLOT");
@@ -90,24 +91,28 @@ int runSpeaker(const GlobalOptions &options, const QStringList &args)
 // listed on its own line of the help; entries of one name share the same dispatcher.
 void addPresetSubcommands(SubcommandList &list)
 {
-    const auto preset = [](const GlobalOptions &options, const QStringList &args) { return runPreset(options, args); };
-    const auto speaker = [](const GlobalOptions &options, const QStringList &args) { return runSpeaker(options, args); };
-    list.push_back({QStringLiteral("preset"), QStringLiteral("preset show FILE"),
-                    QStringLiteral("Print the sing and dance trees of a preset file (*.sp) as JSON"), preset});
-    list.push_back({QStringLiteral("preset"), QStringLiteral("preset new FILE"),
-                    QStringLiteral("Write a preset file of two default trees"), preset});
-    list.push_back({QStringLiteral("preset"), QStringLiteral("preset convert IN OUT"),
-                    QStringLiteral("Read a preset file and write it again in this program's form"), preset});
-    list.push_back({QStringLiteral("preset"), QStringLiteral("preset save FILE"),
-                    QStringLiteral("Save the processor's sing and dance sets to a preset file"), preset});
-    list.push_back({QStringLiteral("preset"), QStringLiteral("preset load FILE"),
-                    QStringLiteral("Open a preset file and write it to the processor"), preset});
-    list.push_back({QStringLiteral("speaker"), QStringLiteral("speaker read SLOT"),
-                    QStringLiteral("Print speaker preset SLOT (1-10) read from the processor"), speaker});
-    list.push_back({QStringLiteral("speaker"), QStringLiteral("speaker show FILE"),
-                    QStringLiteral("Print the section of a speaker preset file (*.se) as JSON"), speaker});
-    list.push_back({QStringLiteral("speaker"), QStringLiteral("speaker new FILE"),
-                    QStringLiteral("Write a speaker preset file of the default section"), speaker});
+    const auto preset = [](const GlobalOptions &options, const QStringList &args) {
+        return runPreset(options, args);
+    };
+    const auto speaker = [](const GlobalOptions &options, const QStringList &args) {
+        return runSpeaker(options, args);
+    };
+    list.push_back({ QStringLiteral("preset"), QStringLiteral("preset show FILE"),
+        QStringLiteral("Print the sing and dance trees of a preset file (*.sp) as JSON"), preset });
+    list.push_back({ QStringLiteral("preset"), QStringLiteral("preset new FILE"),
+        QStringLiteral("Write a preset file of two default trees"), preset });
+    list.push_back({ QStringLiteral("preset"), QStringLiteral("preset convert IN OUT"),
+        QStringLiteral("Read a preset file and write it again in this program's form"), preset });
+    list.push_back({ QStringLiteral("preset"), QStringLiteral("preset save FILE"),
+        QStringLiteral("Save the processor's sing and dance sets to a preset file"), preset });
+    list.push_back({ QStringLiteral("preset"), QStringLiteral("preset load FILE"),
+        QStringLiteral("Open a preset file and write it to the processor"), preset });
+    list.push_back({ QStringLiteral("speaker"), QStringLiteral("speaker read SLOT"),
+        QStringLiteral("Print speaker preset SLOT (1-10) read from the processor"), speaker });
+    list.push_back({ QStringLiteral("speaker"), QStringLiteral("speaker show FILE"),
+        QStringLiteral("Print the section of a speaker preset file (*.se) as JSON"), speaker });
+    list.push_back({ QStringLiteral("speaker"), QStringLiteral("speaker new FILE"),
+        QStringLiteral("Write a speaker preset file of the default section"), speaker });
 }
 
 } // namespace cli

@@ -25,7 +25,7 @@ constexpr int kExitUsage = 2;
 struct Subcommand
 {
     QString name;
-    QString usage;   // e.g. "preset show FILE"
+    QString usage; // e.g. "preset show FILE"
     QString summary;
     std::function<int(const GlobalOptions &, const QStringList &args)> run;
 };

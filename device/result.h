@@ -10,8 +10,7 @@ namespace device {
 // The outcome of a device operation: a value, or an error carrying the link's own text
 // ("bytes is null", "checksum error", a host error …). Errors travel as values so that no
 // exception ever crosses a coroutine boundary.
-template <typename T>
-class Result
+template<typename T> class Result
 {
 public:
     // An empty result counts as failed; it only exists so results can be stored and awaited.
@@ -27,14 +26,15 @@ public:
 
 private:
     Result(std::optional<T> value, QString error)
-        : m_value(std::move(value)), m_error(std::move(error)) {}
+        : m_value(std::move(value))
+        , m_error(std::move(error))
+    { }
 
     std::optional<T> m_value;
     QString m_error = QStringLiteral("no result");
 };
 
-template <>
-class Result<void>
+template<> class Result<void>
 {
 public:
     Result() = default;
@@ -46,7 +46,10 @@ public:
     const QString &error() const { return m_error; }
 
 private:
-    Result(bool ok, QString error) : m_ok(ok), m_error(std::move(error)) {}
+    Result(bool ok, QString error)
+        : m_ok(ok)
+        , m_error(std::move(error))
+    { }
 
     bool m_ok = false;
     QString m_error = QStringLiteral("no result");

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const auto sections = model::treeSchema();
     const std::size_t choice = data[0] % (sections.size() + 1);
-    const model::SectionSchema &schema = choice < sections.size() ? sections[choice] : model::speakerPresetSchema();
+    const model::SectionSchema &schema
+        = choice < sections.size() ? sections[choice] : model::speakerPresetSchema();
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
 
     const model::ParamNode first = model::createSection(schema);

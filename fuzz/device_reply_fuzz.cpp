@@ -23,12 +23,12 @@ void check(bool condition)
 
 void deserializeBoth(const QByteArray &bytes)
 {
-    for (const bool withChecksum : {true, false}) {
-        const device::Result<device::DeviceFrame> frame =
-            device::DeviceFrame::deserialize(bytes, withChecksum);
+    for (const bool withChecksum : { true, false }) {
+        const device::Result<device::DeviceFrame> frame
+            = device::DeviceFrame::deserialize(bytes, withChecksum);
         if (!frame.isOk()) {
             check(frame.error() == QLatin1String("invalid frame")
-                  || frame.error() == QLatin1String("checksum error"));
+                || frame.error() == QLatin1String("checksum error"));
             continue;
         }
         const auto &payload = frame.value().payload();

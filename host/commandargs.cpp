@@ -8,13 +8,20 @@ namespace host {
 const char *argKey(ArgKind kind)
 {
     switch (kind) {
-    case ArgKind::Id: return "id";
-    case ArgKind::Data: return "data";
-    case ArgKind::Timeout: return "timeout";
-    case ArgKind::Addr: return "addr";
-    case ArgKind::Port: return "port";
-    case ArgKind::Title: return "title";
-    case ArgKind::Msg: return "msg";
+    case ArgKind::Id:
+        return "id";
+    case ArgKind::Data:
+        return "data";
+    case ArgKind::Timeout:
+        return "timeout";
+    case ArgKind::Addr:
+        return "addr";
+    case ArgKind::Port:
+        return "port";
+    case ArgKind::Title:
+        return "title";
+    case ArgKind::Msg:
+        return "msg";
     }
     return "";
 }
@@ -36,8 +43,7 @@ std::optional<qint64> signedValue(const Json &value)
     return std::nullopt;
 }
 
-template<typename T>
-std::optional<T> integerIn(const Json &value)
+template<typename T> std::optional<T> integerIn(const Json &value)
 {
     if constexpr (std::is_same_v<T, quint64>) {
         if (value.is_number_unsigned())
@@ -111,8 +117,8 @@ std::optional<QString> readArg(ArgKind kind, const Json &value, CommandArgs &out
         if (!value.is_string())
             return QStringLiteral("a string");
         QString &target = kind == ArgKind::Addr ? out.addr
-                          : kind == ArgKind::Title ? out.title
-                                                   : out.msg;
+            : kind == ArgKind::Title            ? out.title
+                                                : out.msg;
         target = QString::fromStdString(value.get<std::string>());
         return std::nullopt;
     }
@@ -123,13 +129,12 @@ std::optional<QString> readArg(ArgKind kind, const Json &value, CommandArgs &out
 QString argError(const QString &command, const QString &key, const QString &detail)
 {
     return QLatin1String("invalid args `") + key + QLatin1String("` for command `") + command
-           + QLatin1String("`: ") + detail;
+        + QLatin1String("`: ") + detail;
 }
 
 } // namespace
 
-ParsedArgs parseCommandArgs(const QString &command, std::vector<ArgKind> kinds,
-                            const Json &object)
+ParsedArgs parseCommandArgs(const QString &command, std::vector<ArgKind> kinds, const Json &object)
 {
     std::sort(kinds.begin(), kinds.end());
     ParsedArgs parsed;
@@ -138,14 +143,14 @@ ParsedArgs parseCommandArgs(const QString &command, std::vector<ArgKind> kinds,
         const auto it = object.is_object() ? object.find(argKey(kind)) : object.end();
         if (!object.is_object() || it == object.end()) {
             parsed.error = argError(command, key,
-                                    QLatin1String("command ") + command
-                                        + QLatin1String(" missing required key ") + key);
+                QLatin1String("command ") + command + QLatin1String(" missing required key ")
+                    + key);
             return parsed;
         }
         if (const auto expected = readArg(kind, *it, parsed.args)) {
             parsed.error = argError(command, key,
-                                    QLatin1String("invalid type: ") + typeName(*it)
-                                        + QLatin1String(", expected ") + *expected);
+                QLatin1String("invalid type: ") + typeName(*it) + QLatin1String(", expected ")
+                    + *expected);
             return parsed;
         }
     }

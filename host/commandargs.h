@@ -34,7 +34,6 @@ struct ParsedArgs
     CommandArgs args;
     std::optional<QString> error;
 };
-ParsedArgs parseCommandArgs(const QString &command, std::vector<ArgKind> kinds,
-                            const Json &object);
+ParsedArgs parseCommandArgs(const QString &command, std::vector<ArgKind> kinds, const Json &object);
 
 } // namespace host

@@ -4,7 +4,7 @@ namespace host {
 
 void CommandTable::add(const QString &name, std::vector<ArgKind> args, CommandHandler handler)
 {
-    m_commands.insert(name, Entry{std::move(args), std::move(handler)});
+    m_commands.insert(name, Entry { std::move(args), std::move(handler) });
 }
 
 HostReply CommandTable::dispatch(const QString &name, const Json &args) const

@@ -38,7 +38,8 @@ private:
 
 } // namespace
 
-HostBridge::HostBridge(Installer installer, QObject *parent) : QObject(parent)
+HostBridge::HostBridge(Installer installer, QObject *parent)
+    : QObject(parent)
 {
     m_thread.setObjectName(QStringLiteral("host"));
     m_worker = new HostWorker;
@@ -49,23 +50,28 @@ HostBridge::HostBridge(Installer installer, QObject *parent) : QObject(parent)
     EventSink events = [self](const QString &name) {
         if (!self)
             return;
-        QMetaObject::invokeMethod(self, [self, name] {
-            if (self)
-                Q_EMIT self->hostEvent(name);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self, name] {
+                if (self)
+                    Q_EMIT self->hostEvent(name);
+            },
+            Qt::QueuedConnection);
     };
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, installer = std::move(installer),
-                                         events = std::move(events)] {
-        worker->table = std::make_unique<CommandTable>();
-        installer(*worker->table, events);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, installer = std::move(installer), events = std::move(events)] {
+            worker->table = std::make_unique<CommandTable>();
+            installer(*worker->table, events);
+        },
+        Qt::QueuedConnection);
 }
 
 HostBridge::~HostBridge()
 {
     // Transport state is released on the thread that used it.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->table.reset(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->table.reset(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     delete m_worker;
@@ -75,13 +81,16 @@ QCoro::Task<HostReply> HostBridge::call(QString name, Json args)
 {
     auto pending = std::make_shared<PendingReply>();
     QPointer<HostBridge> self(this);
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, self, pending, name, args] {
-        const HostReply reply = worker->table->dispatch(name, args);
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(self, [pending, reply] { pending->deliver(reply); },
-                                  Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, self, pending, name, args] {
+            const HostReply reply = worker->table->dispatch(name, args);
+            if (!self)
+                return;
+            QMetaObject::invokeMethod(
+                self, [pending, reply] { pending->deliver(reply); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
     if (!pending->isDone())
         co_await qCoro(pending.get(), &PendingReply::delivered);
     co_return pending->reply();

@@ -25,7 +25,10 @@ public:
 
 private:
     HostReply(bool ok, Json value, QString error)
-        : m_ok(ok), m_value(std::move(value)), m_error(std::move(error)) {}
+        : m_ok(ok)
+        , m_value(std::move(value))
+        , m_error(std::move(error))
+    { }
 
     bool m_ok = false;
     Json m_value;

@@ -25,7 +25,10 @@ public:
     friend bool operator==(const IoError &, const IoError &) = default;
 
 private:
-    IoError(Kind kind, QString text) : m_kind(kind), m_text(std::move(text)) {}
+    IoError(Kind kind, QString text)
+        : m_kind(kind)
+        , m_text(std::move(text))
+    { }
 
     Kind m_kind;
     QString m_text;

@@ -10,11 +10,11 @@
 // Header-only and allocation-free; not part of the exported interface.
 namespace eq::detail {
 
-inline constexpr double kDecades = 3.3053513694466234;        // log10(2020): 10 Hz … 20.2 kHz
-inline constexpr double kRadPerHz = 0.0001308996;             // 2π / 48000, rounded
+inline constexpr double kDecades = 3.3053513694466234; // log10(2020): 10 Hz … 20.2 kHz
+inline constexpr double kRadPerHz = 0.0001308996; // 2π / 48000, rounded
 inline constexpr double kHalfRadPerHz = 0.0000654498;
-inline constexpr double kButterworthDivisor = 1.414213562373095;  // 2Q for Q = 1/√2
-inline constexpr double kBesselDivisor = 1.1547005383792517;      // 2Q for Q = 1/√3
+inline constexpr double kButterworthDivisor = 1.414213562373095; // 2Q for Q = 1/√2
+inline constexpr double kBesselDivisor = 1.1547005383792517; // 2Q for Q = 1/√3
 
 // sin² of half the angle of the evaluation frequency.
 inline double phiAt(double freq)
@@ -33,8 +33,8 @@ struct Section
     {
         const double bs = b0 + b1 + b2;
         const double as = a0 + a1 + a2;
-        return {bs * bs, -4.0 * (b0 * b1 + b1 * b2 + 4.0 * b0 * b2), 16.0 * b0 * b2,
-                as * as, -4.0 * (a0 * a1 + a1 * a2 + 4.0 * a0 * a2), 16.0 * a0 * a2};
+        return { bs * bs, -4.0 * (b0 * b1 + b1 * b2 + 4.0 * b0 * b2), 16.0 * b0 * b2, as * as,
+            -4.0 * (a0 * a1 + a1 * a2 + 4.0 * a0 * a2), 16.0 * a0 * a2 };
     }
 
     double numerator(double phi) const { return n0 + phi * (n1 + phi * n2); }
@@ -97,31 +97,25 @@ inline bool bandSection(double f, double db, double q, std::int32_t eqType, Sect
     case 0: {
         const double a = std::pow(10.0, db / 40.0);
         const double alpha = s / (2.0 * q);
-        out = Section::from(1.0 + a * alpha, -2.0 * c, 1.0 - a * alpha,
-                            1.0 + alpha / a, -2.0 * c, 1.0 - alpha / a);
+        out = Section::from(
+            1.0 + a * alpha, -2.0 * c, 1.0 - a * alpha, 1.0 + alpha / a, -2.0 * c, 1.0 - alpha / a);
         return true;
     }
     case 1: {
         // Reciprocal of the cookbook low shelf of the opposite gain: same magnitude, B = 1/A.
         const double b = std::pow(10.0, -db / 40.0);
         const double beta = s * std::sqrt(b) / q;
-        out = Section::from((b + 1.0) + (b - 1.0) * c - beta,
-                            -2.0 * ((b - 1.0) + (b + 1.0) * c),
-                            (b + 1.0) + (b - 1.0) * c + beta,
-                            b * ((b + 1.0) - (b - 1.0) * c - beta),
-                            2.0 * b * ((b - 1.0) - (b + 1.0) * c),
-                            b * ((b + 1.0) - (b - 1.0) * c + beta));
+        out = Section::from((b + 1.0) + (b - 1.0) * c - beta, -2.0 * ((b - 1.0) + (b + 1.0) * c),
+            (b + 1.0) + (b - 1.0) * c + beta, b * ((b + 1.0) - (b - 1.0) * c - beta),
+            2.0 * b * ((b - 1.0) - (b + 1.0) * c), b * ((b + 1.0) - (b - 1.0) * c + beta));
         return true;
     }
     case 2: {
         const double b = std::pow(10.0, -db / 40.0);
         const double beta = s * std::sqrt(b) / q;
-        out = Section::from((b + 1.0) - (b - 1.0) * c - beta,
-                            2.0 * ((b - 1.0) - (b + 1.0) * c),
-                            (b + 1.0) - (b - 1.0) * c + beta,
-                            b * ((b + 1.0) + (b - 1.0) * c - beta),
-                            -2.0 * b * ((b - 1.0) + (b + 1.0) * c),
-                            b * ((b + 1.0) + (b - 1.0) * c + beta));
+        out = Section::from((b + 1.0) - (b - 1.0) * c - beta, 2.0 * ((b - 1.0) - (b + 1.0) * c),
+            (b + 1.0) - (b - 1.0) * c + beta, b * ((b + 1.0) + (b - 1.0) * c - beta),
+            -2.0 * b * ((b - 1.0) + (b + 1.0) * c), b * ((b + 1.0) + (b - 1.0) * c + beta));
         return true;
     }
     default:
@@ -141,18 +135,18 @@ struct Slope
 inline Slope slopeOf(std::int32_t isSub, std::int32_t slope)
 {
     if (isSub == 0)
-        return {slope > 0 ? slope + 1 : 1, kButterworthDivisor};
+        return { slope > 0 ? slope + 1 : 1, kButterworthDivisor };
     switch (slope) {
     case 0:
-        return {3, kButterworthDivisor};
+        return { 3, kButterworthDivisor };
     case 1:
-        return {2, kButterworthDivisor};
+        return { 2, kButterworthDivisor };
     case 3:
-        return {2, kBesselDivisor};
+        return { 2, kBesselDivisor };
     case 4:
-        return {1, kBesselDivisor};
+        return { 1, kBesselDivisor };
     default:
-        return {1, kButterworthDivisor};
+        return { 1, kButterworthDivisor };
     }
 }
 

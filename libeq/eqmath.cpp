@@ -33,7 +33,7 @@ void EqMath::clearUpperVectorState()
 namespace {
 
 void passValues(std::span<const double> phis, double f, bool isSub, std::int32_t slope,
-                bool highPass, std::span<std::int32_t> out)
+    bool highPass, std::span<std::int32_t> out)
 {
     assert(out.size() >= phis.size());
     const detail::Slope s = detail::slopeOf(isSub ? 1 : 0, slope);
@@ -75,8 +75,8 @@ double EqMath::get_value_from_y(double y) const
     return eq_get_value_from_y(y);
 }
 
-std::int32_t EqMath::get_gain_value(double freqX, double f, double db, double q,
-                                    std::int32_t eqType) const
+std::int32_t EqMath::get_gain_value(
+    double freqX, double f, double db, double q, std::int32_t eqType) const
 {
     return ::get_gain_value(freqX, f, db, q, eqType);
 }
@@ -101,12 +101,12 @@ void EqMath::columnPhis(std::span<const double> freqs, std::span<double> phis)
 }
 
 void EqMath::gainValues(std::span<const double> phis, double f, double db, double q,
-                        std::int32_t eqType, std::span<std::int32_t> out)
+    std::int32_t eqType, std::span<std::int32_t> out)
 {
     clearUpperVectorState();
     assert(out.size() >= phis.size());
     const std::size_t n = std::min(phis.size(), out.size());
-    detail::Section section{};
+    detail::Section section {};
     if (!detail::bandSection(f, db, q, eqType, section)) {
         std::fill_n(out.begin(), n, 0);
         return;
@@ -115,15 +115,15 @@ void EqMath::gainValues(std::span<const double> phis, double f, double db, doubl
         out[i] = section.hundredths(phis[i], 1);
 }
 
-void EqMath::highGainValues(std::span<const double> phis, double f, bool isSub,
-                            std::int32_t slope, std::span<std::int32_t> out)
+void EqMath::highGainValues(std::span<const double> phis, double f, bool isSub, std::int32_t slope,
+    std::span<std::int32_t> out)
 {
     clearUpperVectorState();
     passValues(phis, f, isSub, slope, true, out);
 }
 
-void EqMath::lowGainValues(std::span<const double> phis, double f, bool isSub,
-                           std::int32_t slope, std::span<std::int32_t> out)
+void EqMath::lowGainValues(std::span<const double> phis, double f, bool isSub, std::int32_t slope,
+    std::span<std::int32_t> out)
 {
     clearUpperVectorState();
     passValues(phis, f, isSub, slope, false, out);

@@ -20,8 +20,8 @@ public:
     double get_value_from_x(double x) const;
     double get_value_from_y(double y) const;
 
-    std::int32_t get_gain_value(double freqX, double f, double db, double q,
-                                std::int32_t eqType) const;
+    std::int32_t get_gain_value(
+        double freqX, double f, double db, double q, std::int32_t eqType) const;
     std::int32_t get_high_gain_value(double x, double f, bool isSub, std::int32_t slope) const;
     std::int32_t get_low_gain_value(double x, double f, bool isSub, std::int32_t slope) const;
 
@@ -38,11 +38,11 @@ public:
     // Responses at the columns given by columnPhis(), in hundredths of a dB; `out` must be as
     // long as `phis`.
     static void gainValues(std::span<const double> phis, double f, double db, double q,
-                           std::int32_t eqType, std::span<std::int32_t> out);
+        std::int32_t eqType, std::span<std::int32_t> out);
     static void highGainValues(std::span<const double> phis, double f, bool isSub,
-                               std::int32_t slope, std::span<std::int32_t> out);
+        std::int32_t slope, std::span<std::int32_t> out);
     static void lowGainValues(std::span<const double> phis, double f, bool isSub,
-                              std::int32_t slope, std::span<std::int32_t> out);
+        std::int32_t slope, std::span<std::int32_t> out);
 };
 
 } // namespace eq

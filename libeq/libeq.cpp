@@ -65,7 +65,7 @@ double eq_get_value_from_y(double y)
 int32_t get_gain_value(double freq_x, double f, double db, double q, int32_t eq_type)
 {
     eq::EqMath::clearUpperVectorState();
-    Section section{};
+    Section section {};
     if (!bandSection(f, db, q, eq_type, section))
         return 0;
     return section.hundredths(phiAt(freq_x), 1);

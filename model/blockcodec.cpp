@@ -29,7 +29,8 @@ void encodeField(const ParamField &field, Bytes &out)
         const EqBand &band = static_cast<const EqField &>(field).value;
         appendByte(out, band.type);
         appendByte(out, codeFromQ(band.sq));
-        appendWord(out, codeFromFrequency(band.frequency) + (band.isBypassed() ? kBypassOffset : 0));
+        appendWord(
+            out, codeFromFrequency(band.frequency) + (band.isBypassed() ? kBypassOffset : 0));
         appendWord(out, band.gain + kGainOffset);
         appendWord(out, codeFromQ(band.q));
         break;
@@ -74,7 +75,8 @@ std::size_t decodeField(std::span<const std::uint8_t> bytes, ParamField &field)
         const int frequencyWord = readWord(bytes, 2);
         const bool bypassed = frequencyWord >= kBypassOffset;
         band.setBypassed(bypassed);
-        band.frequency = frequencyFromCode(bypassed ? frequencyWord - kBypassOffset : frequencyWord);
+        band.frequency
+            = frequencyFromCode(bypassed ? frequencyWord - kBypassOffset : frequencyWord);
         band.gain = readWord(bytes, 4) - kGainOffset;
         if (const std::int32_t q = qFromCode(readWord(bytes, 6)); q >= 0)
             band.q = q;
@@ -93,9 +95,8 @@ std::size_t decodeField(std::span<const std::uint8_t> bytes, ParamField &field)
 Bytes encodeFields(const ParamNode &subtree)
 {
     Bytes out;
-    forEachField(subtree, [&out](const FieldPtr &field, const std::string &) {
-        encodeField(*field, out);
-    });
+    forEachField(
+        subtree, [&out](const FieldPtr &field, const std::string &) { encodeField(*field, out); });
     return out;
 }
 

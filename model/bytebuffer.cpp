@@ -6,13 +6,11 @@ namespace model {
 
 ByteBuffer::ByteBuffer()
     : m_bytes(kInitialRoom, 0)
-{
-}
+{ }
 
 ByteBuffer::ByteBuffer(std::span<const std::uint8_t> bytes)
     : m_bytes(bytes.begin(), bytes.end())
-{
-}
+{ }
 
 void ByteBuffer::seek(std::size_t position)
 {
@@ -53,8 +51,7 @@ void ByteBuffer::write(std::span<const std::uint8_t> bytes)
 {
     if (m_pos + bytes.size() > m_bytes.size())
         m_bytes.resize(m_pos + bytes.size(), 0);
-    std::copy(bytes.begin(), bytes.end(),
-              m_bytes.begin() + static_cast<std::ptrdiff_t>(m_pos));
+    std::copy(bytes.begin(), bytes.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_pos));
     advance(bytes.size());
 }
 
@@ -144,7 +141,7 @@ std::uint64_t ByteBuffer::readU64()
 std::vector<std::uint8_t> ByteBuffer::buffer() const
 {
     const std::size_t end = std::min(m_highWater, m_bytes.size());
-    return {m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(end)};
+    return { m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(end) };
 }
 
 } // namespace model

@@ -6,14 +6,12 @@
 namespace model {
 
 EditHistory::EditHistory(TakeSnapshot take, ApplySnapshot apply,
-                         std::unique_ptr<DebounceTimer> timer, RecordDebounce::Clock clock,
-                         Warn warn)
+    std::unique_ptr<DebounceTimer> timer, RecordDebounce::Clock clock, Warn warn)
     : m_take(std::move(take))
     , m_apply(std::move(apply))
     , m_warn(std::move(warn))
     , m_debounce([this] { addRecord(); }, std::move(timer), std::move(clock))
-{
-}
+{ }
 
 void EditHistory::record()
 {
@@ -22,7 +20,8 @@ void EditHistory::record()
 
 void EditHistory::addRecord()
 {
-    Result<Snapshot> snapshot = m_take ? m_take() : Result<Snapshot>(Error{"no snapshot source"});
+    Result<Snapshot> snapshot
+        = m_take ? m_take() : Result<Snapshot>(Error { "no snapshot source" });
     if (!snapshot) {
         const std::string text = "edit history: snapshot failed: " + snapshot.error();
         if (m_warn)

@@ -29,7 +29,7 @@ public:
     // The timer and clock drive record()'s one-second debounce; without a warn sink warnings go
     // to the standard error stream.
     EditHistory(TakeSnapshot take, ApplySnapshot apply, std::unique_ptr<DebounceTimer> timer,
-                RecordDebounce::Clock clock = {}, Warn warn = {});
+        RecordDebounce::Clock clock = {}, Warn warn = {});
 
     EditHistory(const EditHistory &) = delete;
     EditHistory &operator=(const EditHistory &) = delete;

@@ -11,8 +11,8 @@ namespace model {
 // Filter type of a band; the number is what a band's `type` holds and what the processor gets.
 enum class FilterType : int {
     PEQ = 0, // peaking (bell), shaped by `q`
-    LS = 1,  // low shelf, shaped by `sq`
-    HS = 2,  // high shelf, shaped by `sq`
+    LS = 1, // low shelf, shaped by `sq`
+    HS = 2, // high shelf, shaped by `sq`
 };
 
 // One equalizer band in the processor's units: frequency in tenths of a hertz, gain in tenths of

@@ -3,7 +3,6 @@
 #include "model/eqservice.h"
 #include "model/eqtables.h"
 
-
 namespace model {
 
 namespace {

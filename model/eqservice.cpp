@@ -74,16 +74,16 @@ std::string EqService::getEQName(int position, const EqBand &band) const
 
 std::int32_t EqService::gainStep(EqBand &band, int n) const
 {
-    band.gain =
-        clampTo(static_cast<std::int64_t>(band.gain) + n, getGainMin(band), getGainMax(band));
+    band.gain
+        = clampTo(static_cast<std::int64_t>(band.gain) + n, getGainMin(band), getGainMax(band));
     return band.gain;
 }
 
 std::int32_t EqService::freqStep(EqBand &band, int n) const
 {
     const int code = codeFromFrequency(band.frequency);
-    band.frequency =
-        clampTo(frequencyFromCode(movedCode(code, n)), getFreqMin(band), getFreqMax(band));
+    band.frequency
+        = clampTo(frequencyFromCode(movedCode(code, n)), getFreqMin(band), getFreqMax(band));
     return band.frequency;
 }
 

@@ -16,8 +16,8 @@ inline constexpr std::int32_t GAIN_MAX = 120;
 class EqService
 {
 public:
-    static constexpr std::int32_t kFreqMin = 197;     // 19.7 Hz, table code 1
-    static constexpr std::int32_t kFreqMax = 202000;  // 20.2 kHz, table code 361
+    static constexpr std::int32_t kFreqMin = 197; // 19.7 Hz, table code 1
+    static constexpr std::int32_t kFreqMax = 202000; // 20.2 kHz, table code 361
     static constexpr std::int32_t kQMin = 40;
     static constexpr std::int32_t kPeqQMax = 12800;
     static constexpr std::int32_t kShelfQMax = 200;

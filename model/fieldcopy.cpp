@@ -11,7 +11,8 @@ bool copyOne(ParamField &destination, const ParamField &source)
     switch (source.ftype()) {
     case FieldType::Byte:
     case FieldType::Word:
-        static_cast<ValueField &>(destination).value = static_cast<const ValueField &>(source).value;
+        static_cast<ValueField &>(destination).value
+            = static_cast<const ValueField &>(source).value;
         return true;
     case FieldType::Level: {
         auto &to = static_cast<LevelField &>(destination);
@@ -40,7 +41,7 @@ bool copyOne(ParamField &destination, const ParamField &source)
 }
 
 void copyNode(const ParamNode &destination, const ParamNode &source, std::string_view member,
-              const CopyAcceptTest &accept, std::vector<FieldPtr> &copied)
+    const CopyAcceptTest &accept, std::vector<FieldPtr> &copied)
 {
     if (destination.isField() && source.isField()) {
         if (accept && !accept(*source.field(), member))
@@ -64,7 +65,8 @@ void copyNode(const ParamNode &destination, const ParamNode &source, std::string
 
 bool endsWith(const std::string &text, std::string_view tail)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size()
+        && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 bool contains(const std::string &text, std::string_view part)
@@ -79,8 +81,8 @@ bool isFilterPath(const std::string &path)
 
 } // namespace
 
-std::vector<FieldPtr> copyFields(const ParamNode &destination, const ParamNode &source,
-                                 const CopyAcceptTest &accept)
+std::vector<FieldPtr> copyFields(
+    const ParamNode &destination, const ParamNode &source, const CopyAcceptTest &accept)
 {
     std::vector<FieldPtr> copied;
     copyNode(destination, source, {}, accept, copied);
@@ -104,7 +106,8 @@ CopyAcceptTest acceptMembersOf(const ParamNode &record)
 std::vector<FieldPtr> listWriteFields(const ParamNode &subtree, const WriteSelection &selection)
 {
     const PathTest number = selection.number ? selection.number : PathTest(isFilterPath);
-    const PathTest eq = selection.eq ? selection.eq : PathTest([](const std::string &) { return true; });
+    const PathTest eq
+        = selection.eq ? selection.eq : PathTest([](const std::string &) { return true; });
     std::vector<FieldPtr> fields;
     forEachField(subtree, [&](const FieldPtr &field, const std::string &path) {
         switch (field->ftype()) {
@@ -126,19 +129,23 @@ std::vector<FieldPtr> listWriteFields(const ParamNode &subtree, const WriteSelec
 
 WriteSelection reverbWriteSelection()
 {
-    return {[](const std::string &path) { return contains(path, "revHpf") || contains(path, "revLpf"); },
-            [](const std::string &path) { return contains(path, "revEq"); }};
+    return { [](const std::string &path) {
+                return contains(path, "revHpf") || contains(path, "revLpf");
+            },
+        [](const std::string &path) { return contains(path, "revEq"); } };
 }
 
 WriteSelection echoWriteSelection()
 {
-    return {[](const std::string &path) { return contains(path, "echoHpf") || contains(path, "echoLpf"); },
-            [](const std::string &path) { return contains(path, "echoEq"); }};
+    return { [](const std::string &path) {
+                return contains(path, "echoHpf") || contains(path, "echoLpf");
+            },
+        [](const std::string &path) { return contains(path, "echoEq"); } };
 }
 
 WriteSelection effectWriteSelection()
 {
-    return {{}, [](const std::string &path) { return contains(path, "effEq"); }};
+    return { {}, [](const std::string &path) { return contains(path, "effEq"); } };
 }
 
 } // namespace model

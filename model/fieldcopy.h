@@ -17,8 +17,8 @@ using CopyAcceptTest = std::function<bool(const ParamField &source, std::string_
 // destination fields that took values. Only members both sides have are visited; fields of
 // different kinds are left alone (a frequency counts as a word); no field object is added,
 // removed or replaced.
-std::vector<FieldPtr> copyFields(const ParamNode &destination, const ParamNode &source,
-                                 const CopyAcceptTest &accept = {});
+std::vector<FieldPtr> copyFields(
+    const ParamNode &destination, const ParamNode &source, const CopyAcceptTest &accept = {});
 
 // An accept test that takes a member only when the record has a member of that name (how a
 // reverb preset is copied into and out of the effect section).
@@ -30,16 +30,17 @@ using PathTest = std::function<bool(const std::string &path)>;
 struct WriteSelection
 {
     PathTest number; // default: paths ending in "pfFreq", "pfType" or "pfSlope"
-    PathTest eq;     // default: every band
+    PathTest eq; // default: every band
 };
 
 // The fields that a list write would send, in walk order from the empty name: plain-number
 // fields whose path passes `number` and bands whose path passes `eq`; levels never.
-std::vector<FieldPtr> listWriteFields(const ParamNode &subtree, const WriteSelection &selection = {});
+std::vector<FieldPtr> listWriteFields(
+    const ParamNode &subtree, const WriteSelection &selection = {});
 
 // The effect panels' selections on the effect section.
 WriteSelection reverbWriteSelection(); // revHpfFreq, revLpfFreq, revEq
-WriteSelection echoWriteSelection();   // echoHpfFreq, echoLpfFreq, echoEq
+WriteSelection echoWriteSelection(); // echoHpfFreq, echoLpfFreq, echoEq
 WriteSelection effectWriteSelection(); // the filter frequencies and effEq
 
 } // namespace model

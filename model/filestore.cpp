@@ -16,7 +16,8 @@ namespace {
 
 Error systemError(const char *what, const std::filesystem::path &path, int error)
 {
-    return Error{std::string("cannot ") + what + " " + path.string() + ": " + std::strerror(error)};
+    return Error { std::string("cannot ") + what + " " + path.string() + ": "
+        + std::strerror(error) };
 }
 
 struct FileCloser
@@ -27,7 +28,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 } // namespace
 
-Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path &path, std::uintmax_t maxSize)
+Result<std::vector<std::uint8_t>> readWholeFile(
+    const std::filesystem::path &path, std::uintmax_t maxSize)
 {
     File file(std::fopen(path.string().c_str(), "rb"));
     if (!file)
@@ -35,21 +37,22 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path &pat
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error)
-        return Error{"cannot read " + path.string() + ": " + error.message()};
+        return Error { "cannot read " + path.string() + ": " + error.message() };
     if (size > maxSize)
-        return Error{"Invalid data"};
+        return Error { "Invalid data" };
     // Read one byte past the size to notice a file that grew meanwhile.
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get()))
         return systemError("read", path, errno);
     if (got > maxSize)
-        return Error{"Invalid data"};
+        return Error { "Invalid data" };
     bytes.resize(got);
     return bytes;
 }
 
-Result<void> writeWholeFile(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes)
+Result<void> writeWholeFile(
+    const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes)
 {
     std::random_device random;
     std::filesystem::path temporary;
@@ -87,7 +90,7 @@ Result<void> writeWholeFile(const std::filesystem::path &path, const std::vector
     std::filesystem::rename(temporary, path, error);
     if (error) {
         std::remove(temporary.string().c_str());
-        return Error{"cannot write " + path.string() + ": " + error.message()};
+        return Error { "cannot write " + path.string() + ": " + error.message() };
     }
     return {};
 }

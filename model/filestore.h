@@ -13,8 +13,10 @@ namespace model {
 // never destroys the file that was there.
 
 // The file's bytes; "Invalid data" when it is larger than maxSize (checked before reading).
-Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path &path, std::uintmax_t maxSize);
+Result<std::vector<std::uint8_t>> readWholeFile(
+    const std::filesystem::path &path, std::uintmax_t maxSize);
 
-Result<void> writeWholeFile(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes);
+Result<void> writeWholeFile(
+    const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes);
 
 } // namespace model

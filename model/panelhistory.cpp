@@ -8,20 +8,19 @@ namespace model {
 
 PanelHistory::PanelHistory(PanelHistoryOptions options)
     : EditHistory([this] { return encodeFields(); },
-                  [this](const Snapshot &snapshot) { decodeFields(snapshot); },
-                  std::move(options.timer), std::move(options.clock), std::move(options.warn))
+        [this](const Snapshot &snapshot) { decodeFields(snapshot); }, std::move(options.timer),
+        std::move(options.clock), std::move(options.warn))
     , m_fields(std::move(options.fields))
     , m_updateFrequencies(std::move(options.updateFrequencies))
     , m_post(std::move(options.post))
-{
-}
+{ }
 
 Result<EditHistory::Snapshot> PanelHistory::encodeFields() const
 {
     Snapshot snapshot;
     for (const SnapshotPart &part : m_fields) {
         if (!part.encode)
-            return Error{"a write-list field cannot be encoded"};
+            return Error { "a write-list field cannot be encoded" };
         part.encode(snapshot);
     }
     return snapshot;

@@ -23,8 +23,7 @@ public:
     // The field at a path such as "music.eq.3" or "system.mode", or null.
     FieldPtr field(std::string_view path) const { return m_root.fieldAt(path); }
 
-    template <typename T>
-    std::shared_ptr<T> fieldAs(std::string_view path) const
+    template<typename T> std::shared_ptr<T> fieldAs(std::string_view path) const
     {
         return std::dynamic_pointer_cast<T>(field(path));
     }

@@ -11,9 +11,9 @@ namespace model {
 
 // The field kinds, numbered as the codec and the single-parameter write know them.
 enum class FieldType : int {
-    Byte = 0,  // one byte in its block
-    Word = 1,  // one base-250 word (plain number or frequency code)
-    Eq = 2,    // one EQ band, eight bytes
+    Byte = 0, // one byte in its block
+    Word = 1, // one base-250 word (plain number or frequency code)
+    Eq = 2, // one EQ band, eight bytes
     Level = 3, // a mix level with its phase switch, two bytes
 };
 
@@ -21,7 +21,7 @@ enum class FieldType : int {
 enum class ValueConversion {
     None,
     Frequency, // device frequency code <-> tenths of a hertz
-    Negated,   // compressor threshold: the processor's magnitude is stored as zero or less
+    Negated, // compressor threshold: the processor's magnitude is stored as zero or less
 };
 
 // One parameter of the processor: where it lives (block `menu`, index `menuIdx`) and what it
@@ -45,7 +45,11 @@ public:
     std::size_t blockSize() const;
 
 protected:
-    ParamField(FieldType type, int menu, int menuIdx) : m_type(type), m_menu(menu), m_menuIdx(menuIdx) {}
+    ParamField(FieldType type, int menu, int menuIdx)
+        : m_type(type)
+        , m_menu(menu)
+        , m_menuIdx(menuIdx)
+    { }
 
 private:
     FieldType m_type;
@@ -79,20 +83,25 @@ private:
 class ByteField : public ValueField
 {
 public:
-    ByteField(int menu, int menuIdx) : ValueField(FieldType::Byte, menu, menuIdx) {}
+    ByteField(int menu, int menuIdx)
+        : ValueField(FieldType::Byte, menu, menuIdx)
+    { }
 };
 
 class WordField : public ValueField
 {
 public:
-    WordField(int menu, int menuIdx) : ValueField(FieldType::Word, menu, menuIdx) {}
+    WordField(int menu, int menuIdx)
+        : ValueField(FieldType::Word, menu, menuIdx)
+    { }
 };
 
 // A frequency in tenths of a hertz that travels as a frequency code.
 class FrequencyField : public WordField
 {
 public:
-    FrequencyField(int menu, int menuIdx) : WordField(menu, menuIdx)
+    FrequencyField(int menu, int menuIdx)
+        : WordField(menu, menuIdx)
     {
         setConversion(ValueConversion::Frequency);
     }
@@ -102,7 +111,9 @@ public:
 class EqField : public ParamField
 {
 public:
-    EqField(int menu, int menuIdx) : ParamField(FieldType::Eq, menu, menuIdx) {}
+    EqField(int menu, int menuIdx)
+        : ParamField(FieldType::Eq, menu, menuIdx)
+    { }
 
     EqBand value;
 };
@@ -111,7 +122,9 @@ public:
 class LevelField : public ParamField
 {
 public:
-    LevelField(int menu, int menuIdx) : ParamField(FieldType::Level, menu, menuIdx) {}
+    LevelField(int menu, int menuIdx)
+        : ParamField(FieldType::Level, menu, menuIdx)
+    { }
 
     std::int32_t num = 0;
     std::int32_t phase = 0;

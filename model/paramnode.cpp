@@ -5,7 +5,10 @@
 
 namespace model {
 
-ParamNode::ParamNode(FieldPtr field) : m_kind(Kind::Field), m_field(std::move(field)) {}
+ParamNode::ParamNode(FieldPtr field)
+    : m_kind(Kind::Field)
+    , m_field(std::move(field))
+{ }
 
 ParamNode ParamNode::makeList(std::vector<ParamNode> items)
 {

@@ -16,19 +16,19 @@ struct MemberSchema
 {
     std::string_view name;
     MemberKind kind;
-    int index;          // menuIdx; of band 0 for a band list (the others follow on)
-    int count;          // bands in a band list, 1 otherwise
+    int index; // menuIdx; of band 0 for a band list (the others follow on)
+    int count; // bands in a band list, 1 otherwise
     std::int32_t value; // default stored value, or `num` of a level
-    int offset;         // byte position in the block
+    int offset; // byte position in the block
     ValueConversion conversion = ValueConversion::None; // besides Freq's own
 };
 
 // One processor block as a section of the parameter tree.
 struct SectionSchema
 {
-    std::string_view name;      // member name in the tree ("music")
+    std::string_view name; // member name in the tree ("music")
     std::string_view entryName; // entry name in a preset file ("Music")
-    int block;                  // `menu` of every field
+    int block; // `menu` of every field
     std::size_t blockSize;
     std::span<const MemberSchema> members;
     std::span<const std::int32_t> bandFrequencies; // default band table of the section

@@ -10,7 +10,7 @@ namespace {
 
 using Json = ProfileContainer::Json;
 
-const Error kInvalidData{"Invalid data"};
+const Error kInvalidData { "Invalid data" };
 
 ProfileContainer withMetadata()
 {
@@ -27,20 +27,20 @@ Result<ProfileContainer> openChecked(Bytes bytes)
 {
     auto container = ProfileContainer::load(std::move(bytes));
     if (!container)
-        return Error{container.error()};
+        return Error { container.error() };
     auto metadata = container->readMetadata(kMetadataEntry, kMaxMetadataEntry);
     if (!metadata)
-        return Error{metadata.error()};
+        return Error { metadata.error() };
     // A record that is absent or empty-valued (null, false, 0, "") counts as no metadata.
     const std::optional<Json> &record = *metadata;
     if (!record || record->is_null() || *record == false || *record == 0 || *record == "")
-        return Error{"Invalid metadata"};
+        return Error { "Invalid metadata" };
     const bool versionOk = record->is_object() && record->contains("version")
         && (*record)["version"].is_number() && (*record)["version"] == 1;
-    const bool codeOk = record->is_object() && record->contains("code") && (*record)["code"].is_string()
-        && (*record)["code"].get<std::string>() == kProductCode;
+    const bool codeOk = record->is_object() && record->contains("code")
+        && (*record)["code"].is_string() && (*record)["code"].get<std::string>() == kProductCode;
     if (!versionOk || !codeOk)
-        return Error{"invalid version or code"};
+        return Error { "invalid version or code" };
     return container;
 }
 
@@ -48,15 +48,15 @@ Result<ParameterTree> readNestedTree(const ProfileContainer &outer, std::string_
 {
     auto nested = outer.read(name, kMaxNestedArchive);
     if (!nested)
-        return Error{nested.error()};
+        return Error { nested.error() };
     if (!nested->has_value())
         return kInvalidData;
     auto container = ProfileContainer::load(std::move(**nested));
     if (!container)
-        return Error{container.error()};
+        return Error { container.error() };
     ParameterTree tree = createParameterTree();
     if (auto result = readProfileSections(tree, *container); !result)
-        return Error{result.error()};
+        return Error { result.error() };
     return tree;
 }
 
@@ -73,7 +73,7 @@ Result<void> readProfileSections(ParameterTree &tree, const ProfileContainer &co
     for (const SectionSchema &schema : treeSchema()) {
         auto data = container.read(schema.entryName, kMaxSectionEntry);
         if (!data)
-            return Error{data.error()};
+            return Error { data.error() };
         if (data->has_value())
             decodeFields(**data, *tree.section(schema.name));
     }
@@ -83,7 +83,8 @@ Result<void> readProfileSections(ParameterTree &tree, const ProfileContainer &co
 Result<Bytes> writePresetFile(const ParameterTree &sing, const ParameterTree &dance)
 {
     ProfileContainer outer = withMetadata();
-    for (const auto &[name, tree] : {std::pair{kSingEntry, &sing}, std::pair{kDanceEntry, &dance}}) {
+    for (const auto &[name, tree] :
+        { std::pair { kSingEntry, &sing }, std::pair { kDanceEntry, &dance } }) {
         ProfileContainer nested = ProfileContainer::createNew();
         writeProfileSections(*tree, nested);
         auto bytes = nested.buffer();
@@ -98,14 +99,14 @@ Result<PresetTrees> readPresetFile(Bytes bytes)
 {
     auto container = openChecked(std::move(bytes));
     if (!container)
-        return Error{container.error()};
+        return Error { container.error() };
     auto sing = readNestedTree(*container, kSingEntry);
     if (!sing)
-        return Error{sing.error()};
+        return Error { sing.error() };
     auto dance = readNestedTree(*container, kDanceEntry);
     if (!dance)
-        return Error{dance.error()};
-    return PresetTrees{std::move(*sing), std::move(*dance)};
+        return Error { dance.error() };
+    return PresetTrees { std::move(*sing), std::move(*dance) };
 }
 
 Result<Bytes> writeSpeakerPresetFile(const ParamNode &section)
@@ -119,10 +120,10 @@ Result<ParamNode> readSpeakerPresetFile(Bytes bytes)
 {
     auto container = openChecked(std::move(bytes));
     if (!container)
-        return Error{container.error()};
+        return Error { container.error() };
     auto data = container->read(kSpeakerEntry, kMaxSectionEntry);
     if (!data)
-        return Error{data.error()};
+        return Error { data.error() };
     if (!data->has_value())
         return kInvalidData;
     ParamNode section = createSpeakerPresetSection();
@@ -130,11 +131,12 @@ Result<ParamNode> readSpeakerPresetFile(Bytes bytes)
     return section;
 }
 
-Result<void> savePresetFile(const std::filesystem::path &path, const ParameterTree &sing, const ParameterTree &dance)
+Result<void> savePresetFile(
+    const std::filesystem::path &path, const ParameterTree &sing, const ParameterTree &dance)
 {
     auto bytes = writePresetFile(sing, dance);
     if (!bytes)
-        return Error{bytes.error()};
+        return Error { bytes.error() };
     return writeWholeFile(path, *bytes);
 }
 
@@ -142,7 +144,7 @@ Result<PresetTrees> openPresetFile(const std::filesystem::path &path)
 {
     auto bytes = readWholeFile(path, kMaxPresetFile);
     if (!bytes)
-        return Error{bytes.error()};
+        return Error { bytes.error() };
     return readPresetFile(std::move(*bytes));
 }
 
@@ -150,7 +152,7 @@ Result<void> saveSpeakerPresetFile(const std::filesystem::path &path, const Para
 {
     auto bytes = writeSpeakerPresetFile(section);
     if (!bytes)
-        return Error{bytes.error()};
+        return Error { bytes.error() };
     return writeWholeFile(path, *bytes);
 }
 
@@ -158,7 +160,7 @@ Result<ParamNode> openSpeakerPresetFile(const std::filesystem::path &path)
 {
     auto bytes = readWholeFile(path, kMaxPresetFile);
     if (!bytes)
-        return Error{bytes.error()};
+        return Error { bytes.error() };
     return readSpeakerPresetFile(std::move(*bytes));
 }
 

@@ -49,7 +49,8 @@ Result<Bytes> writeSpeakerPresetFile(const ParamNode &section);
 Result<ParamNode> readSpeakerPresetFile(Bytes bytes);
 
 // The same on disk; a save replaces the file only once the new one is complete.
-Result<void> savePresetFile(const std::filesystem::path &path, const ParameterTree &sing, const ParameterTree &dance);
+Result<void> savePresetFile(
+    const std::filesystem::path &path, const ParameterTree &sing, const ParameterTree &dance);
 Result<PresetTrees> openPresetFile(const std::filesystem::path &path);
 Result<void> saveSpeakerPresetFile(const std::filesystem::path &path, const ParamNode &section);
 Result<ParamNode> openSpeakerPresetFile(const std::filesystem::path &path);

@@ -2,10 +2,9 @@
 
 #include "model/result.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +36,8 @@ public:
 
     // The data of an entry, nothing when there is none, "Invalid data" when it claims or expands
     // past the limit, or the ZIP reader's text when it cannot be read (bad checksum, bad data).
-    Result<std::optional<Bytes>> read(std::string_view name, std::size_t limit = kDefaultEntryLimit) const;
+    Result<std::optional<Bytes>> read(
+        std::string_view name, std::size_t limit = kDefaultEntryLimit) const;
     // The entry's data parsed as JSON (nothing when there is no such entry), or the parser's
     // error text.
     Result<std::optional<Json>> readMetadata(std::string_view name, std::size_t limit = 4096) const;

@@ -4,13 +4,12 @@
 
 namespace model {
 
-RecordDebounce::RecordDebounce(std::function<void()> callback,
-                               std::unique_ptr<DebounceTimer> timer, Clock clock)
+RecordDebounce::RecordDebounce(
+    std::function<void()> callback, std::unique_ptr<DebounceTimer> timer, Clock clock)
     : m_callback(std::move(callback))
     , m_timer(std::move(timer))
     , m_clock(clock ? std::move(clock) : Clock(&RecordDebounce::steadyClock))
-{
-}
+{ }
 
 RecordDebounce::~RecordDebounce()
 {

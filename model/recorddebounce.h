@@ -17,13 +17,13 @@ public:
     // Monotonic time since an arbitrary origin.
     using Clock = std::function<std::chrono::milliseconds()>;
 
-    static constexpr std::chrono::milliseconds kCheckInterval{10};
-    static constexpr std::chrono::milliseconds kQuietTime{1000};
+    static constexpr std::chrono::milliseconds kCheckInterval { 10 };
+    static constexpr std::chrono::milliseconds kQuietTime { 1000 };
 
     // Without a clock the steady clock is used. Without a timer there is nothing to wait on, and
     // start() calls back at once.
-    RecordDebounce(std::function<void()> callback, std::unique_ptr<DebounceTimer> timer,
-                   Clock clock = {});
+    RecordDebounce(
+        std::function<void()> callback, std::unique_ptr<DebounceTimer> timer, Clock clock = {});
     ~RecordDebounce();
 
     RecordDebounce(const RecordDebounce &) = delete;
@@ -44,7 +44,7 @@ private:
     std::function<void()> m_callback;
     std::unique_ptr<DebounceTimer> m_timer;
     Clock m_clock;
-    std::chrono::milliseconds m_lastStart{0};
+    std::chrono::milliseconds m_lastStart { 0 };
 };
 
 } // namespace model

@@ -18,22 +18,22 @@ struct PresetValues
 
 // In kKeys order.
 constexpr PresetValues kValues[] = {
-    {803, 98900, 101000, 0, 0, 118000, 43, 5430, 202000, 57, 65, 0, 30, 0, 80},  // CUSTOM
-    {803, 98900, 101000, 0, 0, 78500, 70, 543, 81600, 57, 63, 0, 0, 0, 0},       // ROOM
-    {1180, 101000, 101000, 0, 0, 118000, 20, 630, 81600, 57, 65, 0, 30, 0, 80},  // SMALLHALL
-    {1610, 98900, 101000, 0, 0, 78500, 68, 700, 81600, 58, 65, 0, 30, 0, 80},    // BIGHALL
-    {1490, 91500, 101000, 0, 0, 101000, 68, 575, 81600, 59, 62, 0, 0, 0, 80},    // VOICE
+    { 803, 98900, 101000, 0, 0, 118000, 43, 5430, 202000, 57, 65, 0, 30, 0, 80 }, // CUSTOM
+    { 803, 98900, 101000, 0, 0, 78500, 70, 543, 81600, 57, 63, 0, 0, 0, 0 }, // ROOM
+    { 1180, 101000, 101000, 0, 0, 118000, 20, 630, 81600, 57, 65, 0, 30, 0, 80 }, // SMALLHALL
+    { 1610, 98900, 101000, 0, 0, 78500, 68, 700, 81600, 58, 65, 0, 30, 0, 80 }, // BIGHALL
+    { 1490, 91500, 101000, 0, 0, 101000, 68, 575, 81600, 59, 62, 0, 0, 0, 80 }, // VOICE
 };
 
-constexpr std::string_view kMembers[] = {"revHpfFreq", "revLpfFreq", "revHDamping", "revPreDelay",
+constexpr std::string_view kMembers[] = { "revHpfFreq", "revLpfFreq", "revHDamping", "revPreDelay",
     "revRefDelay", "revRefHDamping", "revLateDelay", "revTime", "revLateHDamping", "revSpace",
-    "revDensity", "revRefVol", "revLateVol"};
+    "revDensity", "revRefVol", "revLateVol" };
 
 ParamNode makePreset(const ParamNode &effect, const PresetValues &values)
 {
-    const std::int32_t numbers[] = {values.hpfFreq, values.lpfFreq, values.hDamping, values.preDelay,
-        values.refDelay, values.refHDamping, values.lateDelay, values.time, values.lateHDamping,
-        values.space, values.density};
+    const std::int32_t numbers[] = { values.hpfFreq, values.lpfFreq, values.hDamping,
+        values.preDelay, values.refDelay, values.refHDamping, values.lateDelay, values.time,
+        values.lateHDamping, values.space, values.density };
     ParamNode preset;
     std::size_t next = 0;
     for (std::string_view name : kMembers) {

@@ -16,7 +16,8 @@ class ReverbPresets
 public:
     // Keys in the order of the `revModel` numbers: 0 CUSTOM, 1 ROOM, 2 SMALLHALL, 3 BIGHALL,
     // 4 VOICE.
-    static constexpr std::array<std::string_view, 5> kKeys = {"CUSTOM", "ROOM", "SMALLHALL", "BIGHALL", "VOICE"};
+    static constexpr std::array<std::string_view, 5> kKeys
+        = { "CUSTOM", "ROOM", "SMALLHALL", "BIGHALL", "VOICE" };
 
     ReverbPresets();
 

@@ -25,18 +25,22 @@ std::string shown(const std::string &path)
 
 Error fail(const std::string &path, const std::string &what)
 {
-    return Error{shown(path) + ": " + what};
+    return Error { shown(path) + ": " + what };
 }
 
-Result<std::int32_t> readInteger(const Json &value, const std::string &path, std::int64_t min, std::int64_t max)
+Result<std::int32_t> readInteger(
+    const Json &value, const std::string &path, std::int64_t min, std::int64_t max)
 {
     if (!value.is_number_integer())
         return fail(path, "expected an integer, got " + value.dump());
     const auto number = value.get<std::int64_t>();
     if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(max))
-        return fail(path, value.dump() + " is outside " + std::to_string(min) + " … " + std::to_string(max));
+        return fail(path,
+            value.dump() + " is outside " + std::to_string(min) + " … " + std::to_string(max));
     if (number < min || number > max)
-        return fail(path, std::to_string(number) + " is outside " + std::to_string(min) + " … " + std::to_string(max));
+        return fail(path,
+            std::to_string(number) + " is outside " + std::to_string(min) + " … "
+                + std::to_string(max));
     return static_cast<std::int32_t>(number);
 }
 
@@ -86,7 +90,9 @@ Json fieldToJson(const ParamField &field)
 class JsonAssigner
 {
 public:
-    explicit JsonAssigner(bool apply) : m_apply(apply) {}
+    explicit JsonAssigner(bool apply)
+        : m_apply(apply)
+    { }
 
     Result<void> assign(const ParamNode &node, const Json &value, const std::string &path)
     {
@@ -94,9 +100,11 @@ public:
             return assignField(*node.field(), value, path);
         if (node.isList()) {
             if (!value.is_array() || value.size() != node.size())
-                return fail(path, "expected an array of " + std::to_string(node.size()) + " elements");
+                return fail(
+                    path, "expected an array of " + std::to_string(node.size()) + " elements");
             for (std::size_t i = 0; i < node.size(); ++i) {
-                if (auto result = assign(node.at(i), value[i], join(path, std::to_string(i))); !result)
+                if (auto result = assign(node.at(i), value[i], join(path, std::to_string(i)));
+                    !result)
                     return result;
             }
             return {};
@@ -145,9 +153,10 @@ private:
         }
         auto number = readInteger(value, path, min, max);
         if (!number)
-            return Error{number.error()};
+            return Error { number.error() };
         if (m_apply)
-            field.value = field.conversion() == ValueConversion::Frequency ? tableFrequency(*number) : *number;
+            field.value = field.conversion() == ValueConversion::Frequency ? tableFrequency(*number)
+                                                                           : *number;
         return {};
     }
 
@@ -160,7 +169,7 @@ private:
             if (name == "num" || name == "phase") {
                 auto number = readInteger(member, memberPath, 0, name == "num" ? kLevelMax : 1);
                 if (!number)
-                    return Error{number.error()};
+                    return Error { number.error() };
                 if (m_apply)
                     (name == "num" ? field.num : field.phase) = *number;
             } else {
@@ -173,7 +182,9 @@ private:
     Result<void> assignBand(EqBand &band, const Json &value, const std::string &path)
     {
         if (!value.is_object())
-            return fail(path, "expected an object with \"type\", \"frequency\", \"gain\", \"q\", \"sq\" and \"bypassed\"");
+            return fail(path,
+                "expected an object with \"type\", \"frequency\", \"gain\", \"q\", \"sq\" and "
+                "\"bypassed\"");
         for (const auto &[name, member] : value.items()) {
             const std::string memberPath = join(path, name);
             if (name == "bypassed") {
@@ -183,7 +194,7 @@ private:
                     band.setBypassed(member.get<bool>());
                 continue;
             }
-            Result<std::int32_t> number = Error{};
+            Result<std::int32_t> number = Error {};
             if (name == "type")
                 number = readInteger(member, memberPath, 0, static_cast<int>(FilterType::HS));
             else if (name == "frequency")
@@ -195,7 +206,7 @@ private:
             else
                 return fail(path, "unknown member \"" + name + "\"");
             if (!number)
-                return Error{number.error()};
+                return Error { number.error() };
             if (!m_apply)
                 continue;
             if (name == "type")
@@ -226,7 +237,7 @@ struct Target
 Target findTarget(ParamNode &root, std::string_view path)
 {
     if (ParamNode *node = root.find(path))
-        return {node, {}};
+        return { node, {} };
     const std::size_t dot = path.rfind('.');
     if (dot == std::string_view::npos)
         return {};
@@ -236,7 +247,7 @@ Target findTarget(ParamNode &root, std::string_view path)
     const FieldType type = parent->field()->ftype();
     if (type != FieldType::Eq && type != FieldType::Level)
         return {};
-    return {parent, std::string(path.substr(dot + 1))};
+    return { parent, std::string(path.substr(dot + 1)) };
 }
 
 } // namespace
@@ -266,7 +277,7 @@ Result<void> setFromJson(ParamNode &node, std::string_view path, const Json &val
 {
     const Target target = findTarget(node, path);
     if (!target.node)
-        return Error{"unknown parameter \"" + std::string(path) + "\""};
+        return Error { "unknown parameter \"" + std::string(path) + "\"" };
     Json wrapped;
     const Json *assigned = &value;
     std::string at(path);

@@ -4,7 +4,6 @@
 #include "model/result.h"
 
 #include <nlohmann/json_fwd.hpp>
-
 #include <string_view>
 
 namespace model {

@@ -11,7 +11,7 @@ namespace sim {
 struct FieldSlot
 {
     int offset = 0;
-    int width = 1;          // bytes in the block: 1 (byte), 2 (word, level) or 8 (EQ band)
+    int width = 1; // bytes in the block: 1 (byte), 2 (word, level) or 8 (EQ band)
 };
 
 class FieldMap

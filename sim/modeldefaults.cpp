@@ -20,7 +20,7 @@ void addSection(FieldMap &map, const model::ParamNode &section)
         const int width = int(field->blockSize());
         // A field with no index of its own is padding the processor keeps; it cannot be written.
         if (field->menuIdx() >= 0)
-            map.add(field->menu(), field->menuIdx(), {offset, width});
+            map.add(field->menu(), field->menuIdx(), { offset, width });
         offset += width;
     });
 }

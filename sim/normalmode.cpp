@@ -6,7 +6,7 @@ namespace sim {
 
 namespace {
 
-constexpr quint8 kOk = 83;   // 'S'
+constexpr quint8 kOk = 83; // 'S'
 constexpr quint8 kFail = 70; // 'F'
 
 // Total bytes of a request frame: the length byte counts through the first checksum; the
@@ -40,9 +40,9 @@ QString digitsText(const QByteArray &digits)
 } // namespace
 
 NormalMode::NormalMode(ProcessorState &state, const FieldMap &fields)
-    : m_state(state), m_fields(fields)
-{
-}
+    : m_state(state)
+    , m_fields(fields)
+{ }
 
 bool NormalMode::takeStateChanged()
 {
@@ -84,8 +84,7 @@ QByteArray *NormalMode::blockFor(int mode, int block)
             return nullptr;
         return &m_state.speakerPresets[size_t(mode - 1)];
     }
-    if (mode < 0 || mode >= ProcessorState::kModes || block < 0
-        || block >= ProcessorState::kBlocks)
+    if (mode < 0 || mode >= ProcessorState::kModes || block < 0 || block >= ProcessorState::kBlocks)
         return nullptr;
     return &m_state.modes[size_t(mode)][size_t(block)];
 }
@@ -108,8 +107,8 @@ QByteArray NormalMode::applyParameter(int mode, int block, int index, const QByt
 bool NormalMode::passwordCommand(int role, int flag, const QByteArray &digits)
 {
     QString *stored = role == 0 ? &m_state.keyboardPassword
-                            : role == 2 ? &m_state.userPassword
-                                        : nullptr;
+        : role == 2             ? &m_state.userPassword
+                                : nullptr;
     if (!stored)
         return false;
     const qsizetype length = stored->size();
@@ -135,11 +134,11 @@ std::vector<NormalMode::Reply> NormalMode::handleFrame(const QByteArray &frame)
     std::vector<Reply> replies;
     switch (command) {
     case 0: // WriteParameter: mode, block, index, value bytes
-        replies.push_back({applyParameter(p1, p2, p3, body), false});
+        replies.push_back({ applyParameter(p1, p2, p3, body), false });
         break;
     case 1: { // ReadSlotBlock: slot, block 11
         const QByteArray *block = blockFor(p1, p2);
-        replies.push_back({block ? replyFrame(*block) : status(1, false), false});
+        replies.push_back({ block ? replyFrame(*block) : status(1, false), false });
         break;
     }
     case 2: { // WriteModeBlock: mode, block, bytes
@@ -148,7 +147,7 @@ std::vector<NormalMode::Reply> NormalMode::handleFrame(const QByteArray &frame)
             *block = body;
             m_changed = true;
         }
-        replies.push_back({status(2, block != nullptr), false});
+        replies.push_back({ status(2, block != nullptr), false });
         break;
     }
     case 3: // SaveMode: the processor stores its working set; it reports progress meanwhile
@@ -157,50 +156,50 @@ std::vector<NormalMode::Reply> NormalMode::handleFrame(const QByteArray &frame)
             m_changed = true;
         }
         for (int i = 0; i < m_saveInterim; ++i)
-            replies.push_back({replyFrame(QByteArray(1, char(kKeepAlive))), true});
-        replies.push_back({status(3, true), false});
+            replies.push_back({ replyFrame(QByteArray(1, char(kKeepAlive))), true });
+        replies.push_back({ status(3, true), false });
         break;
     case 8: { // PasswordCommand: role, flag, digits, then its own checksum
         const bool ok = passwordCommand(p2, p3, body.chopped(1));
         if (ok && p3 == 1)
             m_changed = true;
-        replies.push_back({status(8, ok), false});
+        replies.push_back({ status(8, ok), false });
         break;
     }
     case 9: { // ReadCurrentMode
         QByteArray data;
         data.append(char(9));
         data.append(char(quint8(m_state.currentMode)));
-        replies.push_back({replyFrame(data), false});
+        replies.push_back({ replyFrame(data), false });
         break;
     }
     case 11: { // ReadModeBlock
         const QByteArray *block = p2 == 11 ? nullptr : blockFor(p1, p2);
         if (block)
-            replies.push_back({replyFrame(*block), false});
+            replies.push_back({ replyFrame(*block), false });
         break;
     }
     case 14: { // ReadSpeakerNames
         QByteArray data;
         for (const QByteArray &name : m_state.speakerNames)
             data += name.leftJustified(ProcessorState::kNameBytes, '\0', true);
-        replies.push_back({replyFrame(data), false});
+        replies.push_back({ replyFrame(data), false });
         break;
     }
     case 15: // WriteSpeakerName: slot, 10 name bytes
         if (p1 >= 1 && p1 <= ProcessorState::kSpeakerSlots) {
-            m_state.speakerNames[size_t(p1 - 1)] =
-                body.left(ProcessorState::kNameBytes)
-                    .leftJustified(ProcessorState::kNameBytes, '\0', true);
+            m_state.speakerNames[size_t(p1 - 1)]
+                = body.left(ProcessorState::kNameBytes)
+                      .leftJustified(ProcessorState::kNameBytes, '\0', true);
             m_changed = true;
         }
-        replies.push_back({status(15, p1 >= 1 && p1 <= ProcessorState::kSpeakerSlots), false});
+        replies.push_back({ status(15, p1 >= 1 && p1 <= ProcessorState::kSpeakerSlots), false });
         break;
     case 16: // StoreSpeakerPreset: the slot's preset is already stored field by field
-        replies.push_back({status(16, p1 >= 1 && p1 <= ProcessorState::kSpeakerSlots), false});
+        replies.push_back({ status(16, p1 >= 1 && p1 <= ProcessorState::kSpeakerSlots), false });
         break;
     case 250: // Identify: answer with the model text whatever was asked
-        replies.push_back({replyFrame(QByteArray(kIdentity)), false});
+        replies.push_back({ replyFrame(QByteArray(kIdentity)), false });
         break;
     default:
         break;

@@ -30,8 +30,8 @@ std::optional<QByteArray> bytesFromJson(const QJsonValue &value)
 
 } // namespace
 
-ProcessorState ProcessorState::withDefaults(const std::array<QByteArray, kBlocks> &blocks,
-                                            const QByteArray &speakerPreset)
+ProcessorState ProcessorState::withDefaults(
+    const std::array<QByteArray, kBlocks> &blocks, const QByteArray &speakerPreset)
 {
     ProcessorState state;
     for (auto &mode : state.modes)
@@ -60,12 +60,11 @@ QJsonObject ProcessorState::toJson() const
     QJsonArray names;
     for (const QByteArray &name : speakerNames)
         names.append(bytesToJson(name));
-    return QJsonObject{{QStringLiteral("currentMode"), currentMode},
-                       {QStringLiteral("modes"), modeArray},
-                       {QStringLiteral("speakerPresets"), presets},
-                       {QStringLiteral("speakerNames"), names},
-                       {QStringLiteral("keyboardPassword"), keyboardPassword},
-                       {QStringLiteral("userPassword"), userPassword}};
+    return QJsonObject { { QStringLiteral("currentMode"), currentMode },
+        { QStringLiteral("modes"), modeArray }, { QStringLiteral("speakerPresets"), presets },
+        { QStringLiteral("speakerNames"), names },
+        { QStringLiteral("keyboardPassword"), keyboardPassword },
+        { QStringLiteral("userPassword"), userPassword } };
 }
 
 std::optional<QString> ProcessorState::loadJson(const QJsonObject &json)
@@ -114,7 +113,8 @@ std::optional<QString> ProcessorState::loadJson(const QJsonObject &json)
         return fail("speakerPresets");
     if (!loadSlots(QStringLiteral("speakerNames"), next.speakerNames))
         return fail("speakerNames");
-    next.keyboardPassword = json.value(QStringLiteral("keyboardPassword")).toString(keyboardPassword);
+    next.keyboardPassword
+        = json.value(QStringLiteral("keyboardPassword")).toString(keyboardPassword);
     next.userPassword = json.value(QStringLiteral("userPassword")).toString(userPassword);
     *this = next;
     return std::nullopt;

@@ -20,15 +20,15 @@ struct ProcessorState
 
     std::array<std::array<QByteArray, kBlocks>, kModes> modes;
     std::array<QByteArray, kSpeakerSlots> speakerPresets; // block 11 of slots 1 … 10
-    std::array<QByteArray, kSpeakerSlots> speakerNames;   // 10 bytes each, zero padded
+    std::array<QByteArray, kSpeakerSlots> speakerNames; // 10 bytes each, zero padded
     int currentMode = 0;
     // Role 0 guards the keyboard lock (4 digits), role 2 user management (6 digits).
     QString keyboardPassword = QStringLiteral("0000");
     QString userPassword = QStringLiteral("000000");
 
     // Every mode filled with the same default blocks, every slot with the default preset.
-    static ProcessorState withDefaults(const std::array<QByteArray, kBlocks> &blocks,
-                                       const QByteArray &speakerPreset);
+    static ProcessorState withDefaults(
+        const std::array<QByteArray, kBlocks> &blocks, const QByteArray &speakerPreset);
 
     QJsonObject toJson() const;
     // Replaces what the JSON holds; keeps the rest. Returns an error text for a malformed file.

@@ -5,9 +5,10 @@
 namespace sim {
 
 SimProcessor::SimProcessor(ProcessorState state, FieldMap fields)
-    : m_state(std::move(state)), m_fields(std::move(fields)), m_normal(m_state, m_fields)
-{
-}
+    : m_state(std::move(state))
+    , m_fields(std::move(fields))
+    , m_normal(m_state, m_fields)
+{ }
 
 void SimProcessor::receiveReport(const QByteArray &report)
 {
@@ -51,7 +52,7 @@ void SimProcessor::queueFrame(const QByteArray &frame, bool interim)
         report.append(char(1));
         report.append(char(quint8(piece.size())));
         report.append(piece);
-        m_out.push_back({report, readyAt});
+        m_out.push_back({ report, readyAt });
     }
 }
 

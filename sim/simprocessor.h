@@ -18,11 +18,11 @@ namespace sim {
 // Fault and timing knobs of the simulated processor.
 struct SimKnobs
 {
-    int latencyMs = 0;          // added to every packet in either direction
-    int dropEvery = 0;          // drop every Nth reply frame (0: never)
-    int corruptEvery = 0;       // spoil the checksum of every Nth reply frame (0: never)
-    int unplugAfter = -1;       // unplug after this many more packets (-1: never)
-    int saveStepMs = 20;        // spacing of SaveMode's interim replies
+    int latencyMs = 0; // added to every packet in either direction
+    int dropEvery = 0; // drop every Nth reply frame (0: never)
+    int corruptEvery = 0; // spoil the checksum of every Nth reply frame (0: never)
+    int unplugAfter = -1; // unplug after this many more packets (-1: never)
+    int saveStepMs = 20; // spacing of SaveMode's interim replies
     bool firmwareModePresent = false; // a second unit waiting for firmware is attached
 };
 

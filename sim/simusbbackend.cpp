@@ -32,10 +32,11 @@ class SimHandle : public UsbDeviceHandle
 {
 public:
     SimHandle(std::shared_ptr<SimProcessor> processor, bool updateMode,
-              std::shared_ptr<std::atomic<long>> packets)
-        : m_processor(std::move(processor)), m_updateMode(updateMode), m_packets(std::move(packets))
-    {
-    }
+        std::shared_ptr<std::atomic<long>> packets)
+        : m_processor(std::move(processor))
+        , m_updateMode(updateMode)
+        , m_packets(std::move(packets))
+    { }
 
     int reset() override { return usbcode::kSuccess; }
     int activeConfiguration(int &value) override
@@ -50,8 +51,8 @@ public:
     int kernelDriverActive(int) override { return 0; }
     int setAutoDetachKernelDriver(bool) override { return usbcode::kSuccess; }
 
-    int interruptTransfer(quint8 endpoint, std::span<quint8> buffer, quint32 timeoutMs,
-                          int &transferred) override
+    int interruptTransfer(
+        quint8 endpoint, std::span<quint8> buffer, quint32 timeoutMs, int &transferred) override
     {
         transferred = 0;
         const int latency = m_processor->knobs().latencyMs;
@@ -61,8 +62,8 @@ public:
             return usbcode::kIo;
         ++*m_packets;
         if (endpoint == kOutEndpoint) {
-            const QByteArray packet(reinterpret_cast<const char *>(buffer.data()),
-                                    qsizetype(buffer.size()));
+            const QByteArray packet(
+                reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size()));
             if (m_updateMode)
                 m_processor->receiveUpdatePacket(packet);
             else
@@ -115,17 +116,18 @@ class SimDevice : public UsbDevice
 {
 public:
     SimDevice(std::shared_ptr<SimProcessor> processor, bool updateMode,
-              std::shared_ptr<std::atomic<long>> packets)
-        : m_processor(std::move(processor)), m_updateMode(updateMode), m_packets(std::move(packets))
-    {
-    }
+        std::shared_ptr<std::atomic<long>> packets)
+        : m_processor(std::move(processor))
+        , m_updateMode(updateMode)
+        , m_packets(std::move(packets))
+    { }
 
     int deviceDescriptor(UsbDeviceDescriptor &descriptor) override
     {
-        descriptor.vendorId = m_updateMode ? SimUsbBackend::kUpdateVendorId
-                                           : SimUsbBackend::kVendorId;
-        descriptor.productId = m_updateMode ? SimUsbBackend::kUpdateProductId
-                                            : SimUsbBackend::kProductId;
+        descriptor.vendorId
+            = m_updateMode ? SimUsbBackend::kUpdateVendorId : SimUsbBackend::kVendorId;
+        descriptor.productId
+            = m_updateMode ? SimUsbBackend::kUpdateProductId : SimUsbBackend::kProductId;
         descriptor.numConfigurations = 1;
         return usbcode::kSuccess;
     }
@@ -136,10 +138,10 @@ public:
             return usbcode::kNotFound;
         UsbInterfaceSetting setting;
         setting.interfaceClass = 3; // HID, no boot protocol
-        setting.endpoints = {{kInEndpoint, 3, SimUsbBackend::kPacketSize},
-                             {kOutEndpoint, 3, SimUsbBackend::kPacketSize}};
+        setting.endpoints = { { kInEndpoint, 3, SimUsbBackend::kPacketSize },
+            { kOutEndpoint, 3, SimUsbBackend::kPacketSize } };
         descriptor.configurationValue = 1;
-        descriptor.interfaces = {UsbInterfaceDescriptor{{setting}}};
+        descriptor.interfaces = { UsbInterfaceDescriptor { { setting } } };
         return usbcode::kSuccess;
     }
 
@@ -160,9 +162,9 @@ private:
 } // namespace
 
 SimUsbBackend::SimUsbBackend(std::shared_ptr<SimProcessor> processor)
-    : m_processor(std::move(processor)), m_packets(std::make_shared<std::atomic<long>>(0))
-{
-}
+    : m_processor(std::move(processor))
+    , m_packets(std::make_shared<std::atomic<long>>(0))
+{ }
 
 int SimUsbBackend::deviceList(std::vector<std::shared_ptr<UsbDevice>> &devices)
 {

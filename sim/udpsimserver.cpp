@@ -6,7 +6,8 @@
 namespace sim {
 
 UdpSimServer::UdpSimServer(std::shared_ptr<SimProcessor> processor, QObject *parent)
-    : QObject(parent), m_processor(std::move(processor))
+    : QObject(parent)
+    , m_processor(std::move(processor))
 {
     m_replyTimer.setSingleShot(true);
     connect(&m_socket, &QUdpSocket::readyRead, this, &UdpSimServer::readRequests);
@@ -25,7 +26,7 @@ std::optional<QString> UdpSimServer::enableDiscovery()
 {
     const QHostAddress bound = m_socket.localAddress();
     if (!m_discovery.bind(QHostAddress::AnyIPv4, kDiscoveryPort,
-                          QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+            QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
         return m_discovery.errorString();
     // Join on the interface that carries the serving address; on the any-address, on all.
     bool joined = false;
@@ -53,7 +54,8 @@ void UdpSimServer::readProbes()
         if (!probe.isValid())
             continue;
         // Answer from the serving socket: its port is the one the prober will link to.
-        m_socket.writeDatagram(QByteArray("MZ-350"), probe.senderAddress(), quint16(probe.senderPort()));
+        m_socket.writeDatagram(
+            QByteArray("MZ-350"), probe.senderAddress(), quint16(probe.senderPort()));
     }
 }
 

@@ -20,7 +20,7 @@ class UdpSimServer : public QObject
 
 public:
     static constexpr quint16 kDiscoveryPort = 35503;
-    static inline const QHostAddress kDiscoveryGroup{QStringLiteral("234.13.15.57")};
+    static inline const QHostAddress kDiscoveryGroup { QStringLiteral("234.13.15.57") };
 
     explicit UdpSimServer(std::shared_ptr<SimProcessor> processor, QObject *parent = nullptr);
 

@@ -22,7 +22,9 @@ quint32 le32(const QByteArray &bytes, qsizetype at)
 
 } // namespace
 
-UpdateMode::UpdateMode(QString model) : m_model(std::move(model)) {}
+UpdateMode::UpdateMode(QString model)
+    : m_model(std::move(model))
+{ }
 
 quint32 UpdateMode::crc32(const QByteArray &bytes)
 {

@@ -2,11 +2,11 @@
 
 namespace sim {
 
-WithSimulatorBackend::WithSimulatorBackend(std::shared_ptr<host::UsbBackend> real,
-                                           std::shared_ptr<host::UsbBackend> simulated)
-    : m_real(std::move(real)), m_simulated(std::move(simulated))
-{
-}
+WithSimulatorBackend::WithSimulatorBackend(
+    std::shared_ptr<host::UsbBackend> real, std::shared_ptr<host::UsbBackend> simulated)
+    : m_real(std::move(real))
+    , m_simulated(std::move(simulated))
+{ }
 
 int WithSimulatorBackend::deviceList(std::vector<std::shared_ptr<host::UsbDevice>> &devices)
 {

@@ -12,8 +12,8 @@ namespace sim {
 class WithSimulatorBackend : public host::UsbBackend
 {
 public:
-    WithSimulatorBackend(std::shared_ptr<host::UsbBackend> real,
-                         std::shared_ptr<host::UsbBackend> simulated);
+    WithSimulatorBackend(
+        std::shared_ptr<host::UsbBackend> real, std::shared_ptr<host::UsbBackend> simulated);
 
     // A failing real listing (no USB access at all) still lists the simulator.
     int deviceList(std::vector<std::shared_ptr<host::UsbDevice>> &devices) override;

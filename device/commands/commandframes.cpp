@@ -15,7 +15,7 @@ QByteArray header(quint8 code, quint8 p1, quint8 p2, quint8 p3, int length)
 {
     QByteArray bytes;
     bytes.reserve(kHeaderBytes + 2);
-    for (const quint8 byte : {kStart, code, p1, p2, p3, quint8(length % 256)})
+    for (const quint8 byte : { kStart, code, p1, p2, p3, quint8(length % 256) })
         bytes.append(char(byte));
     return bytes;
 }
@@ -42,8 +42,8 @@ std::optional<QByteArray> digitBytes(const QString &password)
 }
 
 // Frames that end with a checksum of their own (passwords, identify).
-std::optional<QByteArray> selfChecked(quint8 code, quint8 p1, quint8 p2, quint8 p3,
-                                      const QByteArray &data)
+std::optional<QByteArray> selfChecked(
+    quint8 code, quint8 p1, quint8 p2, quint8 p3, const QByteArray &data)
 {
     const int length = kHeaderBytes + int(data.size()) + 1;
     if (length > kMaxFrameLength)
@@ -59,7 +59,7 @@ std::optional<QByteArray> selfChecked(quint8 code, quint8 p1, quint8 p2, quint8 
 QByteArray writeParameter(quint8 mode, const FieldWrite &field)
 {
     QByteArray bytes = header(WriteParameter, mode, field.menu, field.menuIdx,
-                              kHeaderBytes + int(field.value.size()) + 1);
+        kHeaderBytes + int(field.value.size()) + 1);
     bytes.append(field.value);
     return bytes;
 }
@@ -71,8 +71,8 @@ QByteArray readSlotBlock(quint8 slot, quint8 block)
 
 QByteArray writeModeBlock(quint8 mode, quint8 block, const QByteArray &blockBytes)
 {
-    QByteArray bytes =
-        header(WriteModeBlock, mode, block, 0, int(blockBytes.size()) + kHeaderBytes + 1);
+    QByteArray bytes
+        = header(WriteModeBlock, mode, block, 0, int(blockBytes.size()) + kHeaderBytes + 1);
     bytes.append(blockBytes);
     return bytes;
 }
@@ -90,8 +90,8 @@ std::optional<QByteArray> verifyPassword(quint8 role, const QString &password)
     return selfChecked(PasswordCommand, 0, role, 0, *digits);
 }
 
-std::optional<QByteArray> changePassword(quint8 role, const QString &oldPassword,
-                                         const QString &newPassword)
+std::optional<QByteArray> changePassword(
+    quint8 role, const QString &oldPassword, const QString &newPassword)
 {
     const std::optional<QByteArray> oldDigits = digitBytes(oldPassword);
     const std::optional<QByteArray> newDigits = digitBytes(newPassword);
@@ -123,7 +123,8 @@ QByteArray writeSpeakerName(quint8 slot, const QString &name)
     // Cut whole characters only, so the processor never shows half of one.
     QString fitting = name;
     while (fitting.toUtf8().size() > kSpeakerNameBytes)
-        fitting.chop(fitting.size() >= 2 && fitting.at(fitting.size() - 1).isLowSurrogate() ? 2 : 1);
+        fitting.chop(
+            fitting.size() >= 2 && fitting.at(fitting.size() - 1).isLowSurrogate() ? 2 : 1);
     QByteArray nameBytes = fitting.toUtf8();
     nameBytes.resize(kSpeakerNameBytes, '\0');
     bytes.append(nameBytes);

@@ -44,8 +44,8 @@ QByteArray saveMode(quint8 mode);
 // Nothing when the password holds anything but the digits 0 … 9 or is too long for a frame.
 std::optional<QByteArray> verifyPassword(quint8 role, const QString &password);
 // 254, 8, 0, role, 1, 7 + both digit counts, old digits, new digits, own checksum.
-std::optional<QByteArray> changePassword(quint8 role, const QString &oldPassword,
-                                         const QString &newPassword);
+std::optional<QByteArray> changePassword(
+    quint8 role, const QString &oldPassword, const QString &newPassword);
 QByteArray readCurrentMode();
 QByteArray readModeBlock(quint8 mode, quint8 block);
 QByteArray readSpeakerNames();

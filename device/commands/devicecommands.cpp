@@ -42,8 +42,8 @@ QCoro::Task<Result<bool>> passwordExchange(RequestEngine *engine, std::optional<
     if (!reply)
         co_return Result<bool>::fail(reply.error());
     const std::optional<QByteArray> &payload = reply.value();
-    co_return Result<bool>::ok(payload && payload->size() > 1
-                               && quint8(payload->at(1)) == kPasswordAccepted);
+    co_return Result<bool>::ok(
+        payload && payload->size() > 1 && quint8(payload->at(1)) == kPasswordAccepted);
 }
 
 } // namespace
@@ -57,8 +57,9 @@ QCoro::Task<Payload> writeParameter(RequestEngine *engine, int mode, FieldWrite 
 
 QCoro::Task<Payload> readSlotBlock(RequestEngine *engine, int slot, int block)
 {
-    return run(engine, request(CommandFrames::readSlotBlock(quint8(slot), quint8(block)),
-                               QStringLiteral("ReadSlotBlock")));
+    return run(engine,
+        request(CommandFrames::readSlotBlock(quint8(slot), quint8(block)),
+            QStringLiteral("ReadSlotBlock")));
 }
 
 QCoro::Task<Payload> readSpeakerPreset(RequestEngine *engine, int slot)
@@ -66,10 +67,12 @@ QCoro::Task<Payload> readSpeakerPreset(RequestEngine *engine, int slot)
     return readSlotBlock(engine, slot, kSpeakerPresetBlock);
 }
 
-QCoro::Task<Payload> writeModeBlock(RequestEngine *engine, int mode, int block, QByteArray blockBytes)
+QCoro::Task<Payload> writeModeBlock(
+    RequestEngine *engine, int mode, int block, QByteArray blockBytes)
 {
-    return run(engine, request(CommandFrames::writeModeBlock(quint8(mode), quint8(block), blockBytes),
-                               QStringLiteral("WriteModeBlock")));
+    return run(engine,
+        request(CommandFrames::writeModeBlock(quint8(mode), quint8(block), blockBytes),
+            QStringLiteral("WriteModeBlock")));
 }
 
 QCoro::Task<Result<bool>> saveMode(RequestEngine *engine, int mode)
@@ -85,19 +88,19 @@ QCoro::Task<Result<bool>> verifyPassword(RequestEngine *engine, int role, QStrin
     return passwordExchange(engine, CommandFrames::verifyPassword(quint8(role), password));
 }
 
-QCoro::Task<Result<bool>> changePassword(RequestEngine *engine, int role, QString oldPassword,
-                                         QString newPassword)
+QCoro::Task<Result<bool>> changePassword(
+    RequestEngine *engine, int role, QString oldPassword, QString newPassword)
 {
-    return passwordExchange(engine,
-                            CommandFrames::changePassword(quint8(role), oldPassword, newPassword));
+    return passwordExchange(
+        engine, CommandFrames::changePassword(quint8(role), oldPassword, newPassword));
 }
 
 QCoro::Task<Result<std::optional<int>>> readCurrentMode(RequestEngine *engine)
 {
     using ModeResult = Result<std::optional<int>>;
     const QPointer<RequestEngine> guard(engine);
-    const Payload reply =
-        co_await run(engine, request(CommandFrames::readCurrentMode(), QStringLiteral("ReadCurrentMode")));
+    const Payload reply = co_await run(
+        engine, request(CommandFrames::readCurrentMode(), QStringLiteral("ReadCurrentMode")));
     if (!reply)
         co_return ModeResult::fail(reply.error());
     const std::optional<QByteArray> &payload = reply.value();
@@ -111,8 +114,9 @@ QCoro::Task<Result<std::optional<int>>> readCurrentMode(RequestEngine *engine)
 
 QCoro::Task<Payload> readModeBlock(RequestEngine *engine, int mode, int block)
 {
-    return run(engine, request(CommandFrames::readModeBlock(quint8(mode), quint8(block)),
-                               QStringLiteral("ReadModeBlock")));
+    return run(engine,
+        request(CommandFrames::readModeBlock(quint8(mode), quint8(block)),
+            QStringLiteral("ReadModeBlock")));
 }
 
 QCoro::Task<Result<QStringList>> readSpeakerNames(RequestEngine *engine)
@@ -128,23 +132,23 @@ QCoro::Task<Result<QStringList>> readSpeakerNames(RequestEngine *engine)
 
 QCoro::Task<Result<bool>> writeSpeakerName(RequestEngine *engine, int slot, QString name)
 {
-    co_return answered(co_await run(
-        engine, request(CommandFrames::writeSpeakerName(quint8(slot), name),
-                        QStringLiteral("WriteSpeakerName"))));
+    co_return answered(co_await run(engine,
+        request(CommandFrames::writeSpeakerName(quint8(slot), name),
+            QStringLiteral("WriteSpeakerName"))));
 }
 
 QCoro::Task<Payload> storeSpeakerPreset(RequestEngine *engine, int slot)
 {
-    return run(engine, request(CommandFrames::storeSpeakerPreset(quint8(slot)),
-                               QStringLiteral("StoreSpeakerPreset")));
+    return run(engine,
+        request(
+            CommandFrames::storeSpeakerPreset(quint8(slot)), QStringLiteral("StoreSpeakerPreset")));
 }
 
 QStringList speakerNamesFromReply(const QByteArray &payload)
 {
     QStringList names;
     for (qsizetype at = 0; at + CommandFrames::kSpeakerNameBytes <= payload.size();
-         at += CommandFrames::kSpeakerNameBytes)
-    {
+         at += CommandFrames::kSpeakerNameBytes) {
         // Names shorter than their 10 bytes are padded with zero bytes, which are no text.
         QByteArray piece = payload.mid(at, CommandFrames::kSpeakerNameBytes);
         const qsizetype end = piece.indexOf('\0');

@@ -25,7 +25,7 @@ using Payload = Result<std::optional<QByteArray>>;
 
 constexpr int kSaveModeTimeoutMs = 15000;
 constexpr quint8 kSpeakerPresetBlock = 11;
-constexpr quint8 kPasswordAccepted = 83;  // "S"
+constexpr quint8 kPasswordAccepted = 83; // "S"
 
 // WriteParameter (0): one field to mode (or speaker preset slot) n; the reply is not examined.
 QCoro::Task<Payload> writeParameter(RequestEngine *engine, int mode, FieldWrite field);
@@ -34,7 +34,8 @@ QCoro::Task<Payload> readSlotBlock(RequestEngine *engine, int slot, int block);
 // ReadSlotBlock of block 11: the speaker preset section of slot s, undecoded.
 QCoro::Task<Payload> readSpeakerPreset(RequestEngine *engine, int slot);
 // WriteModeBlock (2): a whole block of mode n; the reply is not examined.
-QCoro::Task<Payload> writeModeBlock(RequestEngine *engine, int mode, int block, QByteArray blockBytes);
+QCoro::Task<Payload> writeModeBlock(
+    RequestEngine *engine, int mode, int block, QByteArray blockBytes);
 // SaveMode (3): stores the processor's working set into mode n. Waits through the processor's
 // interim replies for up to 15 s; true when it ended in time without error, false when not
 // sent or when only interim replies came.
@@ -43,8 +44,8 @@ QCoro::Task<Result<bool>> saveMode(RequestEngine *engine, int mode);
 // holds anything but the digits 0 … 9 is never sent and gives false. The digits never appear
 // in a log or error.
 QCoro::Task<Result<bool>> verifyPassword(RequestEngine *engine, int role, QString password);
-QCoro::Task<Result<bool>> changePassword(RequestEngine *engine, int role, QString oldPassword,
-                                         QString newPassword);
+QCoro::Task<Result<bool>> changePassword(
+    RequestEngine *engine, int role, QString oldPassword, QString newPassword);
 // ReadCurrentMode (9): reply data 1; also stored as the engine's deviceMode.
 QCoro::Task<Result<std::optional<int>>> readCurrentMode(RequestEngine *engine);
 // ReadModeBlock (11): block bytes of mode n.

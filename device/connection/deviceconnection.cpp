@@ -17,13 +17,19 @@ namespace device {
 
 namespace {
 
-QString probeText() { return QStringLiteral("QAVMZ350"); }
-QStringList expectedAnswers() { return {QStringLiteral("MZ-350")}; }
+QString probeText()
+{
+    return QStringLiteral("QAVMZ350");
+}
+QStringList expectedAnswers()
+{
+    return { QStringLiteral("MZ-350") };
+}
 
 // One candidate's answer to the Identify probe, outside the request engine. Any failure is
 // logged and closes the candidate.
-QCoro::Task<std::optional<QString>> probeCandidate(std::shared_ptr<DeviceIo> io, QByteArray request,
-                                                   int timeoutMs)
+QCoro::Task<std::optional<QString>> probeCandidate(
+    std::shared_ptr<DeviceIo> io, QByteArray request, int timeoutMs)
 {
     QString error;
     if (!co_await io->connect()) {
@@ -55,8 +61,12 @@ QCoro::Task<std::optional<QString>> probeCandidate(std::shared_ptr<DeviceIo> io,
 } // namespace
 
 DeviceConnection::DeviceConnection(host::HostBridge *bridge, RequestEngine *engine,
-                                   AppLogger *logger, ConnectionTiming timing, QObject *parent)
-    : QObject(parent), m_bridge(bridge), m_engine(engine), m_logger(logger), m_timing(timing)
+    AppLogger *logger, ConnectionTiming timing, QObject *parent)
+    : QObject(parent)
+    , m_bridge(bridge)
+    , m_engine(engine)
+    , m_logger(logger)
+    , m_timing(timing)
 {
     initializeListeners();
 }
@@ -66,8 +76,8 @@ DeviceConnection::~DeviceConnection() = default;
 void DeviceConnection::initializeListeners()
 {
     if (m_bridge)
-        QObject::connect(m_bridge, &host::HostBridge::hostEvent, this,
-                         &DeviceConnection::onHostEvent);
+        QObject::connect(
+            m_bridge, &host::HostBridge::hostEvent, this, &DeviceConnection::onHostEvent);
 }
 
 bool DeviceConnection::connected() const
@@ -184,10 +194,9 @@ QCoro::Task<Result<std::vector<Candidate>>> DeviceConnection::listCandidates(QSt
             if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_number_integer())
                 continue;
             candidates.push_back(
-                {std::make_shared<HidDeviceIo>(bridge, entry["id"].get<quint64>(),
-                                               entry.value("pid", quint16(0)),
-                                               entry.value("vid", quint16(0))),
-                 true});
+                { std::make_shared<HidDeviceIo>(bridge, entry["id"].get<quint64>(),
+                      entry.value("pid", quint16(0)), entry.value("vid", quint16(0))),
+                    true });
         }
     } else if (type == QLatin1String("net")) {
         const host::HostReply reply = co_await bridge->call(QStringLiteral("net_io_list"));
@@ -195,11 +204,10 @@ QCoro::Task<Result<std::vector<Candidate>>> DeviceConnection::listCandidates(QSt
             co_return Listing::fail(reply.error());
         const host::Json &endpoint = reply.value();
         if (endpoint.is_object() && endpoint.contains("addr") && endpoint["addr"].is_string())
-            candidates.push_back(
-                {std::make_shared<NetDeviceIo>(
-                     bridge, logger, QString::fromStdString(endpoint["addr"].get<std::string>()),
-                     endpoint.value("port", quint16(0))),
-                 true});
+            candidates.push_back({ std::make_shared<NetDeviceIo>(bridge, logger,
+                                       QString::fromStdString(endpoint["addr"].get<std::string>()),
+                                       endpoint.value("port", quint16(0))),
+                true });
     }
     co_return Listing::ok(std::move(candidates));
 }
@@ -228,12 +236,12 @@ QCoro::Task<Result<void>> DeviceConnection::connectTo(std::shared_ptr<DeviceIo> 
     if (!io)
         co_return Result<void>::fail(QStringLiteral("no io found"));
     std::vector<Candidate> candidates;
-    candidates.push_back(Candidate{std::move(io), true});
+    candidates.push_back(Candidate { std::move(io), true });
     co_return co_await selectFrom(std::move(candidates), 1, m_epoch);
 }
 
-QCoro::Task<Result<void>> DeviceConnection::selectFrom(std::vector<Candidate> candidates, int passes,
-                                                      quint64 epoch)
+QCoro::Task<Result<void>> DeviceConnection::selectFrom(
+    std::vector<Candidate> candidates, int passes, quint64 epoch)
 {
     QPointer<DeviceConnection> self(this);
     std::vector<Candidate> searchable;
@@ -279,9 +287,8 @@ QCoro::Task<Result<void>> DeviceConnection::selectFrom(std::vector<Candidate> ca
     co_return Result<void>::ok();
 }
 
-QCoro::Task<std::vector<Candidate>> DeviceConnection::probeCandidates(std::vector<Candidate> candidates,
-                                                                      QString text,
-                                                                      QStringList expected)
+QCoro::Task<std::vector<Candidate>> DeviceConnection::probeCandidates(
+    std::vector<Candidate> candidates, QString text, QStringList expected)
 {
     const QByteArray request = DeviceFrame(CommandFrames::identify(text)).serialize();
     // Every probe starts at once (tasks run until their first wait); then all are awaited.
@@ -295,7 +302,7 @@ QCoro::Task<std::vector<Candidate>> DeviceConnection::probeCandidates(std::vecto
         if (!answer)
             continue;
         const bool match = std::any_of(expected.cbegin(), expected.cend(),
-                                       [&answer](const QString &e) { return answer->contains(e); });
+            [&answer](const QString &e) { return answer->contains(e); });
         if (match) {
             matches.push_back(candidates[i]);
         } else {

@@ -32,7 +32,7 @@ struct ConnectOptions
 struct ConnectionTiming
 {
     // Wait before each reconnection attempt.
-    std::chrono::milliseconds reconnectWait{1000};
+    std::chrono::milliseconds reconnectWait { 1000 };
     // Time a candidate has to answer the Identify probe.
     int probeReadTimeoutMs = 1000;
 };
@@ -66,7 +66,7 @@ public:
 
     // logger may be null (it only receives the network transport's "connecting to" line).
     DeviceConnection(host::HostBridge *bridge, RequestEngine *engine, AppLogger *logger = nullptr,
-                     ConnectionTiming timing = {}, QObject *parent = nullptr);
+        ConnectionTiming timing = {}, QObject *parent = nullptr);
     ~DeviceConnection() override;
 
     // Stores the options. With reconnect set, runs attemptReconnect and returns ok when that
@@ -97,8 +97,8 @@ public:
     // Probe helpers, usable on their own: the candidates whose answer to the Identify text
     // contains one of the expected entries, in input order. Candidates that fail or answer
     // something else are closed.
-    QCoro::Task<std::vector<Candidate>> probeCandidates(std::vector<Candidate> candidates,
-                                                        QString text, QStringList expected);
+    QCoro::Task<std::vector<Candidate>> probeCandidates(
+        std::vector<Candidate> candidates, QString text, QStringList expected);
 
 Q_SIGNALS:
     void connectionEstablished();
@@ -110,8 +110,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<Result<std::vector<Candidate>>> listCandidates(QString type);
     QCoro::Task<Result<void>> attemptConnection();
-    QCoro::Task<Result<void>> selectFrom(std::vector<Candidate> candidates, int passes,
-                                         quint64 epoch);
+    QCoro::Task<Result<void>> selectFrom(
+        std::vector<Candidate> candidates, int passes, quint64 epoch);
     QCoro::Task<> handleLoss();
     void onHostEvent(const QString &name);
     void startReconnect();

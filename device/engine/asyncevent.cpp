@@ -23,8 +23,8 @@ QCoro::Task<bool> AsyncEvent::wait(std::optional<int> timeoutMs)
     m_armed = true;
     if (!timeoutMs)
         co_return co_await qCoro(this, &AsyncEvent::fired);
-    const std::optional<bool> result =
-        co_await qCoro(this, &AsyncEvent::fired, std::chrono::milliseconds(*timeoutMs));
+    const std::optional<bool> result
+        = co_await qCoro(this, &AsyncEvent::fired, std::chrono::milliseconds(*timeoutMs));
     co_return result.value_or(false);
 }
 

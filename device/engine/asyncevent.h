@@ -15,7 +15,9 @@ class AsyncEvent : public QObject
     Q_OBJECT
 
 public:
-    explicit AsyncEvent(QObject *parent = nullptr) : QObject(parent) {}
+    explicit AsyncEvent(QObject *parent = nullptr)
+        : QObject(parent)
+    { }
 
     bool isArmed() const { return m_armed; }
 

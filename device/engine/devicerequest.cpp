@@ -6,16 +6,15 @@ namespace device {
 
 bool DeviceRequest::isKeepAlive() const
 {
-    return !withChecksum && send.size() == 1
-        && quint8(send.at(0)) == DeviceFrame::kKeepAliveByte;
+    return !withChecksum && send.size() == 1 && quint8(send.at(0)) == DeviceFrame::kKeepAliveByte;
 }
 
 QString DeviceRequest::describe() const
 {
-    const QString bytes = sensitive ? QStringLiteral("(hidden)")
-                                    : QString::fromLatin1(send.toHex(' '));
-    return (name.isEmpty() ? QStringLiteral("request") : name) + QLatin1String(" [")
-        + bytes + QLatin1Char(']');
+    const QString bytes
+        = sensitive ? QStringLiteral("(hidden)") : QString::fromLatin1(send.toHex(' '));
+    return (name.isEmpty() ? QStringLiteral("request") : name) + QLatin1String(" [") + bytes
+        + QLatin1Char(']');
 }
 
 } // namespace device

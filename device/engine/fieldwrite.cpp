@@ -16,8 +16,8 @@ QByteArray FieldWrite::wordValue(int value)
     return writer.bytes();
 }
 
-QByteArray FieldWrite::eqBandValue(int type, int sqCode, int frequencyCode, bool bypassed,
-                                   int gain, int qCode)
+QByteArray FieldWrite::eqBandValue(
+    int type, int sqCode, int frequencyCode, bool bypassed, int gain, int qCode)
 {
     FrameWriter writer;
     writer.writeU8(quint8(type));

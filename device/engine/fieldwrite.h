@@ -19,8 +19,8 @@ struct FieldWrite
     static QByteArray wordValue(int value);
     // An EQ band: type, Q code of sq, w(frequency code, plus 30000 when bypassed),
     // w(gain + 250), w(Q code of q).
-    static QByteArray eqBandValue(int type, int sqCode, int frequencyCode, bool bypassed,
-                                  int gain, int qCode);
+    static QByteArray eqBandValue(
+        int type, int sqCode, int frequencyCode, bool bypassed, int gain, int qCode);
     // A level with its phase: w(num + phase × 250), i.e. the bytes phase, num.
     static QByteArray levelValue(int num, int phase);
 };

@@ -72,8 +72,14 @@ namespace {
 
 using Reply = Result<std::optional<QByteArray>>;
 
-QString bytesIsNull() { return QStringLiteral("bytes is null"); }
-QString payloadIsNull() { return QStringLiteral("respFrame.payload is null"); }
+QString bytesIsNull()
+{
+    return QStringLiteral("bytes is null");
+}
+QString payloadIsNull()
+{
+    return QStringLiteral("respFrame.payload is null");
+}
 
 QString writeKeyOf(const QString &fieldKey, std::optional<int> mode)
 {
@@ -113,8 +119,8 @@ void dropQueue(EngineCore &core)
     }
 }
 
-QCoro::Task<Result<void>> writeKeepAlive(std::shared_ptr<EngineCore> core,
-                                         std::shared_ptr<DeviceIo> io)
+QCoro::Task<Result<void>> writeKeepAlive(
+    std::shared_ptr<EngineCore> core, std::shared_ptr<DeviceIo> io)
 {
     const Result<void> written = co_await writeReports(io, CommandFrames::keepAlive());
     core->lastKeepAlive = core->clock.elapsed();
@@ -124,7 +130,7 @@ QCoro::Task<Result<void>> writeKeepAlive(std::shared_ptr<EngineCore> core,
 // Runs one exchange on io. Returns false when the engine moved on to another generation
 // meanwhile (the request is then left for the caller to cancel).
 QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generation,
-                              std::shared_ptr<DeviceIo> io, std::shared_ptr<DeviceRequest> request)
+    std::shared_ptr<DeviceIo> io, std::shared_ptr<DeviceRequest> request)
 {
     const auto stale = [&core, generation] { return core->generation != generation; };
 
@@ -137,7 +143,8 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
 
     core->longOperation = request->longOperation;
     if (core->heartbeatEnabled()
-        && core->clock.elapsed() - core->lastKeepAlive > core->timing.silenceBeforeKeepAlive.count()) {
+        && core->clock.elapsed() - core->lastKeepAlive
+            > core->timing.silenceBeforeKeepAlive.count()) {
         const Result<void> written = co_await writeKeepAlive(core, io);
         if (stale())
             co_return false;
@@ -147,8 +154,8 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
         }
     }
 
-    const Result<void> written =
-        co_await writeReports(io, DeviceFrame(request->send, request->withChecksum).serialize());
+    const Result<void> written
+        = co_await writeReports(io, DeviceFrame(request->send, request->withChecksum).serialize());
     if (stale())
         co_return false;
     if (!written) {
@@ -189,7 +196,8 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
             }
             continue;
         }
-        const Result<DeviceFrame> reply = DeviceFrame::deserialize(frame.value(), request->withChecksum);
+        const Result<DeviceFrame> reply
+            = DeviceFrame::deserialize(frame.value(), request->withChecksum);
         if (!reply) {
             error = reply.error();
             break;
@@ -217,7 +225,7 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
 
 // Handles one request; always completes it.
 QCoro::Task<> runRequest(std::shared_ptr<EngineCore> core, quint64 generation,
-                         std::shared_ptr<DeviceIo> io, std::shared_ptr<DeviceRequest> request)
+    std::shared_ptr<DeviceIo> io, std::shared_ptr<DeviceRequest> request)
 {
     core->current = request;
     const bool sameGeneration = co_await runExchange(core, generation, io, request);
@@ -232,7 +240,8 @@ QCoro::Task<> runRequest(std::shared_ptr<EngineCore> core, quint64 generation,
     complete(request);
 }
 
-std::shared_ptr<DeviceRequest> writeRequest(const EngineCore &core, const detail::PendingWrite &write)
+std::shared_ptr<DeviceRequest> writeRequest(
+    const EngineCore &core, const detail::PendingWrite &write)
 {
     auto request = std::make_shared<DeviceRequest>();
     const int mode = write.mode.value_or(core.deviceMode);
@@ -244,7 +253,7 @@ std::shared_ptr<DeviceRequest> writeRequest(const EngineCore &core, const detail
 // Sends one coalesced write, once more when it gets no usable answer (it carries an absolute
 // value, so repeating it is harmless).
 QCoro::Task<> runWrite(std::shared_ptr<EngineCore> core, quint64 generation,
-                       std::shared_ptr<DeviceIo> io, QString key, detail::PendingWrite write)
+    std::shared_ptr<DeviceIo> io, QString key, detail::PendingWrite write)
 {
     constexpr int kAttempts = 2;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
@@ -313,7 +322,7 @@ void tick(const std::shared_ptr<EngineCore> &core)
     request->send = CommandFrames::keepAlive();
     request->withChecksum = false;
     request->name = QStringLiteral("KeepAlive");
-    core->queue.push_back({request, {}});
+    core->queue.push_back({ request, {} });
     kick(core);
 }
 
@@ -355,7 +364,8 @@ void HeartbeatSuspension::release()
 }
 
 RequestEngine::RequestEngine(EngineTiming timing, QObject *parent)
-    : QObject(parent), m_core(std::make_shared<EngineCore>())
+    : QObject(parent)
+    , m_core(std::make_shared<EngineCore>())
 {
     m_core->timing = timing;
     m_core->engine = this;
@@ -416,13 +426,13 @@ bool RequestEngine::submitRequest(std::shared_ptr<DeviceRequest> request)
 {
     if (!request || !m_core->linkUp())
         return false;
-    m_core->queue.push_back({std::move(request), {}});
+    m_core->queue.push_back({ std::move(request), {} });
     kick(m_core);
     return true;
 }
 
-QCoro::Task<Result<std::optional<QByteArray>>>
-RequestEngine::exchange(std::shared_ptr<DeviceRequest> request)
+QCoro::Task<Result<std::optional<QByteArray>>> RequestEngine::exchange(
+    std::shared_ptr<DeviceRequest> request)
 {
     if (!submitRequest(request))
         co_return Reply::ok(std::nullopt);
@@ -445,17 +455,17 @@ void RequestEngine::submitWrite(FieldWrite field, std::optional<int> mode)
     const auto waiting = m_core->pendingWrites.constFind(key);
     // A waiting write keeps its place in the line and goes out with the newest value.
     if (waiting != m_core->pendingWrites.constEnd()) {
-        m_core->pendingWrites.insert(key, {std::move(field), mode, waiting->ticket});
+        m_core->pendingWrites.insert(key, { std::move(field), mode, waiting->ticket });
         return;
     }
     const quint64 ticket = m_core->nextTicket++;
-    m_core->pendingWrites.insert(key, {std::move(field), mode, ticket});
-    m_core->queue.push_back({nullptr, key, ticket});
+    m_core->pendingWrites.insert(key, { std::move(field), mode, ticket });
+    m_core->queue.push_back({ nullptr, key, ticket });
     kick(m_core);
 }
 
-QCoro::Task<Result<std::optional<QByteArray>>> RequestEngine::sendFieldWrite(FieldWrite field,
-                                                                              int mode)
+QCoro::Task<Result<std::optional<QByteArray>>> RequestEngine::sendFieldWrite(
+    FieldWrite field, int mode)
 {
     // A waiting write of an older value to the same field and mode would otherwise go out
     // first only if it was queued first; dropping it keeps the newest value last on the link.

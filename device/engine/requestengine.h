@@ -19,9 +19,9 @@ namespace device {
 struct EngineTiming
 {
     // Keep-alive tick on an idle link.
-    std::chrono::milliseconds tick{1000};
+    std::chrono::milliseconds tick { 1000 };
     // Silence after which a keep-alive goes ahead of a request.
-    std::chrono::milliseconds silenceBeforeKeepAlive{2000};
+    std::chrono::milliseconds silenceBeforeKeepAlive { 2000 };
 };
 
 namespace detail {
@@ -104,7 +104,7 @@ public:
     HeartbeatSuspension suspendHeartbeat();
     // Runs operation() with keep-alives off, whatever its outcome. The callable is kept alive
     // until the operation ends, so a capturing lambda is safe here.
-    template <typename T>
+    template<typename T>
     QCoro::Task<T> withHeartbeatSuspended(std::function<QCoro::Task<T>()> operation)
     {
         HeartbeatSuspension suspension = suspendHeartbeat();
@@ -132,9 +132,9 @@ private:
     std::shared_ptr<detail::EngineCore> m_core;
 };
 
-template <>
-inline QCoro::Task<void>
-RequestEngine::withHeartbeatSuspended<void>(std::function<QCoro::Task<void>()> operation)
+template<>
+inline QCoro::Task<void> RequestEngine::withHeartbeatSuspended<void>(
+    std::function<QCoro::Task<void>()> operation)
 {
     HeartbeatSuspension suspension = suspendHeartbeat();
     co_await operation();

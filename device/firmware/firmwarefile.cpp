@@ -24,8 +24,8 @@ std::variant<FirmwareFile, QString> FirmwareFile::parseFile(const QByteArray &by
         return QStringLiteral("Invalid firmware file: too small");
     if (!bytes.startsWith("#enf"))
         return QStringLiteral("Invalid firmware file: wrong signature");
-    const QByteArray digest =
-        QCryptographicHash::hash(bytes.left(kDigestedBytes), QCryptographicHash::Sha256);
+    const QByteArray digest
+        = QCryptographicHash::hash(bytes.left(kDigestedBytes), QCryptographicHash::Sha256);
     const QByteArray stored = bytes.mid(kDigestedBytes, 32);
     if (digest.size() != stored.size())
         return QStringLiteral("Invalid firmware file: hash length mismatch");
@@ -37,8 +37,7 @@ std::variant<FirmwareFile, QString> FirmwareFile::parseFile(const QByteArray &by
     const quint64 totalSize = le32(bytes, 8);
     quint64 processed = 0;
     qsizetype at = kHeaderSize;
-    while (processed < totalSize && at < bytes.size()
-           && at + kSegmentHeaderSize <= bytes.size()) {
+    while (processed < totalSize && at < bytes.size() && at + kSegmentHeaderSize <= bytes.size()) {
         FirmwareSegment segment;
         segment.filledValue = quint8(bytes.at(at));
         segment.baseAddr = le32(bytes, at + 1);

@@ -10,12 +10,12 @@
 namespace device {
 
 FirmwareUpdateFlow::FirmwareUpdateFlow(host::HostBridge *bridge, FileReader readFile,
-                                       std::chrono::milliseconds settleBeforeClose,
-                                       QObject *parent)
-    : QObject(parent), m_bridge(bridge), m_readFile(std::move(readFile)),
-      m_settle(settleBeforeClose)
-{
-}
+    std::chrono::milliseconds settleBeforeClose, QObject *parent)
+    : QObject(parent)
+    , m_bridge(bridge)
+    , m_readFile(std::move(readFile))
+    , m_settle(settleBeforeClose)
+{ }
 
 void FirmwareUpdateFlow::setState(QString status, int progress)
 {
@@ -36,8 +36,8 @@ QCoro::Task<bool> FirmwareUpdateFlow::startUpdate(QString path)
         m_progress = 100;
     } else {
         qCWarning(lcDevice) << "firmware update failed:" << result.error();
-        const QString message = result.error().isEmpty() ? QStringLiteral("Unknown error")
-                                                         : result.error();
+        const QString message
+            = result.error().isEmpty() ? QStringLiteral("Unknown error") : result.error();
         m_status = QStringLiteral("Failed to update: ") + message;
         m_progress = 0;
     }
@@ -54,9 +54,10 @@ QCoro::Task<Result<void>> FirmwareUpdateFlow::run(QString path)
     std::shared_ptr<HidDeviceIo> io;
     if (listing.isOk() && listing.value().is_array()) {
         for (const host::Json &entry : listing.value()) {
-            if (entry.value("pid", 0) == kUpdateProductId && entry.value("vid", 0) == kUpdateVendorId) {
-                io = std::make_shared<HidDeviceIo>(m_bridge, entry.value("id", quint64(0)),
-                                                   kUpdateProductId, kUpdateVendorId);
+            if (entry.value("pid", 0) == kUpdateProductId
+                && entry.value("vid", 0) == kUpdateVendorId) {
+                io = std::make_shared<HidDeviceIo>(
+                    m_bridge, entry.value("id", quint64(0)), kUpdateProductId, kUpdateVendorId);
                 break;
             }
         }
@@ -71,10 +72,11 @@ QCoro::Task<Result<void>> FirmwareUpdateFlow::run(QString path)
     }
     FirmwareUpdater updater(io);
     // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
-    const FirmwareProgressCallback onProgress = [self = QPointer(this)](const FirmwareProgress &report) {
-        if (self)
-            self->setState(report.stage, report.progress);
-    };
+    const FirmwareProgressCallback onProgress
+        = [self = QPointer(this)](const FirmwareProgress &report) {
+              if (self)
+                  self->setState(report.stage, report.progress);
+          };
     const Result<void> updated = co_await updater.updateFirmware(image.value(), onProgress);
     if (updated) {
         // Give the processor a moment to finish before its link goes away.

@@ -28,8 +28,8 @@ public:
     using FileReader = std::function<QCoro::Task<Result<QByteArray>>(QString path)>;
 
     FirmwareUpdateFlow(host::HostBridge *bridge, FileReader readFile,
-                       std::chrono::milliseconds settleBeforeClose = std::chrono::seconds(1),
-                       QObject *parent = nullptr);
+        std::chrono::milliseconds settleBeforeClose = std::chrono::seconds(1),
+        QObject *parent = nullptr);
 
     // Runs one update; true on success. Does nothing and returns false while one runs.
     QCoro::Task<bool> startUpdate(QString path);

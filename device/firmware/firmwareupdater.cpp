@@ -28,7 +28,9 @@ int partitionProgress(quint64 done, double segmentShare, quint64 total)
 
 } // namespace
 
-FirmwareUpdater::FirmwareUpdater(std::shared_ptr<DeviceIo> io) : m_io(std::move(io)) {}
+FirmwareUpdater::FirmwareUpdater(std::shared_ptr<DeviceIo> io)
+    : m_io(std::move(io))
+{ }
 
 std::vector<QByteArray> FirmwareUpdater::chunksOf(const FirmwareSegment &segment)
 {
@@ -45,7 +47,7 @@ std::vector<QByteArray> FirmwareUpdater::chunksOf(const FirmwareSegment &segment
 
 QCoro::Task<Result<QByteArray>> FirmwareUpdater::sendCommand(quint8 command, QByteArray params)
 {
-    const QByteArray packet = UpdatePacket{command, params}.serialize();
+    const QByteArray packet = UpdatePacket { command, params }.serialize();
     const Result<void> written = co_await m_io->write(packet, TIMEOUT);
     if (!written)
         co_return Result<QByteArray>::fail(written.error());
@@ -87,9 +89,8 @@ QCoro::Task<Result<void>> FirmwareUpdater::verifyModel(QString ident)
     co_return Result<void>::ok();
 }
 
-QCoro::Task<Result<void>> FirmwareUpdater::updateSegment(FirmwareSegment segment, quint64 done,
-                                                         quint64 total,
-                                                         FirmwareProgressCallback progress)
+QCoro::Task<Result<void>> FirmwareUpdater::updateSegment(
+    FirmwareSegment segment, quint64 done, quint64 total, FirmwareProgressCallback progress)
 {
     QByteArray info(13, '\0');
     qToLittleEndian<quint32>(segment.baseAddr, info.data());
@@ -116,7 +117,7 @@ QCoro::Task<Result<void>> FirmwareUpdater::updateSegment(FirmwareSegment segment
             co_return Result<void>::fail(withCode("Data transfer failed: ", code));
         if (progress) {
             const double share = double(j + 1) / double(chunks.size()) * length;
-            progress({QString(), partitionProgress(done, share, total)});
+            progress({ QString(), partitionProgress(done, share, total) });
         }
     }
 
@@ -144,12 +145,12 @@ QCoro::Task<Result<void>> FirmwareUpdater::endUpdate()
     co_return Result<void>::ok();
 }
 
-QCoro::Task<Result<void>> FirmwareUpdater::updateFirmware(QByteArray image,
-                                                          FirmwareProgressCallback progress)
+QCoro::Task<Result<void>> FirmwareUpdater::updateFirmware(
+    QByteArray image, FirmwareProgressCallback progress)
 {
     const auto report = [&progress](const QString &stage, int value) {
         if (progress)
-            progress({stage, value});
+            progress({ stage, value });
     };
     report(QStringLiteral("Parsing firmware file"), 0);
     auto parsed = FirmwareFile::parseFile(image);
@@ -171,16 +172,16 @@ QCoro::Task<Result<void>> FirmwareUpdater::updateFirmware(QByteArray image,
     const auto count = file.segments.size();
     for (size_t i = 0; i < count; ++i) {
         const QString stage = QStringLiteral("Updating partition ") + QString::number(i + 1)
-                              + QLatin1Char('/') + QString::number(count);
+            + QLatin1Char('/') + QString::number(count);
         report(stage, partitionProgress(done, 0, total));
         // Chunk reports keep the partition's stage text.
-        const FirmwareProgressCallback chunkProgress =
-            progress ? FirmwareProgressCallback([progress, stage](const FirmwareProgress &p) {
-                progress({stage, p.progress});
-            })
-                     : FirmwareProgressCallback();
-        if (const Result<void> updated =
-                co_await updateSegment(file.segments[i], done, total, chunkProgress);
+        const FirmwareProgressCallback chunkProgress = progress
+            ? FirmwareProgressCallback([progress, stage](const FirmwareProgress &p) {
+                  progress({ stage, p.progress });
+              })
+            : FirmwareProgressCallback();
+        if (const Result<void> updated
+            = co_await updateSegment(file.segments[i], done, total, chunkProgress);
             !updated)
             co_return updated;
         done += quint64(file.segments[i].data.size());

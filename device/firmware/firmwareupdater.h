@@ -46,8 +46,8 @@ public:
     QCoro::Task<Result<void>> checkUpdateMode();
     QCoro::Task<Result<void>> verifyModel(QString ident);
     // done and total are the data lengths of the segments before this one and of all of them.
-    QCoro::Task<Result<void>> updateSegment(FirmwareSegment segment, quint64 done, quint64 total,
-                                            FirmwareProgressCallback progress);
+    QCoro::Task<Result<void>> updateSegment(
+        FirmwareSegment segment, quint64 done, quint64 total, FirmwareProgressCallback progress);
     QCoro::Task<Result<void>> endUpdate();
 
     // The chunks a segment is sent in: 1008 bytes each, the last padded with filledValue up to a

@@ -26,7 +26,7 @@ std::optional<UpdatePacket> UpdatePacket::deserialize(const QByteArray &bytes)
     const quint16 length = qFromLittleEndian<quint16>(bytes.constData() + 2);
     if (length < 7 || bytes.size() < length)
         return std::nullopt;
-    return UpdatePacket{quint8(bytes.at(4)), bytes.mid(5, length - 7)};
+    return UpdatePacket { quint8(bytes.at(4)), bytes.mid(5, length - 7) };
 }
 
 } // namespace device

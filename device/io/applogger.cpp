@@ -8,14 +8,14 @@
 namespace device {
 
 AppLogger::AppLogger(host::HostBridge *bridge, QObject *parent)
-    : QObject(parent), m_bridge(bridge)
-{
-}
+    : QObject(parent)
+    , m_bridge(bridge)
+{ }
 
 void AppLogger::debug(const QString &text)
 {
-    const QString stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const QString stamp
+        = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     post(QLatin1Char('[') + stamp + QLatin1String("] ") + text);
 }
 
@@ -31,8 +31,8 @@ void AppLogger::post(QString line)
             return;
         host::Json args = host::Json::object();
         args["msg"] = line.toStdString();
-        QCoro::connect(m_bridge->call(QStringLiteral("app_log"), args), this,
-                       [](const host::HostReply &) {});
+        QCoro::connect(
+            m_bridge->call(QStringLiteral("app_log"), args), this, [](const host::HostReply &) {});
     });
 }
 

@@ -7,13 +7,18 @@
 namespace device {
 
 namespace {
-QString noBridge() { return QStringLiteral("Disconnected"); }
+QString noBridge()
+{
+    return QStringLiteral("Disconnected");
+}
 } // namespace
 
 HidDeviceIo::HidDeviceIo(host::HostBridge *bridge, quint64 id, quint16 pid, quint16 vid)
-    : m_bridge(bridge), m_id(id), m_pid(pid), m_vid(vid)
-{
-}
+    : m_bridge(bridge)
+    , m_id(id)
+    , m_pid(pid)
+    , m_vid(vid)
+{ }
 
 QCoro::Task<bool> HidDeviceIo::connect()
 {

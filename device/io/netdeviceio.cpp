@@ -7,20 +7,24 @@
 namespace device {
 
 namespace {
-QString noSocket() { return QStringLiteral("NoSocket"); }
+QString noSocket()
+{
+    return QStringLiteral("NoSocket");
+}
 } // namespace
 
-NetDeviceIo::NetDeviceIo(host::HostBridge *bridge, AppLogger *logger, QString addr,
-                         quint16 port)
-    : m_bridge(bridge), m_logger(logger), m_addr(std::move(addr)), m_port(port)
-{
-}
+NetDeviceIo::NetDeviceIo(host::HostBridge *bridge, AppLogger *logger, QString addr, quint16 port)
+    : m_bridge(bridge)
+    , m_logger(logger)
+    , m_addr(std::move(addr))
+    , m_port(port)
+{ }
 
 QCoro::Task<bool> NetDeviceIo::connect()
 {
     if (m_logger)
-        m_logger->debug(QLatin1String("connecting to ") + m_addr + QLatin1Char(':')
-                        + QString::number(m_port));
+        m_logger->debug(
+            QLatin1String("connecting to ") + m_addr + QLatin1Char(':') + QString::number(m_port));
     if (!m_bridge)
         co_return false;
     host::Json args = host::Json::object();

@@ -7,7 +7,7 @@ namespace device {
 std::array<quint8, 2> toBase250(int value)
 {
     const int v = std::clamp(value, 0, kBase250Max);
-    return {quint8(v / 250), quint8(v % 250)};
+    return { quint8(v / 250), quint8(v % 250) };
 }
 
 int fromBase250(quint8 high, quint8 low)

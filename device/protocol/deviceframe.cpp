@@ -5,8 +5,14 @@
 namespace device {
 
 namespace {
-QString invalidFrame() { return QStringLiteral("invalid frame"); }
-QString checksumError() { return QStringLiteral("checksum error"); }
+QString invalidFrame()
+{
+    return QStringLiteral("invalid frame");
+}
+QString checksumError()
+{
+    return QStringLiteral("checksum error");
+}
 } // namespace
 
 QByteArray DeviceFrame::serialize() const
@@ -25,8 +31,8 @@ Result<DeviceFrame> DeviceFrame::deserialize(const QByteArray &bytes, bool withC
         return Result<DeviceFrame>::fail(invalidFrame());
     const auto first = quint8(bytes.at(0));
     if (first == kKeepAliveByte)
-        return Result<DeviceFrame>::ok(DeviceFrame(QByteArray(1, char(kKeepAliveByte)),
-                                                   withChecksum));
+        return Result<DeviceFrame>::ok(
+            DeviceFrame(QByteArray(1, char(kKeepAliveByte)), withChecksum));
     if (first != kStartByte || bytes.size() < 2)
         return Result<DeviceFrame>::fail(invalidFrame());
 

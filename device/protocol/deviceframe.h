@@ -19,7 +19,9 @@ public:
 
     DeviceFrame() = default;
     explicit DeviceFrame(std::optional<QByteArray> payload, bool withChecksum = true)
-        : m_payload(std::move(payload)), m_withChecksum(withChecksum) {}
+        : m_payload(std::move(payload))
+        , m_withChecksum(withChecksum)
+    { }
 
     const std::optional<QByteArray> &payload() const { return m_payload; }
     bool withChecksum() const { return m_withChecksum; }

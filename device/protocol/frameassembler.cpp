@@ -13,14 +13,15 @@ constexpr int kReportDataOffset = 2;
 FrameAssembler::Step FrameAssembler::feed(const QByteArray &report)
 {
     const auto size = int(report.size());
-    if (size > kReportDataOffset && quint8(report.at(kReportDataOffset)) == DeviceFrame::kKeepAliveByte)
+    if (size > kReportDataOffset
+        && quint8(report.at(kReportDataOffset)) == DeviceFrame::kKeepAliveByte)
         return Step::NeedMore;
 
     int s = 0;
     while (s < size) {
         if (quint8(report.at(s)) == DeviceFrame::kStartByte) {
             if (s + 1 >= size)
-                break;  // a start byte without its length byte begins nothing
+                break; // a start byte without its length byte begins nothing
             m_expected = quint8(report.at(s + 1));
             const int take = std::min(m_expected, size - s);
             m_frame.append(report.mid(s, take));

@@ -10,8 +10,8 @@ class FrameAssembler
 {
 public:
     enum class Step {
-        NeedMore,  // the frame is not complete yet: feed the next report
-        Complete,  // frame() holds the frame (empty when the first report held no start byte)
+        NeedMore, // the frame is not complete yet: feed the next report
+        Complete, // frame() holds the frame (empty when the first report held no start byte)
     };
 
     // Reports whose first data byte is the keep-alive byte 255 are ignored. Bytes that follow

@@ -9,7 +9,9 @@ namespace device {
 class FrameReader
 {
 public:
-    explicit FrameReader(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    explicit FrameReader(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    { }
 
     int offset() const { return m_offset; }
     bool atEnd() const { return m_offset >= m_bytes.size(); }

@@ -17,8 +17,8 @@ QByteArray makeReport(const QByteArray &data)
 QCoro::Task<Result<void>> writeReports(std::shared_ptr<DeviceIo> io, QByteArray bytes)
 {
     for (qsizetype at = 0; at < bytes.size() || at == 0; at += kMaxReportData) {
-        const Result<void> written =
-            co_await io->write(makeReport(bytes.mid(at, kMaxReportData)), kReportWriteTimeoutMs);
+        const Result<void> written
+            = co_await io->write(makeReport(bytes.mid(at, kMaxReportData)), kReportWriteTimeoutMs);
         if (!written)
             co_return written;
         if (bytes.isEmpty())

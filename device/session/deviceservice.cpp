@@ -13,9 +13,7 @@
 #include <QDateTime>
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
-
 #include <unordered_set>
 
 namespace device {
@@ -25,8 +23,14 @@ namespace {
 constexpr int kWrittenBlocks = 10; // music … rec2; the system block is never written
 constexpr int kTreeBlocks = 11;
 
-QString notAnswered() { return QStringLiteral("bytes is null"); }
-QString notConnected() { return QStringLiteral("not connected"); }
+QString notAnswered()
+{
+    return QStringLiteral("bytes is null");
+}
+QString notConnected()
+{
+    return QStringLiteral("not connected");
+}
 
 bool endsWith(std::string_view text, std::string_view suffix)
 {
@@ -51,14 +55,16 @@ model::Bytes toBytes(const QByteArray &bytes)
 
 std::span<const std::uint8_t> spanOf(const QByteArray &bytes)
 {
-    return {reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())};
+    return { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) };
 }
 
-QString fromStd(const std::string &text) { return QString::fromStdString(text); }
+QString fromStd(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
 
 // A model result as the device layer carries it.
-template <typename T>
-Result<T> fromModel(model::Result<T> result)
+template<typename T> Result<T> fromModel(model::Result<T> result)
 {
     if (!result)
         return Result<T>::fail(fromStd(result.error()));
@@ -66,8 +72,7 @@ Result<T> fromModel(model::Result<T> result)
 }
 
 // Calls visit(section node, section name) for each section of the tree in block order.
-template <typename Visit>
-void forEachSection(model::ParameterTree &tree, Visit visit)
+template<typename Visit> void forEachSection(model::ParameterTree &tree, Visit visit)
 {
     for (const model::SectionSchema &schema : model::treeSchema()) {
         if (model::ParamNode *section = tree.section(schema.name))
@@ -78,24 +83,24 @@ void forEachSection(model::ParameterTree &tree, Visit visit)
 } // namespace
 
 DeviceService::DeviceService(host::HostBridge *bridge, RequestEngine *engine,
-                             DeviceConnection *connection, FileAccess *files, QObject *parent)
-    : QObject(parent),
-      m_bridge(bridge),
-      m_engine(engine),
-      m_connection(connection),
-      m_files(files),
-      m_sing(model::createParameterTree()),
-      m_speakerNames{noSpeakerName()}
+    DeviceConnection *connection, FileAccess *files, QObject *parent)
+    : QObject(parent)
+    , m_bridge(bridge)
+    , m_engine(engine)
+    , m_connection(connection)
+    , m_files(files)
+    , m_sing(model::createParameterTree())
+    , m_speakerNames { noSpeakerName() }
 {
     installDanceTree(model::createParameterTree());
     setSingMode(0);
     if (m_connection) {
         QObject::connect(m_connection, &DeviceConnection::connectionEstablished, this,
-                         &DeviceService::onConnected);
-        QObject::connect(m_connection, &DeviceConnection::linkClosed, this,
-                         &DeviceService::onLinkClosed);
-        QObject::connect(m_connection, &DeviceConnection::connectionLost, this,
-                         &DeviceService::onLost);
+            &DeviceService::onConnected);
+        QObject::connect(
+            m_connection, &DeviceConnection::linkClosed, this, &DeviceService::onLinkClosed);
+        QObject::connect(
+            m_connection, &DeviceConnection::connectionLost, this, &DeviceService::onLost);
     }
 }
 
@@ -149,7 +154,8 @@ QCoro::Task<> DeviceService::initialize()
     m_engineer = m_buildVersionInfo.enabledFeatures.contains(QStringLiteral("engineer"));
     Q_EMIT isEngineerModeChanged(m_engineer);
     host::Json args = host::Json::object();
-    const QString title = m_engineer ? QString(productName() + QStringLiteral("-ENG")) : productName();
+    const QString title
+        = m_engineer ? QString(productName() + QStringLiteral("-ENG")) : productName();
     args["title"] = title.toStdString();
     const host::HostReply titled = co_await bridge->call(QStringLiteral("dev_set_title"), args);
     if (!titled.isOk())
@@ -252,10 +258,10 @@ QCoro::Task<Result<bool>> DeviceService::loadMode(int mode)
     // The tree belongs to the service or to the caller's frame; owner is checked after each
     // wait so a service destroyed meanwhile is never written to.
     const auto readInto = [](QPointer<RequestEngine> eng, QPointer<DeviceService> owner, int set,
-                             model::ParameterTree *tree) -> QCoro::Task<Result<void>> {
+                              model::ParameterTree *tree) -> QCoro::Task<Result<void>> {
         for (int block = 0; block < kTreeBlocks; ++block) {
-            const DeviceCommands::Payload reply =
-                co_await DeviceCommands::readModeBlock(eng, set, block);
+            const DeviceCommands::Payload reply
+                = co_await DeviceCommands::readModeBlock(eng, set, block);
             if (!owner)
                 co_return Result<void>::fail(notAnswered());
             if (!reply)
@@ -294,7 +300,7 @@ QCoro::Task<bool> DeviceService::saveMode(int mode)
     const Result<bool> saved = co_await DeviceCommands::saveMode(m_engine, mode);
     if (!saved)
         qCWarning(lcDevice).noquote() << "SaveMode failed:" << saved.error();
-    co_return saved && saved.value();
+    co_return saved &&saved.value();
 }
 
 QCoro::Task<Result<void>> DeviceService::sendSingModeValue(int value)
@@ -306,8 +312,8 @@ QCoro::Task<Result<void>> DeviceService::sendSingModeValue(int value)
     QPointer<RequestEngine> engine = m_engine;
     if (!engine || !write)
         co_return Result<void>::fail(notConnected());
-    const DeviceCommands::Payload reply =
-        co_await engine->sendFieldWrite(std::move(*write), engine->deviceMode());
+    const DeviceCommands::Payload reply
+        = co_await engine->sendFieldWrite(std::move(*write), engine->deviceMode());
     if (!reply)
         co_return Result<void>::fail(reply.error());
     co_return Result<void>::ok();
@@ -348,17 +354,16 @@ QCoro::Task<Result<void>> DeviceService::writeAllBlocks(model::ParameterTree tre
     for (int block = 0; block < kWrittenBlocks; ++block)
         blocks.push_back(toQBytes(model::encodeFields(tree.root().at(std::size_t(block)))));
     for (int block = 0; block < kWrittenBlocks; ++block) {
-        const DeviceCommands::Payload reply =
-            co_await DeviceCommands::writeModeBlock(engine, mode, block, blocks[std::size_t(block)]);
+        const DeviceCommands::Payload reply = co_await DeviceCommands::writeModeBlock(
+            engine, mode, block, blocks[std::size_t(block)]);
         if (!reply)
             co_return Result<void>::fail(reply.error());
     }
     co_return Result<void>::ok();
 }
 
-QCoro::Task<Result<void>> DeviceService::writeFieldList(model::ParamNode subtree,
-                                                        std::string name,
-                                                        model::WriteSelection selection)
+QCoro::Task<Result<void>> DeviceService::writeFieldList(
+    model::ParamNode subtree, std::string name, model::WriteSelection selection)
 {
     const std::vector<model::FieldPtr> fields = model::listWriteFields(subtree, selection);
     const std::unordered_set<const model::ParamField *> wanted = [&fields] {
@@ -379,8 +384,8 @@ QCoro::Task<Result<void>> DeviceService::writeFieldList(model::ParamNode subtree
     for (FieldWrite &write : writes) {
         if (!engine)
             co_return Result<void>::fail(notConnected());
-        const DeviceCommands::Payload reply =
-            co_await engine->sendFieldWrite(std::move(write), engine->deviceMode());
+        const DeviceCommands::Payload reply
+            = co_await engine->sendFieldWrite(std::move(write), engine->deviceMode());
         if (!reply)
             co_return Result<void>::fail(reply.error());
     }
@@ -392,7 +397,7 @@ QCoro::Task<bool> DeviceService::synchronize()
     QPointer<DeviceService> self(this);
     QPointer<RequestEngine> engine = m_engine;
     Q_EMIT synchoronizeState(QStringLiteral("begin"));
-    m_speakerNames = QStringList{noSpeakerName()};
+    m_speakerNames = QStringList { noSpeakerName() };
     QString error;
     const Result<std::optional<int>> mode = co_await DeviceCommands::readCurrentMode(engine);
     if (!self)
@@ -465,8 +470,8 @@ QCoro::Task<Result<model::Bytes>> DeviceService::readUserFile(QString path)
 {
     if (!m_files)
         co_return Result<model::Bytes>::fail(QStringLiteral("no file access"));
-    const Result<QByteArray> bytes = co_await m_files->readFile(std::move(path),
-                                                                qint64(model::kMaxPresetFile));
+    const Result<QByteArray> bytes
+        = co_await m_files->readFile(std::move(path), qint64(model::kMaxPresetFile));
     if (!bytes)
         co_return Result<model::Bytes>::fail(bytes.error());
     co_return Result<model::Bytes>::ok(toBytes(bytes.value()));
@@ -550,7 +555,8 @@ QCoro::Task<Result<void>> DeviceService::saveSpeakerEffect(QString path, model::
 QCoro::Task<Result<std::optional<model::ParamNode>>> DeviceService::readSpeakerPreset(int slot)
 {
     using Read = Result<std::optional<model::ParamNode>>;
-    const DeviceCommands::Payload reply = co_await DeviceCommands::readSpeakerPreset(m_engine, slot);
+    const DeviceCommands::Payload reply
+        = co_await DeviceCommands::readSpeakerPreset(m_engine, slot);
     if (!reply)
         co_return Read::fail(reply.error());
     if (!reply.value())
@@ -571,7 +577,8 @@ QCoro::Task<Result<void>> DeviceService::writeSpeakerPreset(int slot, QString na
         co_return Result<void>::fail(notAnswered());
     if (self)
         updateSpeakerName(slot, name);
-    const DeviceCommands::Payload stored = co_await DeviceCommands::storeSpeakerPreset(engine, slot);
+    const DeviceCommands::Payload stored
+        = co_await DeviceCommands::storeSpeakerPreset(engine, slot);
     if (!stored)
         co_return Result<void>::fail(stored.error());
     if (!stored.value())
@@ -595,7 +602,8 @@ QCoro::Task<Result<void>> DeviceService::applySpeakerPreset(model::ParamNode sec
     for (FieldWrite &write : writes) {
         if (!engine)
             co_return Result<void>::fail(notConnected());
-        const DeviceCommands::Payload reply = co_await engine->sendFieldWrite(std::move(write), slot);
+        const DeviceCommands::Payload reply
+            = co_await engine->sendFieldWrite(std::move(write), slot);
         if (!reply)
             co_return Result<void>::fail(reply.error());
     }
@@ -639,8 +647,8 @@ QCoro::Task<Result<QString>> DeviceService::submitPasswordChange(PasswordModific
         m_engine, PasswordForm::roleOf(form.type), form.oldPassword, form.newPassword);
     if (!changed)
         co_return Result<QString>::fail(changed.error());
-    co_return Result<QString>::ok(changed.value() ? PasswordForm::changeSucceeded()
-                                                  : PasswordForm::changeFailed());
+    co_return Result<QString>::ok(
+        changed.value() ? PasswordForm::changeSucceeded() : PasswordForm::changeFailed());
 }
 
 // --- link -------------------------------------------------------------------------------

@@ -58,17 +58,17 @@ class DeviceService : public QObject
 
 public:
     static constexpr int kModeOffset = 11;
-    static constexpr std::array<std::string_view, 10> kModes = {
-        "POP", "PRO", "STE", "P01", "P02", "P03", "P04", "P05", "P06", "P07"};
+    static constexpr std::array<std::string_view, 10> kModes
+        = { "POP", "PRO", "STE", "P01", "P02", "P03", "P04", "P05", "P06", "P07" };
     static constexpr int modeLength = 10;
-    static constexpr std::array<std::string_view, 4> kMusicExList = {"OFF", "1", "2", "3"};
+    static constexpr std::array<std::string_view, 4> kMusicExList = { "OFF", "1", "2", "3" };
     static constexpr bool supportsDance = true;
     static QString productName() { return QStringLiteral("MZ350"); }
     static QString productCode() { return QStringLiteral("tw-h73"); }
     static QString noSpeakerName() { return QStringLiteral("00 ----"); }
     // Sections that the dance tree takes over from the sing tree as a whole.
-    static constexpr std::array<std::string_view, 6> kSharedSections = {
-        "mic1", "mic3", "effect", "rec1", "rec2", "system"};
+    static constexpr std::array<std::string_view, 6> kSharedSections
+        = { "mic1", "mic3", "effect", "rec1", "rec2", "system" };
 
     // Of a mode number m: the sing set m (or m − 11), the dance set m + 11 (or m).
     static int singModeNumOf(int mode) { return mode < kModeOffset ? mode : mode - kModeOffset; }
@@ -77,7 +77,7 @@ public:
     // Builds the trees and selects the sing tree (its writes find no link and are dropped);
     // subscribes to the connection's announcements. Call initialize() once the event loop runs.
     DeviceService(host::HostBridge *bridge, RequestEngine *engine, DeviceConnection *connection,
-                  FileAccess *files, QObject *parent = nullptr);
+        FileAccess *files, QObject *parent = nullptr);
     ~DeviceService() override;
 
     // Start-up: asks the host for build_version_info, announces the engineer feature and sets
@@ -175,8 +175,8 @@ public:
     QCoro::Task<Result<void>> writeAllBlocks(model::ParameterTree tree, int mode);
     // WriteParameter for each field of listWriteFields(subtree, selection), awaited in turn,
     // to deviceMode; name is the subtree's path ("music") for the write keys.
-    QCoro::Task<Result<void>> writeFieldList(model::ParamNode subtree, std::string name,
-                                             model::WriteSelection selection = {});
+    QCoro::Task<Result<void>> writeFieldList(
+        model::ParamNode subtree, std::string name, model::WriteSelection selection = {});
     // The synchronisation that follows every connection; true on "success".
     QCoro::Task<bool> synchronize();
 

@@ -21,9 +21,8 @@ FieldWrite of(const model::ParamField &field, QString key)
     case model::FieldType::Eq: {
         const model::EqBand &band = static_cast<const model::EqField &>(field).value;
         write.value = FieldWrite::eqBandValue(band.type, model::codeFromQ(band.sq),
-                                              model::codeFromFrequency(band.frequency),
-                                              band.isBypassed(), band.gain,
-                                              model::codeFromQ(band.q));
+            model::codeFromFrequency(band.frequency), band.isBypassed(), band.gain,
+            model::codeFromQ(band.q));
         break;
     }
     case model::FieldType::Level: {
@@ -43,8 +42,8 @@ std::optional<FieldWrite> at(const model::ParameterTree &tree, std::string_view 
     return of(*field, QString::fromUtf8(path.data(), qsizetype(path.size())));
 }
 
-std::optional<FieldWrite> find(const model::ParamNode &subtree, const model::FieldPtr &field,
-                               std::string_view name)
+std::optional<FieldWrite> find(
+    const model::ParamNode &subtree, const model::FieldPtr &field, std::string_view name)
 {
     std::optional<FieldWrite> found;
     model::forEachField(

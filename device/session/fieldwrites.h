@@ -27,8 +27,8 @@ std::optional<FieldWrite> at(const model::ParameterTree &tree, std::string_view 
 
 // The write for a field of a subtree found under its path (walk order, paths beginning with
 // name); nothing when the field is not under the subtree.
-std::optional<FieldWrite> find(const model::ParamNode &subtree, const model::FieldPtr &field,
-                               std::string_view name);
+std::optional<FieldWrite> find(
+    const model::ParamNode &subtree, const model::FieldPtr &field, std::string_view name);
 
 } // namespace FieldWrites
 

@@ -25,11 +25,26 @@ inline constexpr int kUserManagementRole = 2;
 inline constexpr int kKeyboardLockLength = 4;
 inline constexpr int kUserManagementLength = 6;
 
-inline QString invalidPassword() { return QStringLiteral("msg.invalid_password"); }
-inline QString doNotMatch() { return QStringLiteral("msg.changePassword.do_not_match"); }
-inline QString invalidFormat() { return QStringLiteral("msg.invalid_password_format"); }
-inline QString changeFailed() { return QStringLiteral("msg.changePassword.fail"); }
-inline QString changeSucceeded() { return QStringLiteral("msg.changePassword.success"); }
+inline QString invalidPassword()
+{
+    return QStringLiteral("msg.invalid_password");
+}
+inline QString doNotMatch()
+{
+    return QStringLiteral("msg.changePassword.do_not_match");
+}
+inline QString invalidFormat()
+{
+    return QStringLiteral("msg.invalid_password_format");
+}
+inline QString changeFailed()
+{
+    return QStringLiteral("msg.changePassword.fail");
+}
+inline QString changeSucceeded()
+{
+    return QStringLiteral("msg.changePassword.success");
+}
 
 // 4 for type 0, else 6.
 int passwordLength(int type);

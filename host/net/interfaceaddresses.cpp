@@ -3,8 +3,8 @@
 #include <QByteArray>
 
 #ifdef Q_OS_WIN
-#include <winsock2.h>
 #include <iphlpapi.h>
+#include <winsock2.h>
 #include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
@@ -26,17 +26,17 @@ std::optional<std::vector<quint32>> systemIpv4Addresses()
     ULONG status = ERROR_BUFFER_OVERFLOW;
     for (int attempt = 0; attempt < 4 && status == ERROR_BUFFER_OVERFLOW; ++attempt) {
         buffer.resize(qsizetype(size));
-        status = GetAdaptersAddresses(
-            AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
-            nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES *>(buffer.data()), &size);
+        status = GetAdaptersAddresses(AF_INET,
+            GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER, nullptr,
+            reinterpret_cast<IP_ADAPTER_ADDRESSES *>(buffer.data()), &size);
     }
     if (status == ERROR_NO_DATA)
-        return std::vector<quint32>{};
+        return std::vector<quint32> {};
     if (status != NO_ERROR)
         return std::nullopt;
     std::vector<quint32> addresses;
-    for (auto adapter = reinterpret_cast<const IP_ADAPTER_ADDRESSES *>(buffer.constData());
-         adapter; adapter = adapter->Next) {
+    for (auto adapter = reinterpret_cast<const IP_ADAPTER_ADDRESSES *>(buffer.constData()); adapter;
+         adapter = adapter->Next) {
         for (auto unicast = adapter->FirstUnicastAddress; unicast; unicast = unicast->Next) {
             const SOCKADDR *address = unicast->Address.lpSockaddr;
             if (!address || address->sa_family != AF_INET)

@@ -51,8 +51,8 @@ SocketResult<Ipv4Endpoint> discoverProcessor(const NetSettings &settings)
     for (const quint32 address : *addresses) {
         if (!isDiscoveryAddress(address))
             continue;
-        const QString interfaceText = Ipv4Endpoint{address, 0}.addressText();
-        auto socket = UdpSocket::bound({address, 0});
+        const QString interfaceText = Ipv4Endpoint { address, 0 }.addressText();
+        auto socket = UdpSocket::bound({ address, 0 });
         if (!socket)
             continue;
         if (socket->joinMulticastGroup(settings.discoveryGroup.address, address)
@@ -63,14 +63,14 @@ SocketResult<Ipv4Endpoint> discoverProcessor(const NetSettings &settings)
         const auto answer = socket->receiveFrom(kAnswerCapacity);
         if (answer) {
             settings.console(QLatin1String("received on ") + interfaceText + QLatin1String(": ")
-                      + hexList(answer->bytes));
+                + hexList(answer->bytes));
             return answer->sender;
         }
         if (answer.error().kind() == SocketError::Kind::TimedOut)
             qCDebug(lcNet).noquote() << QLatin1String("Timeout on interface ") + interfaceText;
     }
-    return SocketError::described(QStringLiteral("No response on any interface after attempt"),
-                                  SocketError::Kind::TimedOut);
+    return SocketError::described(
+        QStringLiteral("No response on any interface after attempt"), SocketError::Kind::TimedOut);
 }
 
 } // namespace host

@@ -15,7 +15,7 @@ struct NetSettings
     static constexpr quint32 kDiscoveryGroup = ipv4Address(234, 13, 15, 57);
     static constexpr quint16 kDiscoveryPort = 35503;
 
-    Ipv4Endpoint discoveryGroup{kDiscoveryGroup, kDiscoveryPort};
+    Ipv4Endpoint discoveryGroup { kDiscoveryGroup, kDiscoveryPort };
     std::function<std::optional<std::vector<quint32>>()> listAddresses = systemIpv4Addresses;
     ConsoleSink console = standardOutput();
 };

@@ -15,9 +15,9 @@ constexpr qsizetype kReadCapacity = 1050;
 } // namespace
 
 NetTransport::NetTransport(EventSink events, NetSettings settings)
-    : m_events(std::move(events)), m_settings(std::move(settings))
-{
-}
+    : m_events(std::move(events))
+    , m_settings(std::move(settings))
+{ }
 
 HostReply NetTransport::ioList()
 {
@@ -33,7 +33,7 @@ HostReply NetTransport::ioList()
 HostReply NetTransport::open(const QString &addr, quint16 port)
 {
     m_socket.reset();
-    auto socket = UdpSocket::bound({0, 0});
+    auto socket = UdpSocket::bound({ 0, 0 });
     if (!socket)
         return HostReply::fail(socket.error().text());
     const auto peers = resolveIpv4(addr, port);
@@ -69,15 +69,14 @@ HostReply NetTransport::read(qint32 timeout)
     // queued behind it, for ever; the UI always passes a positive time-out.
     if (timeout <= 0) {
         return HostReply::fail(IoError::other(QLatin1String("invalid timeout ")
-                                              + QString::number(timeout)
-                                              + QLatin1String(" ms: must be at least 1 ms")));
+            + QString::number(timeout) + QLatin1String(" ms: must be at least 1 ms")));
     }
     // A time-out that cannot be set leaves the previous one in force; the read goes ahead.
     (void)m_socket->setReceiveTimeout(timeout);
     const auto datagram = m_socket->receiveFrom(kReadCapacity);
     if (!datagram) {
         m_settings.console(QLatin1String("recv error: timeout is ") + QString::number(timeout)
-                  + QLatin1Char(' ') + datagram.error().text());
+            + QLatin1Char(' ') + datagram.error().text());
         return transferFailure(datagram.error());
     }
     return HostReply::ok(bytesToJson(datagram->bytes));
@@ -104,17 +103,15 @@ void addNetCommands(CommandTable &table, const EventSink &events, NetSettings se
 {
     const auto transport = std::make_shared<NetTransport>(events, std::move(settings));
     table.add(QStringLiteral("net_io_list"), {},
-              [transport](const CommandArgs &) { return transport->ioList(); });
-    table.add(QStringLiteral("net_new"), {ArgKind::Addr, ArgKind::Port},
-              [transport](const CommandArgs &args) {
-                  return transport->open(args.addr, args.port);
-              });
-    table.add(QStringLiteral("net_write"), {ArgKind::Data},
-              [transport](const CommandArgs &args) { return transport->write(args.data); });
-    table.add(QStringLiteral("net_read"), {ArgKind::Timeout},
-              [transport](const CommandArgs &args) { return transport->read(args.timeout); });
+        [transport](const CommandArgs &) { return transport->ioList(); });
+    table.add(QStringLiteral("net_new"), { ArgKind::Addr, ArgKind::Port },
+        [transport](const CommandArgs &args) { return transport->open(args.addr, args.port); });
+    table.add(QStringLiteral("net_write"), { ArgKind::Data },
+        [transport](const CommandArgs &args) { return transport->write(args.data); });
+    table.add(QStringLiteral("net_read"), { ArgKind::Timeout },
+        [transport](const CommandArgs &args) { return transport->read(args.timeout); });
     table.add(QStringLiteral("net_close"), {},
-              [transport](const CommandArgs &) { return transport->close(); });
+        [transport](const CommandArgs &) { return transport->close(); });
 }
 
 } // namespace host

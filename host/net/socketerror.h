@@ -40,7 +40,10 @@ public:
 
 private:
     SocketError(Kind kind, std::optional<int> code, QString message)
-        : m_kind(kind), m_code(code), m_message(std::move(message)) {}
+        : m_kind(kind)
+        , m_code(code)
+        , m_message(std::move(message))
+    { }
 
     Kind m_kind;
     std::optional<int> m_code;

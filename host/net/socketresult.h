@@ -8,12 +8,15 @@
 namespace host {
 
 // A value of the socket layer or the error that prevented it.
-template<typename T>
-class SocketResult
+template<typename T> class SocketResult
 {
 public:
-    SocketResult(T value) : m_value(std::move(value)) {}
-    SocketResult(SocketError error) : m_error(std::move(error)) {}
+    SocketResult(T value)
+        : m_value(std::move(value))
+    { }
+    SocketResult(SocketError error)
+        : m_error(std::move(error))
+    { }
 
     explicit operator bool() const { return m_value.has_value(); }
     T &operator*() { return *m_value; }

@@ -35,16 +35,29 @@ void startSockets()
     Q_UNUSED(started);
 }
 
-int closeHandle(SOCKET handle) { return closesocket(handle); }
-bool interrupted() { return false; }
+int closeHandle(SOCKET handle)
+{
+    return closesocket(handle);
+}
+bool interrupted()
+{
+    return false;
+}
 #else
 using SendLength = size_t;
 using AddressLength = socklen_t;
 using ReceiveTimeout = timeval;
 
-void startSockets() {}
-int closeHandle(int handle) { return ::close(handle); }
-bool interrupted() { return errno == EINTR; }
+void startSockets()
+{ }
+int closeHandle(int handle)
+{
+    return ::close(handle);
+}
+bool interrupted()
+{
+    return errno == EINTR;
+}
 #endif
 
 // A signal may cut a blocking call short; it is repeated a few times, never endlessly.
@@ -62,14 +75,15 @@ sockaddr_in toSockaddr(Ipv4Endpoint endpoint)
 
 Ipv4Endpoint fromSockaddr(const sockaddr_in &address)
 {
-    return {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
+    return { ntohl(address.sin_addr.s_addr), ntohs(address.sin_port) };
 }
 
 template<typename Value>
 std::optional<SocketError> setOption(auto handle, int level, int name, const Value &value)
 {
     if (setsockopt(handle, level, name, reinterpret_cast<const char *>(&value),
-                   AddressLength(sizeof value)) != 0)
+            AddressLength(sizeof value))
+        != 0)
         return SocketError::last();
     return std::nullopt;
 }
@@ -81,7 +95,8 @@ UdpSocket::~UdpSocket()
     close();
 }
 
-UdpSocket::UdpSocket(UdpSocket &&other) noexcept : m_handle(other.m_handle)
+UdpSocket::UdpSocket(UdpSocket &&other) noexcept
+    : m_handle(other.m_handle)
 {
     other.m_handle = kNoHandle;
 }
@@ -166,7 +181,8 @@ std::optional<SocketError> UdpSocket::sendTo(const QByteArray &bytes, Ipv4Endpoi
     const sockaddr_in address = toSockaddr(peer);
     for (int attempt = 0;; ++attempt) {
         if (sendto(m_handle, bytes.constData(), SendLength(bytes.size()), 0,
-                   reinterpret_cast<const sockaddr *>(&address), sizeof address) >= 0)
+                reinterpret_cast<const sockaddr *>(&address), sizeof address)
+            >= 0)
             return std::nullopt;
         if (!interrupted() || attempt == kInterruptRetries)
             return SocketError::last();
@@ -192,8 +208,7 @@ SocketResult<Datagram> UdpSocket::receiveFrom(qsizetype capacity)
         std::memset(&from, 0, sizeof from);
         AddressLength fromLength = sizeof from;
         const auto received = recvfrom(m_handle, datagram.bytes.data(),
-                                       SendLength(datagram.bytes.size()), 0,
-                                       reinterpret_cast<sockaddr *>(&from), &fromLength);
+            SendLength(datagram.bytes.size()), 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
         if (received >= 0) {
             datagram.bytes.truncate(qsizetype(received));
             datagram.sender = fromSockaddr(from);
@@ -207,8 +222,8 @@ SocketResult<Datagram> UdpSocket::receiveFrom(qsizetype capacity)
 SocketResult<std::vector<Ipv4Endpoint>> resolveIpv4(const QString &host, quint16 port)
 {
     startSockets();
-    const SocketError nothing =
-        SocketError::described(QStringLiteral("could not resolve to any addresses"));
+    const SocketError nothing
+        = SocketError::described(QStringLiteral("could not resolve to any addresses"));
     if (host.isEmpty())
         return nothing;
     addrinfo hints;
@@ -233,10 +248,11 @@ SocketResult<std::vector<Ipv4Endpoint>> resolveIpv4(const QString &host, quint16
         case EAI_ADDRFAMILY:
 #endif
             return nothing;
-        case EAI_SYSTEM: return SocketError::last();
+        case EAI_SYSTEM:
+            return SocketError::last();
         default:
             return SocketError::described(QStringLiteral("failed to lookup address information: ")
-                                          + QString::fromLocal8Bit(gai_strerror(status)));
+                + QString::fromLocal8Bit(gai_strerror(status)));
         }
 #endif
     }
@@ -246,7 +262,7 @@ SocketResult<std::vector<Ipv4Endpoint>> resolveIpv4(const QString &host, quint16
             continue;
         sockaddr_in address;
         std::memcpy(&address, entry->ai_addr, sizeof address);
-        endpoints.push_back({ntohl(address.sin_addr.s_addr), port});
+        endpoints.push_back({ ntohl(address.sin_addr.s_addr), port });
     }
     freeaddrinfo(found);
     if (endpoints.empty())

@@ -56,7 +56,9 @@ private:
     using Handle = int;
     static constexpr Handle kNoHandle = -1;
 #endif
-    explicit UdpSocket(Handle handle) : m_handle(handle) {}
+    explicit UdpSocket(Handle handle)
+        : m_handle(handle)
+    { }
 
     Handle m_handle = kNoHandle;
 };

@@ -20,9 +20,9 @@ Q_LOGGING_CATEGORY(lcEvents, "app.events")
 } // namespace
 
 PowerEvents::PowerEvents(EventSink events, QObject *parent)
-    : QObject(parent), m_events(std::move(events))
-{
-}
+    : QObject(parent)
+    , m_events(std::move(events))
+{ }
 
 PowerEvents::~PowerEvents() = default;
 
@@ -40,9 +40,9 @@ void PowerEvents::watchLogind(const QDBusConnection &bus)
 {
     // Suspending is the nearest thing Linux has to away mode: the UI drops the link before the
     // machine sleeps and looks for the processor again when it wakes.
-    new LogindSleepWatcher(bus, [this](bool sleeping) {
-        notify(PowerSetting::SystemAwayMode, sleeping ? 1 : 0);
-    }, this);
+    new LogindSleepWatcher(
+        bus, [this](bool sleeping) { notify(PowerSetting::SystemAwayMode, sleeping ? 1 : 0); },
+        this);
 }
 #endif
 

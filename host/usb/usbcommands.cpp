@@ -19,7 +19,7 @@ HostReply failTransfer(const IoError &error, const EventSink &events)
 } // namespace
 
 void addUsbCommands(CommandTable &table, std::shared_ptr<UsbBackend> backend,
-                    const EventSink &events, ConsoleSink console)
+    const EventSink &events, ConsoleSink console)
 {
     auto devices = std::make_shared<HidDeviceTable>(std::move(backend));
 
@@ -48,13 +48,14 @@ void addUsbCommands(CommandTable &table, std::shared_ptr<UsbBackend> backend,
             return HostReply::ok(bytesToJson(std::get<QByteArray>(read)));
         });
 
-    table.add(QStringLiteral("hid_close"), { ArgKind::Id }, [devices, console](const CommandArgs &args) {
-        if (devices->close(args.id))
-            return HostReply::ok();
-        const IoError error = IoError::deviceNotFound();
-        console(QLatin1String("hid close error: ") + error.render());
-        return HostReply::fail(error);
-    });
+    table.add(
+        QStringLiteral("hid_close"), { ArgKind::Id }, [devices, console](const CommandArgs &args) {
+            if (devices->close(args.id))
+                return HostReply::ok();
+            const IoError error = IoError::deviceNotFound();
+            console(QLatin1String("hid close error: ") + error.render());
+            return HostReply::fail(error);
+        });
 }
 
 } // namespace host

@@ -21,7 +21,7 @@ using sim::SimProcessor;
 
 namespace {
 
-int g_signalPipe[2] = {-1, -1};
+int g_signalPipe[2] = { -1, -1 };
 
 void onSignal(int)
 {
@@ -36,8 +36,8 @@ void quitOnSignals(QCoreApplication &application)
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &application);
-    QObject::connect(notifier, &QSocketNotifier::activated, &application,
-                     [] { QCoreApplication::quit(); });
+    QObject::connect(
+        notifier, &QSocketNotifier::activated, &application, [] { QCoreApplication::quit(); });
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -64,20 +64,20 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption udp(QStringLiteral("udp"), QStringLiteral("Serve on this address."),
-                                 QStringLiteral("ADDR:PORT"));
+        QStringLiteral("ADDR:PORT"));
     const QCommandLineOption stateFile(QStringLiteral("state"),
-                                       QStringLiteral("Load the processor's state from FILE and "
-                                                      "save it there after every change."),
-                                       QStringLiteral("FILE"));
-    const QCommandLineOption discovery(QStringLiteral("discovery"),
-                                       QStringLiteral("Answer the multicast discovery probe."));
+        QStringLiteral("Load the processor's state from FILE and "
+                       "save it there after every change."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption discovery(
+        QStringLiteral("discovery"), QStringLiteral("Answer the multicast discovery probe."));
     const QCommandLineOption latency(QStringLiteral("latency"),
-                                     QStringLiteral("Delay every reply by MS milliseconds."),
-                                     QStringLiteral("MS"), QStringLiteral("0"));
+        QStringLiteral("Delay every reply by MS milliseconds."), QStringLiteral("MS"),
+        QStringLiteral("0"));
     const QCommandLineOption dropEvery(QStringLiteral("drop-every"),
-                                       QStringLiteral("Leave every Nth request unanswered."),
-                                       QStringLiteral("N"), QStringLiteral("0"));
-    parser.addOptions({udp, stateFile, discovery, latency, dropEvery});
+        QStringLiteral("Leave every Nth request unanswered."), QStringLiteral("N"),
+        QStringLiteral("0"));
+    parser.addOptions({ udp, stateFile, discovery, latency, dropEvery });
     parser.process(application);
 
     const QString endpoint = parser.value(udp);
@@ -103,12 +103,12 @@ int main(int argc, char *argv[])
         QFile file(statePath);
         if (!file.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("cannot read ") + statePath + QStringLiteral(": ")
-                        + file.errorString());
+                + file.errorString());
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
         if (!document.isObject())
             return fail(statePath + QStringLiteral(": not a state file (")
-                        + parseError.errorString() + QStringLiteral(")"));
+                + parseError.errorString() + QStringLiteral(")"));
         if (const auto error = state.loadJson(document.object()))
             return fail(*error);
     }
@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
             || file.write(QJsonDocument(changed.toJson()).toJson(QJsonDocument::Compact)) < 0
             || !file.commit()) {
             std::fprintf(stderr, "mz350-sim: cannot save %s: %s\n", qPrintable(statePath),
-                         qPrintable(file.errorString()));
+                qPrintable(file.errorString()));
         }
     };
     if (!statePath.isEmpty()) {
@@ -138,6 +138,6 @@ int main(int argc, char *argv[])
     }
     quitOnSignals(application);
     std::fprintf(stderr, "mz350-sim: serving on %s:%u\n", qPrintable(address.toString()),
-                 unsigned(server.port()));
+        unsigned(server.port()));
     return QCoreApplication::exec();
 }

@@ -20,7 +20,7 @@ TEST(DevicePage, ConnectsShowsTheProcessorAndSendsADraggedBand)
     sim::ProcessorState state = sim::defaultProcessorState();
     auto processor = std::make_shared<sim::SimProcessor>(state, sim::modelFieldMap());
     host::HostBridge bridge(
-        host::programCommands({{}, std::make_shared<sim::SimUsbBackend>(processor)}));
+        host::programCommands({ {}, std::make_shared<sim::SimUsbBackend>(processor) }));
     app::DevicePage page(bridge);
     page.resize(980, 650);
     page.show();

@@ -28,12 +28,12 @@ TEST(MainWindow, DevSetTitleReachesTheWindowFromTheHostThread)
     QPointer<app::MainWindow> ref(&window);
     host::HostEnvironment environment;
     environment.window.setMainWindowTitle = [ref](const QString &title) {
-        QMetaObject::invokeMethod(ref, [ref, title] { ref->setWindowTitle(title); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            ref, [ref, title] { ref->setWindowTitle(title); }, Qt::QueuedConnection);
     };
     host::HostBridge bridge(host::programCommands(environment));
     const auto reply = QCoro::waitFor(
-        bridge.call(QStringLiteral("dev_set_title"), host::Json{{"title", "MZ350-ENG"}}));
+        bridge.call(QStringLiteral("dev_set_title"), host::Json { { "title", "MZ350-ENG" } }));
     EXPECT_TRUE(reply.isOk());
     EXPECT_TRUE(reply.value().is_null());
     QTRY_COMPARE(window.windowTitle(), QStringLiteral("MZ350-ENG"));

@@ -1,16 +1,14 @@
 #include "cli/subcommand.h"
 #include "model/presetfile.h"
 
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace {
@@ -40,7 +38,7 @@ CommandRun run(const QStringList &words)
     }
     std::cout.rdbuf(oldOut);
     std::cerr.rdbuf(oldErr);
-    return {status, out.str(), err.str()};
+    return { status, out.str(), err.str() };
 }
 
 } // namespace
@@ -53,8 +51,8 @@ TEST(PresetSubcommands, NewShowConvert)
     const QString copy = dir.filePath(QStringLiteral("y.sp"));
     const QString se = dir.filePath(QStringLiteral("s.se"));
 
-    EXPECT_EQ(run({QStringLiteral("preset"), QStringLiteral("new"), sp}).status, cli::kExitOk);
-    const CommandRun shown = run({QStringLiteral("preset"), QStringLiteral("show"), sp});
+    EXPECT_EQ(run({ QStringLiteral("preset"), QStringLiteral("new"), sp }).status, cli::kExitOk);
+    const CommandRun shown = run({ QStringLiteral("preset"), QStringLiteral("show"), sp });
     ASSERT_EQ(shown.status, cli::kExitOk) << shown.err;
     const auto json = nlohmann::ordered_json::parse(shown.out);
     EXPECT_EQ(json.size(), 2u);
@@ -62,11 +60,12 @@ TEST(PresetSubcommands, NewShowConvert)
     EXPECT_EQ(json["dance"]["music"]["lpfFreq"], 220000);
     EXPECT_EQ(json["sing"]["system"].size(), 41u);
 
-    EXPECT_EQ(run({QStringLiteral("preset"), QStringLiteral("convert"), sp, copy}).status, cli::kExitOk);
-    EXPECT_EQ(run({QStringLiteral("preset"), QStringLiteral("show"), copy}).out, shown.out);
+    EXPECT_EQ(run({ QStringLiteral("preset"), QStringLiteral("convert"), sp, copy }).status,
+        cli::kExitOk);
+    EXPECT_EQ(run({ QStringLiteral("preset"), QStringLiteral("show"), copy }).out, shown.out);
 
-    EXPECT_EQ(run({QStringLiteral("speaker"), QStringLiteral("new"), se}).status, cli::kExitOk);
-    const CommandRun speaker = run({QStringLiteral("speaker"), QStringLiteral("show"), se});
+    EXPECT_EQ(run({ QStringLiteral("speaker"), QStringLiteral("new"), se }).status, cli::kExitOk);
+    const CommandRun speaker = run({ QStringLiteral("speaker"), QStringLiteral("show"), se });
     ASSERT_EQ(speaker.status, cli::kExitOk) << speaker.err;
     EXPECT_EQ(nlohmann::ordered_json::parse(speaker.out)["eq"].size(), 10u);
 }
@@ -77,7 +76,7 @@ TEST(PresetSubcommands, ErrorsAndUsage)
     const QString junk = dir.filePath(QStringLiteral("junk.sp"));
     std::ofstream(QFile::encodeName(junk).toStdString()) << "junk";
     const QString se = dir.filePath(QStringLiteral("s.se"));
-    ASSERT_EQ(run({QStringLiteral("speaker"), QStringLiteral("new"), se}).status, cli::kExitOk);
+    ASSERT_EQ(run({ QStringLiteral("speaker"), QStringLiteral("new"), se }).status, cli::kExitOk);
 
     const struct
     {
@@ -85,17 +84,20 @@ TEST(PresetSubcommands, ErrorsAndUsage)
         int status;
         std::string err;
     } cases[] = {
-        {{QStringLiteral("preset"), QStringLiteral("show"), junk}, cli::kExitFailure,
-         "mz350ctl preset show: Not a zip archive\n"},
+        { { QStringLiteral("preset"), QStringLiteral("show"), junk }, cli::kExitFailure,
+            "mz350ctl preset show: Not a zip archive\n" },
         // A speaker preset file is not a preset file: its metadata is fine, its trees are missing.
-        {{QStringLiteral("preset"), QStringLiteral("show"), se}, cli::kExitFailure, "mz350ctl preset show: Invalid data\n"},
-        {{QStringLiteral("preset"), QStringLiteral("convert"), junk, dir.filePath(QStringLiteral("out.sp"))},
-         cli::kExitFailure, "mz350ctl preset convert: Not a zip archive\n"},
-        {{QStringLiteral("preset"), QStringLiteral("new"), dir.filePath(QStringLiteral("no/such/dir.sp"))},
-         cli::kExitFailure, ""},
-        {{QStringLiteral("preset"), QStringLiteral("show")}, cli::kExitUsage, ""},
-        {{QStringLiteral("preset"), QStringLiteral("frob"), junk}, cli::kExitUsage, ""},
-        {{QStringLiteral("speaker"), QStringLiteral("new"), se, se}, cli::kExitUsage, ""},
+        { { QStringLiteral("preset"), QStringLiteral("show"), se }, cli::kExitFailure,
+            "mz350ctl preset show: Invalid data\n" },
+        { { QStringLiteral("preset"), QStringLiteral("convert"), junk,
+              dir.filePath(QStringLiteral("out.sp")) },
+            cli::kExitFailure, "mz350ctl preset convert: Not a zip archive\n" },
+        { { QStringLiteral("preset"), QStringLiteral("new"),
+              dir.filePath(QStringLiteral("no/such/dir.sp")) },
+            cli::kExitFailure, "" },
+        { { QStringLiteral("preset"), QStringLiteral("show") }, cli::kExitUsage, "" },
+        { { QStringLiteral("preset"), QStringLiteral("frob"), junk }, cli::kExitUsage, "" },
+        { { QStringLiteral("speaker"), QStringLiteral("new"), se, se }, cli::kExitUsage, "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.words.join(QLatin1Char(' ')).toStdString());

@@ -1,13 +1,11 @@
-#include "enginefixture.h"
-
 #include "device/commands/commandframes.h"
 #include "device/commands/devicecommands.h"
 #include "device/protocol/bytecodec.h"
 #include "device/protocol/deviceframe.h"
 #include "device/protocol/reportio.h"
+#include "enginefixture.h"
 
 #include <gtest/gtest.h>
-
 #include <mutex>
 
 using namespace device;
@@ -30,42 +28,62 @@ QString hex(const QByteArray &data)
 
 TEST(CommandFrames, EveryCommandHasItsBytes)
 {
-    const FieldWrite systemMode{QStringLiteral("system.mode"), 10, 4, FieldWrite::wordValue(3)};
-    struct Case { const char *name; QByteArray send; QString wire; };
+    const FieldWrite systemMode { QStringLiteral("system.mode"), 10, 4, FieldWrite::wordValue(3) };
+    struct Case
+    {
+        const char *name;
+        QByteArray send;
+        QString wire;
+    };
     const Case cases[] = {
-        {"ReadCurrentMode", CommandFrames::readCurrentMode(), QStringLiteral("FE 09 23 23 23 09 23 23 BF")},
-        {"WriteParameter system.mode = 3 to mode 0", CommandFrames::writeParameter(0, systemMode),
-         QStringLiteral("FE 00 00 0A 04 09 00 03 18")},
-        {"ReadSlotBlock slot 3 block 11", CommandFrames::readSlotBlock(3, 11),
-         QStringLiteral("FE 01 03 0B 00 09 23 23 5C")},
-        {"SaveMode 5", CommandFrames::saveMode(5), QStringLiteral("FE 03 05 00 00 09 23 23 55")},
-        {"ReadModeBlock mode 2 block 7", CommandFrames::readModeBlock(2, 7),
-         QStringLiteral("FE 0B 02 07 00 09 23 23 61")},
-        {"ReadSpeakerNames", CommandFrames::readSpeakerNames(), QStringLiteral("FE 0E 00 00 00 09 23 23 5B")},
-        {"StoreSpeakerPreset 10", CommandFrames::storeSpeakerPreset(10),
-         QStringLiteral("FE 10 0A 00 00 09 23 23 67")},
-        {"WriteSpeakerName 2 \"Hall-A\"", CommandFrames::writeSpeakerName(2, QStringLiteral("Hall-A")),
-         QStringLiteral("FE 0F 02 23 23 13 23 23 48 61 6C 6C 2D 41 00 00 00 00 9D")},
-        {"Identify \"mz\"", CommandFrames::identify(QStringLiteral("mz")),
-         QStringLiteral("FE FA 23 23 23 09 6D 7A 51 A2")},
+        { "ReadCurrentMode", CommandFrames::readCurrentMode(),
+            QStringLiteral("FE 09 23 23 23 09 23 23 BF") },
+        { "WriteParameter system.mode = 3 to mode 0", CommandFrames::writeParameter(0, systemMode),
+            QStringLiteral("FE 00 00 0A 04 09 00 03 18") },
+        { "ReadSlotBlock slot 3 block 11", CommandFrames::readSlotBlock(3, 11),
+            QStringLiteral("FE 01 03 0B 00 09 23 23 5C") },
+        { "SaveMode 5", CommandFrames::saveMode(5), QStringLiteral("FE 03 05 00 00 09 23 23 55") },
+        { "ReadModeBlock mode 2 block 7", CommandFrames::readModeBlock(2, 7),
+            QStringLiteral("FE 0B 02 07 00 09 23 23 61") },
+        { "ReadSpeakerNames", CommandFrames::readSpeakerNames(),
+            QStringLiteral("FE 0E 00 00 00 09 23 23 5B") },
+        { "StoreSpeakerPreset 10", CommandFrames::storeSpeakerPreset(10),
+            QStringLiteral("FE 10 0A 00 00 09 23 23 67") },
+        { "WriteSpeakerName 2 \"Hall-A\"",
+            CommandFrames::writeSpeakerName(2, QStringLiteral("Hall-A")),
+            QStringLiteral("FE 0F 02 23 23 13 23 23 48 61 6C 6C 2D 41 00 00 00 00 9D") },
+        { "Identify \"mz\"", CommandFrames::identify(QStringLiteral("mz")),
+            QStringLiteral("FE FA 23 23 23 09 6D 7A 51 A2") },
     };
     for (const Case &c : cases)
         EXPECT_EQ(hex(wire(c.send)), c.wire) << c.name;
     // The keep-alive is the single byte 255 and travels without a checksum.
-    EXPECT_EQ(DeviceFrame(CommandFrames::keepAlive(), false).serialize(), bytes({255}));
+    EXPECT_EQ(DeviceFrame(CommandFrames::keepAlive(), false).serialize(), bytes({ 255 }));
 }
 
 TEST(CommandFrames, LengthBytes)
 {
-    struct Case { const char *name; std::optional<QByteArray> send; int length; int size; };
+    struct Case
+    {
+        const char *name;
+        std::optional<QByteArray> send;
+        int length;
+        int size;
+    };
     const Case cases[] = {
-        {"verify four digits", CommandFrames::verifyPassword(0, QStringLiteral("1234")), 11, 11},
-        {"verify six digits", CommandFrames::verifyPassword(2, QStringLiteral("000000")), 13, 13},
-        {"change four to four", CommandFrames::changePassword(0, QStringLiteral("1234"), QStringLiteral("9876")), 15, 15},
-        {"change four to six", CommandFrames::changePassword(2, QStringLiteral("1234"), QStringLiteral("987654")), 17, 17},
-        {"write block of 130", CommandFrames::writeModeBlock(1, 3, QByteArray(130, char(7))), 137, 136},
-        {"write block of 250", CommandFrames::writeModeBlock(1, 3, QByteArray(250, char(7))), 1, 256},
-        {"write speaker name", CommandFrames::writeSpeakerName(1, QStringLiteral("A")), 19, 18},
+        { "verify four digits", CommandFrames::verifyPassword(0, QStringLiteral("1234")), 11, 11 },
+        { "verify six digits", CommandFrames::verifyPassword(2, QStringLiteral("000000")), 13, 13 },
+        { "change four to four",
+            CommandFrames::changePassword(0, QStringLiteral("1234"), QStringLiteral("9876")), 15,
+            15 },
+        { "change four to six",
+            CommandFrames::changePassword(2, QStringLiteral("1234"), QStringLiteral("987654")), 17,
+            17 },
+        { "write block of 130", CommandFrames::writeModeBlock(1, 3, QByteArray(130, char(7))), 137,
+            136 },
+        { "write block of 250", CommandFrames::writeModeBlock(1, 3, QByteArray(250, char(7))), 1,
+            256 },
+        { "write speaker name", CommandFrames::writeSpeakerName(1, QStringLiteral("A")), 19, 18 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,10 +102,11 @@ TEST(CommandFrames, PasswordDigitsAndOwnChecksum)
     EXPECT_EQ(sent.size(), 12);
     EXPECT_EQ(quint8(sent.back()), frameChecksum(verify));
 
-    const QByteArray change = *CommandFrames::changePassword(0, QStringLiteral("12"), QStringLiteral("345"));
+    const QByteArray change
+        = *CommandFrames::changePassword(0, QStringLiteral("12"), QStringLiteral("345"));
     EXPECT_EQ(hex(change.mid(4, 7)), QStringLiteral("01 0C 01 02 03 04 05"));
 
-    for (const char *bad : {"12a4", "12 4", "１２", "-1"})
+    for (const char *bad : { "12a4", "12 4", "１２", "-1" })
         EXPECT_FALSE(CommandFrames::verifyPassword(0, QString::fromUtf8(bad))) << bad;
     EXPECT_FALSE(CommandFrames::changePassword(0, QStringLiteral("1234"), QStringLiteral("x")));
     EXPECT_FALSE(CommandFrames::verifyPassword(0, QString(300, QLatin1Char('1'))));
@@ -95,21 +114,29 @@ TEST(CommandFrames, PasswordDigitsAndOwnChecksum)
 
 TEST(FieldWrite, ValueBytesByKind)
 {
-    struct Case { const char *name; QByteArray value; QByteArray expected; };
+    struct Case
+    {
+        const char *name;
+        QByteArray value;
+        QByteArray expected;
+    };
     const Case cases[] = {
-        {"word 3", FieldWrite::wordValue(3), bytes({0, 3})},
-        {"word 30100", FieldWrite::wordValue(30100), bytes({120, 100})},
-        {"level phase 1 num 80", FieldWrite::levelValue(80, 1), bytes({1, 80})},
-        {"level phase 0 num 80", FieldWrite::levelValue(80, 0), bytes({0, 80})},
+        { "word 3", FieldWrite::wordValue(3), bytes({ 0, 3 }) },
+        { "word 30100", FieldWrite::wordValue(30100), bytes({ 120, 100 }) },
+        { "level phase 1 num 80", FieldWrite::levelValue(80, 1), bytes({ 1, 80 }) },
+        { "level phase 0 num 80", FieldWrite::levelValue(80, 0), bytes({ 0, 80 }) },
         // type PEQ, sq code 5, frequency code 120, gain -12 (w(238)), Q code 40
-        {"eq band", FieldWrite::eqBandValue(0, 5, 120, false, -12, 40), bytes({0, 5, 0, 120, 0, 238, 0, 40})},
+        { "eq band", FieldWrite::eqBandValue(0, 5, 120, false, -12, 40),
+            bytes({ 0, 5, 0, 120, 0, 238, 0, 40 }) },
         // Bypassed: frequency code plus 30000 (w(30120) = 120, 120).
-        {"eq band bypassed", FieldWrite::eqBandValue(2, 5, 120, true, 60, 40), bytes({2, 5, 120, 120, 1, 60, 0, 40})},
+        { "eq band bypassed", FieldWrite::eqBandValue(2, 5, 120, true, 60, 40),
+            bytes({ 2, 5, 120, 120, 1, 60, 0, 40 }) },
     };
     for (const Case &c : cases)
         EXPECT_EQ(hex(c.value), hex(c.expected)) << c.name;
 
-    const FieldWrite band{QStringLiteral("music.eq.3"), 0, 9, FieldWrite::eqBandValue(0, 5, 120, false, -12, 40)};
+    const FieldWrite band { QStringLiteral("music.eq.3"), 0, 9,
+        FieldWrite::eqBandValue(0, 5, 120, false, -12, 40) };
     const QByteArray frame = CommandFrames::writeParameter(1, band);
     EXPECT_EQ(quint8(frame.at(5)), 15);
     EXPECT_EQ(wire(frame).size(), 15);
@@ -123,14 +150,14 @@ TEST(DeviceCommands, SpeakerNamesAreTenByteTrimmedPieces)
         name.resize(10, ' ');
         data += name;
     }
-    data[20 + 3] = '\0';  // a name padded with zero bytes
-    data += char(0x42);    // the reply's checksum byte
+    data[20 + 3] = '\0'; // a name padded with zero bytes
+    data += char(0x42); // the reply's checksum byte
     const QStringList names = DeviceCommands::speakerNamesFromReply(data);
     ASSERT_EQ(names.size(), 10);
     EXPECT_EQ(names.front(), QStringLiteral("Spk-0"));
     EXPECT_EQ(names.at(2), QStringLiteral("Sp"));
     EXPECT_EQ(names.back(), QStringLiteral("Spk-9"));
-    EXPECT_EQ(DeviceCommands::speakerNamesFromReply(bytes({65, 66})), QStringList());
+    EXPECT_EQ(DeviceCommands::speakerNamesFromReply(bytes({ 65, 66 })), QStringList());
 }
 
 // A processor that answers each command the way the real one does, as far as the program
@@ -145,11 +172,12 @@ protected:
             const quint8 code = quint8(frame.at(1));
             switch (code) {
             case CommandFrames::ReadCurrentMode:
-                return FakeProcessor::replyReports(bytes({9, 17, 0}));
+                return FakeProcessor::replyReports(bytes({ 9, 17, 0 }));
             case CommandFrames::PasswordCommand: {
                 // The current password is "2468" for either role (digits from offset 6).
-                const bool ok = frame.mid(6, quint8(frame.at(5)) - 7).startsWith(bytes({2, 4, 6, 8}));
-                return FakeProcessor::replyReports(bytes({8, ok ? 83 : 70}));
+                const bool ok
+                    = frame.mid(6, quint8(frame.at(5)) - 7).startsWith(bytes({ 2, 4, 6, 8 }));
+                return FakeProcessor::replyReports(bytes({ 8, ok ? 83 : 70 }));
             }
             case CommandFrames::SaveMode: {
                 std::vector<FakeProcessor::ReadItem> items;
@@ -170,7 +198,7 @@ protected:
             case CommandFrames::ReadSlotBlock:
                 return FakeProcessor::replyReports(QByteArray(130, char(frame.at(3))));
             default:
-                return FakeProcessor::replyReports(bytes({code, 0}));
+                return FakeProcessor::replyReports(bytes({ code, 0 }));
             }
         });
     }
@@ -182,7 +210,8 @@ protected:
 
 TEST_F(CommandLink, ReadCurrentModeStoresTheMode)
 {
-    const Result<std::optional<int>> mode = QCoro::waitFor(DeviceCommands::readCurrentMode(&link.engine));
+    const Result<std::optional<int>> mode
+        = QCoro::waitFor(DeviceCommands::readCurrentMode(&link.engine));
     ASSERT_TRUE(mode.isOk());
     EXPECT_EQ(mode.value(), 17);
     EXPECT_EQ(link.engine.deviceMode(), 17);
@@ -190,19 +219,23 @@ TEST_F(CommandLink, ReadCurrentModeStoresTheMode)
 
 TEST_F(CommandLink, PasswordsAreCheckedByTheReply)
 {
-    struct Case { QString password; bool accepted; };
-    const Case cases[] = {{QStringLiteral("2468"), true}, {QStringLiteral("2469"), false},
-                          {QStringLiteral("24a8"), false}};
+    struct Case
+    {
+        QString password;
+        bool accepted;
+    };
+    const Case cases[] = { { QStringLiteral("2468"), true }, { QStringLiteral("2469"), false },
+        { QStringLiteral("24a8"), false } };
     for (const Case &c : cases) {
-        const Result<bool> verified =
-            QCoro::waitFor(DeviceCommands::verifyPassword(&link.engine, 0, c.password));
+        const Result<bool> verified
+            = QCoro::waitFor(DeviceCommands::verifyPassword(&link.engine, 0, c.password));
         ASSERT_TRUE(verified.isOk());
         EXPECT_EQ(verified.value(), c.accepted) << c.password.toStdString();
     }
     // Invalid digits are never sent.
     EXPECT_EQ(link.processor.frames().size(), 2u);
-    const Result<bool> changed = QCoro::waitFor(
-        DeviceCommands::changePassword(&link.engine, 2, QStringLiteral("2468"), QStringLiteral("1357")));
+    const Result<bool> changed = QCoro::waitFor(DeviceCommands::changePassword(
+        &link.engine, 2, QStringLiteral("2468"), QStringLiteral("1357")));
     ASSERT_TRUE(changed.isOk());
     EXPECT_TRUE(changed.value());
     EXPECT_EQ(quint8(link.processor.frames().back().at(5)), 15);
@@ -210,32 +243,38 @@ TEST_F(CommandLink, PasswordsAreCheckedByTheReply)
 
 TEST_F(CommandLink, SpeakerNamesAndBlocks)
 {
-    const Result<QStringList> names = QCoro::waitFor(DeviceCommands::readSpeakerNames(&link.engine));
+    const Result<QStringList> names
+        = QCoro::waitFor(DeviceCommands::readSpeakerNames(&link.engine));
     ASSERT_TRUE(names.isOk());
     ASSERT_EQ(names.value().size(), 10);
     EXPECT_EQ(names.value().front(), QStringLiteral("Slot 1"));
     EXPECT_EQ(names.value().back(), QStringLiteral("Slot 10"));
 
-    const DeviceCommands::Payload block = QCoro::waitFor(DeviceCommands::readModeBlock(&link.engine, 4, 6));
+    const DeviceCommands::Payload block
+        = QCoro::waitFor(DeviceCommands::readModeBlock(&link.engine, 4, 6));
     ASSERT_TRUE(block.isOk());
     ASSERT_TRUE(block.value().has_value());
     // 130 block bytes, then the reply's checksum byte.
     EXPECT_EQ(block.value()->size(), 131);
     EXPECT_EQ(block.value()->first(130), QByteArray(130, char(6)));
 
-    const DeviceCommands::Payload preset = QCoro::waitFor(DeviceCommands::readSpeakerPreset(&link.engine, 3));
+    const DeviceCommands::Payload preset
+        = QCoro::waitFor(DeviceCommands::readSpeakerPreset(&link.engine, 3));
     ASSERT_TRUE(preset.isOk());
     EXPECT_EQ(preset.value()->first(130), QByteArray(130, char(11)));
     EXPECT_EQ(hex(link.processor.frames().back().first(5)), QStringLiteral("FE 01 03 0B 00"));
 
-    ASSERT_TRUE(QCoro::waitFor(DeviceCommands::writeSpeakerName(&link.engine, 3, QStringLiteral("Hall"))).value());
-    ASSERT_TRUE(QCoro::waitFor(DeviceCommands::storeSpeakerPreset(&link.engine, 3)).value().has_value());
+    ASSERT_TRUE(
+        QCoro::waitFor(DeviceCommands::writeSpeakerName(&link.engine, 3, QStringLiteral("Hall")))
+            .value());
+    ASSERT_TRUE(
+        QCoro::waitFor(DeviceCommands::storeSpeakerPreset(&link.engine, 3)).value().has_value());
 }
 
 TEST_F(CommandLink, WriteModeBlockOf130BytesGoesOutAsThreeReports)
 {
-    const DeviceCommands::Payload written =
-        QCoro::waitFor(DeviceCommands::writeModeBlock(&link.engine, 1, 3, QByteArray(130, char(5))));
+    const DeviceCommands::Payload written = QCoro::waitFor(
+        DeviceCommands::writeModeBlock(&link.engine, 1, 3, QByteArray(130, char(5))));
     ASSERT_TRUE(written.isOk());
     const std::vector<QByteArray> reports = link.processor.reports();
     ASSERT_EQ(reports.size(), 3u);
@@ -248,8 +287,9 @@ TEST_F(CommandLink, WriteModeBlockOf130BytesGoesOutAsThreeReports)
 
 TEST_F(CommandLink, SaveModeReadsThroughInterimReplies)
 {
-    const QByteArray interim = makeReport(FakeProcessor::replyFrame(bytes({255, 0})));
-    saveScript = {std::nullopt, interim, std::nullopt, interim, makeReport(FakeProcessor::replyFrame(bytes({3, 0})))};
+    const QByteArray interim = makeReport(FakeProcessor::replyFrame(bytes({ 255, 0 })));
+    saveScript = { std::nullopt, interim, std::nullopt, interim,
+        makeReport(FakeProcessor::replyFrame(bytes({ 3, 0 }))) };
     const Result<bool> saved = QCoro::waitFor(DeviceCommands::saveMode(&link.engine, 4));
     ASSERT_TRUE(saved.isOk()) << saved.error().toStdString();
     EXPECT_TRUE(saved.value());
@@ -260,7 +300,7 @@ TEST_F(CommandLink, SaveModeReadsThroughInterimReplies)
 
 TEST_F(CommandLink, SaveModeWithHeartbeatSuspendedFailsOnAnEmptyRead)
 {
-    saveScript = {std::nullopt, makeReport(FakeProcessor::replyFrame(bytes({3, 0})))};
+    saveScript = { std::nullopt, makeReport(FakeProcessor::replyFrame(bytes({ 3, 0 }))) };
     const HeartbeatSuspension suspension = link.engine.suspendHeartbeat();
     const Result<bool> saved = QCoro::waitFor(DeviceCommands::saveMode(&link.engine, 4));
     ASSERT_FALSE(saved.isOk());
@@ -279,7 +319,8 @@ TEST(DeviceCommandsNoLink, FailureValues)
     const auto saved = QCoro::waitFor(DeviceCommands::saveMode(&engine, 1));
     ASSERT_TRUE(saved.isOk());
     EXPECT_FALSE(saved.value());
-    const auto password = QCoro::waitFor(DeviceCommands::verifyPassword(&engine, 0, QStringLiteral("1234")));
+    const auto password
+        = QCoro::waitFor(DeviceCommands::verifyPassword(&engine, 0, QStringLiteral("1234")));
     ASSERT_TRUE(password.isOk());
     EXPECT_FALSE(password.value());
     const auto block = QCoro::waitFor(DeviceCommands::readModeBlock(&engine, 1, 1));

@@ -1,17 +1,15 @@
-#include "enginefixture.h"
-
 #include "device/commands/commandframes.h"
 #include "device/commands/devicecommands.h"
 #include "device/engine/asyncevent.h"
 #include "device/protocol/bytecodec.h"
 #include "device/protocol/deviceframe.h"
 #include "device/protocol/reportio.h"
+#include "enginefixture.h"
 
 #include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
 #include <mutex>
 
 using namespace device;
@@ -31,7 +29,7 @@ std::shared_ptr<DeviceRequest> makeRequest(QByteArray send, int timeout = kDefau
 
 FieldWrite wordField(const char *key, quint8 menu, quint8 index, int value)
 {
-    return {QString::fromLatin1(key), menu, index, FieldWrite::wordValue(value)};
+    return { QString::fromLatin1(key), menu, index, FieldWrite::wordValue(value) };
 }
 
 // Value of a WriteParameter frame carrying a word.
@@ -44,9 +42,21 @@ int writtenWord(const QByteArray &frame)
 class LogCapture
 {
 public:
-    LogCapture() { s_current = this; m_previous = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(m_previous); s_current = nullptr; }
-    QString text() const { const std::lock_guard lock(m_mutex); return m_text; }
+    LogCapture()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QString text() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_text;
+    }
 
 private:
     static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
@@ -85,7 +95,8 @@ TEST(RequestEngine, SelectionAndSubmissionNeedAConnectedLink)
     EXPECT_FALSE(QCoro::waitFor(engine.selectDeviceIo(nullptr)));
     EXPECT_FALSE(engine.submitRequest(makeRequest(CommandFrames::readCurrentMode())));
     // The sender returns its failure value at once, without an error.
-    const Payload reply = QCoro::waitFor(engine.exchange(makeRequest(CommandFrames::readCurrentMode())));
+    const Payload reply
+        = QCoro::waitFor(engine.exchange(makeRequest(CommandFrames::readCurrentMode())));
     ASSERT_TRUE(reply.isOk());
     EXPECT_FALSE(reply.value().has_value());
     engine.writeField(wordField("music.volume", 0, 1, 5));
@@ -99,23 +110,24 @@ TEST(RequestEngine, SelectionAndSubmissionNeedAConnectedLink)
 
 TEST(RequestEngine, ExchangeWritesFrameAndReturnsPayload)
 {
-    Link link(quietTiming(), answerWith(devicetest::bytes({0, 3, 9})));
-    const Payload reply =
-        QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode())));
+    Link link(quietTiming(), answerWith(devicetest::bytes({ 0, 3, 9 })));
+    const Payload reply
+        = QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode())));
     ASSERT_TRUE(reply.isOk()) << reply.error().toStdString();
-    const QByteArray expected = FakeProcessor::replyFrame(devicetest::bytes({0, 3, 9})).mid(2);
+    const QByteArray expected = FakeProcessor::replyFrame(devicetest::bytes({ 0, 3, 9 })).mid(2);
     EXPECT_EQ(reply.value(), expected);
     EXPECT_EQ(link.processor.reports().front(),
-              devicetest::bytes({0x01, 0x09, 0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23, 0xBF}));
+        devicetest::bytes({ 0x01, 0x09, 0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23, 0xBF }));
 }
 
 TEST(RequestEngine, FailedExchangesCarryTheirErrorText)
 {
-    const QByteArray good = FakeProcessor::replyFrame(devicetest::bytes({0, 1}));
+    const QByteArray good = FakeProcessor::replyFrame(devicetest::bytes({ 0, 1 }));
     QByteArray badChecksum = good;
     badChecksum[badChecksum.size() - 1] = char(quint8(badChecksum.back()) + 1);
     using Items = std::vector<FakeProcessor::ReadItem>;
-    struct Case {
+    struct Case
+    {
         const char *name;
         Items replies;
         bool withChecksum;
@@ -123,15 +135,16 @@ TEST(RequestEngine, FailedExchangesCarryTheirErrorText)
         QString error;
     };
     const Case cases[] = {
-        {"no reply", {std::nullopt}, true, {}, QStringLiteral("bytes is null")},
+        { "no reply", { std::nullopt }, true, {}, QStringLiteral("bytes is null") },
         // Reassembly only ever starts a frame at 254, so a reply with another start byte is
         // no reply at all; DeviceFrame's own test covers "invalid frame".
-        {"no start byte", {devicetest::bytes({1, 3, 0x10, 5, 1})}, true, {}, QStringLiteral("bytes is null")},
-        {"bad checksum", {makeReport(badChecksum)}, true, {}, QStringLiteral("checksum error")},
-        {"reply without payload", {devicetest::bytes({1, 2, 254, 2})}, false, {},
-         QStringLiteral("respFrame.payload is null")},
-        {"host write failure", {}, true, QStringLiteral("Operation timed out"),
-         QStringLiteral("Other(\"Operation timed out\")")},
+        { "no start byte", { devicetest::bytes({ 1, 3, 0x10, 5, 1 }) }, true, {},
+            QStringLiteral("bytes is null") },
+        { "bad checksum", { makeReport(badChecksum) }, true, {}, QStringLiteral("checksum error") },
+        { "reply without payload", { devicetest::bytes({ 1, 2, 254, 2 }) }, false, {},
+            QStringLiteral("respFrame.payload is null") },
+        { "host write failure", {}, true, QStringLiteral("Operation timed out"),
+            QStringLiteral("Other(\"Operation timed out\")") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,8 +153,9 @@ TEST(RequestEngine, FailedExchangesCarryTheirErrorText)
         link.processor.setResponder([replies](const QByteArray &) { return replies; });
         link.processor.setWriteError(c.writeError);
         // Without the engine's checksum the request carries its own, as the probe does.
-        auto request = makeRequest(c.withChecksum ? CommandFrames::readCurrentMode()
-                                                  : DeviceFrame(CommandFrames::readCurrentMode()).serialize());
+        auto request = makeRequest(c.withChecksum
+                ? CommandFrames::readCurrentMode()
+                : DeviceFrame(CommandFrames::readCurrentMode()).serialize());
         request->withChecksum = c.withChecksum;
         const Payload reply = QCoro::waitFor(link.engine.exchange(request));
         ASSERT_FALSE(reply.isOk());
@@ -149,8 +163,9 @@ TEST(RequestEngine, FailedExchangesCarryTheirErrorText)
 
         // The engine carries on: the next exchange is handled normally.
         link.processor.setWriteError(std::nullopt);
-        link.processor.setResponder(answerWith(devicetest::bytes({0, 4})));
-        const Payload next = QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode())));
+        link.processor.setResponder(answerWith(devicetest::bytes({ 0, 4 })));
+        const Payload next
+            = QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode())));
         ASSERT_TRUE(next.isOk()) << next.error().toStdString();
         EXPECT_TRUE(next.value().has_value());
     }
@@ -158,7 +173,7 @@ TEST(RequestEngine, FailedExchangesCarryTheirErrorText)
 
 TEST(RequestEngine, IdleLinkGetsAKeepAliveEveryTickAndReadsNothingForIt)
 {
-    Link link({50ms, std::chrono::hours(1)});
+    Link link({ 50ms, std::chrono::hours(1) });
     QTest::qWait(600);
     const int count = link.processor.keepAliveCount();
     // 600 ms at one tick per 50 ms: some ticks may be late on a busy machine, none early.
@@ -166,12 +181,12 @@ TEST(RequestEngine, IdleLinkGetsAKeepAliveEveryTickAndReadsNothingForIt)
     EXPECT_LE(count, 13);
     EXPECT_EQ(link.processor.readCount(), 0);
     for (const QByteArray &r : link.processor.reports())
-        EXPECT_EQ(r, devicetest::bytes({1, 1, 255}));
+        EXPECT_EQ(r, devicetest::bytes({ 1, 1, 255 }));
 }
 
 TEST(RequestEngine, NoTickKeepAlivesWhileSuspendedOrBusy)
 {
-    Link link({30ms, std::chrono::hours(1)});
+    Link link({ 30ms, std::chrono::hours(1) });
     {
         const HeartbeatSuspension outer = link.engine.suspendHeartbeat();
         {
@@ -188,20 +203,25 @@ TEST(RequestEngine, NoTickKeepAlivesWhileSuspendedOrBusy)
 
 TEST(RequestEngine, KeepAliveGoesAheadOfARequestAfterSilence)
 {
-    Link link({std::chrono::hours(1), 100ms}, answerWith(devicetest::bytes({0, 1})));
+    Link link({ std::chrono::hours(1), 100ms }, answerWith(devicetest::bytes({ 0, 1 })));
     // Right after selection the link is fresh: no keep-alive ahead.
-    ASSERT_TRUE(QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()))).isOk());
+    ASSERT_TRUE(
+        QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()))).isOk());
     QTest::qWait(250);
-    ASSERT_TRUE(QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()))).isOk());
-    ASSERT_TRUE(QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()))).isOk());
+    ASSERT_TRUE(
+        QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()))).isOk());
+    ASSERT_TRUE(
+        QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()))).isOk());
     EXPECT_EQ(link.processor.trafficLog(), QStringLiteral("R9 K R9 R9"));
 
     // Not while keep-alives are suspended.
     QTest::qWait(250);
-    const QString suspended = QCoro::waitFor(link.engine.withHeartbeatSuspended<QString>([&link]() -> QCoro::Task<QString> {
-        const Payload reply = co_await link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
-        co_return reply.isOk() ? QStringLiteral("ok") : reply.error();
-    }));
+    const QString suspended = QCoro::waitFor(
+        link.engine.withHeartbeatSuspended<QString>([&link]() -> QCoro::Task<QString> {
+            const Payload reply
+                = co_await link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
+            co_return reply.isOk() ? QStringLiteral("ok") : reply.error();
+        }));
     EXPECT_EQ(suspended, QStringLiteral("ok"));
     EXPECT_TRUE(link.engine.heartbeatEnabled());
     EXPECT_EQ(link.processor.trafficLog(), QStringLiteral("R9 K R9 R9 R9"));
@@ -209,11 +229,12 @@ TEST(RequestEngine, KeepAliveGoesAheadOfARequestAfterSilence)
 
 TEST(RequestEngine, BurstOfWritesToOneFieldEndsWithTheLastValue)
 {
-    Link link(quietTiming(), answerWith(devicetest::bytes({0})));
+    Link link(quietTiming(), answerWith(devicetest::bytes({ 0 })));
     QSignalSpy done(&link.engine, &RequestEngine::requestDone);
     for (int value = 0; value < 50; ++value)
         link.engine.writeField(wordField("music.volume", 0, 1, value));
-    ASSERT_TRUE(waitUntil([&] { return link.engine.pendingWriteCount() == 0 && done.count() == 2; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return link.engine.pendingWriteCount() == 0 && done.count() == 2; }));
     QTest::qWait(50);
     const std::vector<QByteArray> frames = link.processor.frames();
     // The first value goes out at once; the 48 in between are replaced by the last.
@@ -227,7 +248,7 @@ TEST(RequestEngine, RequestsWaitTheirTurnInsteadOfBeingDropped)
 {
     Link link(quietTiming(), [](const QByteArray &frame) {
         // Each reply echoes the request's command code, so answers can be told apart.
-        return FakeProcessor::replyReports(devicetest::bytes({0, quint8(frame.at(1))}));
+        return FakeProcessor::replyReports(devicetest::bytes({ 0, quint8(frame.at(1)) }));
     });
     // Writes to two fields and explicit requests, all submitted in one step.
     std::vector<QCoro::Task<Payload>> senders;
@@ -263,7 +284,7 @@ TEST(RequestEngine, RequestsWaitTheirTurnInsteadOfBeingDropped)
 
 TEST(RequestEngine, WritesUseTheModeWhenSentAndSlotsStaySeparate)
 {
-    Link link(quietTiming(), answerWith(devicetest::bytes({0})));
+    Link link(quietTiming(), answerWith(devicetest::bytes({ 0 })));
     link.engine.setDeviceMode(3);
     link.engine.writeField(wordField("system.mode", 10, 4, 3));
     link.engine.writeFieldToSlot(wordField("speaker.eq.1", 11, 2, 7), 1);
@@ -278,21 +299,22 @@ TEST(RequestEngine, WritesUseTheModeWhenSentAndSlotsStaySeparate)
 
 TEST(RequestEngine, AwaitedWriteAndLiveWritesKeepTheNewestValueLast)
 {
-    Link link(quietTiming(), answerWith(devicetest::bytes({0})));
+    Link link(quietTiming(), answerWith(devicetest::bytes({ 0 })));
     link.engine.setDeviceMode(2);
     auto busy = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
     link.engine.writeField(wordField("music.volume", 0, 1, 1));
     auto awaited = link.engine.sendFieldWrite(wordField("music.volume", 0, 1, 2), 2);
     link.engine.writeField(wordField("music.volume", 0, 1, 3));
     ASSERT_TRUE(QCoro::waitFor(awaited).isOk());
-    ASSERT_TRUE(waitUntil([&] { return link.engine.pendingWriteCount() == 0 && link.engine.isIdle(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return link.engine.pendingWriteCount() == 0 && link.engine.isIdle(); }));
     QCoro::waitFor(busy);
     std::vector<int> written;
     for (const QByteArray &frame : link.processor.frames()) {
         if (quint8(frame.at(1)) == CommandFrames::WriteParameter)
             written.push_back(writtenWord(frame));
     }
-    EXPECT_EQ(written, (std::vector<int>{2, 3}));
+    EXPECT_EQ(written, (std::vector<int> { 2, 3 }));
 }
 
 TEST(RequestEngine, UnansweredWriteIsSentOnceMore)
@@ -302,8 +324,8 @@ TEST(RequestEngine, UnansweredWriteIsSentOnceMore)
     std::mutex mutex;
     link.processor.setResponder([&](const QByteArray &) {
         const std::lock_guard lock(mutex);
-        return ++asked == 1 ? std::vector<FakeProcessor::ReadItem>{std::nullopt}
-                            : FakeProcessor::replyReports(devicetest::bytes({0}));
+        return ++asked == 1 ? std::vector<FakeProcessor::ReadItem> { std::nullopt }
+                            : FakeProcessor::replyReports(devicetest::bytes({ 0 }));
     });
     QSignalSpy failed(&link.engine, &RequestEngine::fieldWriteFailed);
     link.engine.writeField(wordField("music.volume", 0, 1, 42));
@@ -318,18 +340,17 @@ TEST(RequestEngine, UnansweredWriteIsSentOnceMore)
 TEST(RequestEngine, WriteFailingTwiceIsReportedUntilTheFieldIsWrittenAgain)
 {
     Link link;
-    link.processor.setResponder([](const QByteArray &) {
-        return std::vector<FakeProcessor::ReadItem>{std::nullopt};
-    });
+    link.processor.setResponder(
+        [](const QByteArray &) { return std::vector<FakeProcessor::ReadItem> { std::nullopt }; });
     QSignalSpy failed(&link.engine, &RequestEngine::fieldWriteFailed);
     link.engine.writeField(wordField("music.volume", 0, 1, 42));
     ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
     EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("music.volume"));
     EXPECT_EQ(failed.at(0).at(1).toString(), QStringLiteral("bytes is null"));
     EXPECT_EQ(link.processor.frames().size(), 2u);
-    EXPECT_EQ(link.engine.unsentWrites(), QStringList{QStringLiteral("music.volume")});
+    EXPECT_EQ(link.engine.unsentWrites(), QStringList { QStringLiteral("music.volume") });
 
-    link.processor.setResponder(answerWith(devicetest::bytes({0})));
+    link.processor.setResponder(answerWith(devicetest::bytes({ 0 })));
     link.engine.writeField(wordField("music.volume", 0, 1, 43));
     ASSERT_TRUE(waitUntil([&] { return link.processor.frames().size() == 3; }));
     QTest::qWait(50);
@@ -341,7 +362,7 @@ TEST(RequestEngine, WriteFailingTwiceIsReportedUntilTheFieldIsWrittenAgain)
 TEST(RequestEngine, LongOperationWithOnlyInterimRepliesRunsOutOfTime)
 {
     Link link;
-    const QByteArray interim = makeReport(FakeProcessor::replyFrame(devicetest::bytes({255, 0})));
+    const QByteArray interim = makeReport(FakeProcessor::replyFrame(devicetest::bytes({ 255, 0 })));
     link.processor.setResponder([interim](const QByteArray &) {
         return std::vector<FakeProcessor::ReadItem>(400, interim);
     });
@@ -359,7 +380,7 @@ TEST(RequestEngine, LongOperationWithOnlyInterimRepliesRunsOutOfTime)
 
 TEST(RequestEngine, NewSelectionCompletesWaitingRequestsAsNotSent)
 {
-    Link link(quietTiming(), answerWith(devicetest::bytes({0, 1})));
+    Link link(quietTiming(), answerWith(devicetest::bytes({ 0, 1 })));
     auto first = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
     auto second = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
     QCoro::waitFor(link.engine.selectDeviceIo(nullptr));
@@ -376,7 +397,7 @@ TEST(RequestEngine, NewSelectionCompletesWaitingRequestsAsNotSent)
 
 TEST(RequestEngine, LinkClosedBehindTheEnginesBackReleasesWaitingSenders)
 {
-    Link link(quietTiming(), answerWith(devicetest::bytes({0, 1})));
+    Link link(quietTiming(), answerWith(devicetest::bytes({ 0, 1 })));
     auto first = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
     auto second = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
     auto closing = link.io->disconnect();
@@ -394,7 +415,7 @@ TEST(RequestEngine, LinkClosedBehindTheEnginesBackReleasesWaitingSenders)
 
 TEST(RequestEngine, EngineDestroyedMidExchangeCompletesTheSender)
 {
-    FakeProcessor processor(answerWith(devicetest::bytes({0, 1})));
+    FakeProcessor processor(answerWith(devicetest::bytes({ 0, 1 })));
     host::HostBridge bridge(processor.installer());
     auto engine = std::make_unique<RequestEngine>(quietTiming());
     ASSERT_TRUE(QCoro::waitFor(engine->selectDeviceIo(
@@ -412,11 +433,10 @@ TEST(RequestEngine, PasswordBytesNeverReachTheLog)
 {
     LogCapture log;
     Link link;
-    link.processor.setResponder([](const QByteArray &) {
-        return std::vector<FakeProcessor::ReadItem>{std::nullopt};
-    });
-    const Result<bool> verified =
-        QCoro::waitFor(DeviceCommands::verifyPassword(&link.engine, 0, QStringLiteral("9731")));
+    link.processor.setResponder(
+        [](const QByteArray &) { return std::vector<FakeProcessor::ReadItem> { std::nullopt }; });
+    const Result<bool> verified
+        = QCoro::waitFor(DeviceCommands::verifyPassword(&link.engine, 0, QStringLiteral("9731")));
     ASSERT_FALSE(verified.isOk());
     EXPECT_EQ(verified.error(), QStringLiteral("bytes is null"));
     const QString text = log.text();

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "fakeprocessor.h"
-
 #include "device/engine/requestengine.h"
 #include "device/io/hiddeviceio.h"
+#include "fakeprocessor.h"
 
 #include <QCoroTask>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 
 namespace devicetest {
 
@@ -19,15 +17,18 @@ using namespace std::chrono_literals;
 // No ticks and no keep-alive ahead of requests unless a test asks for them.
 inline device::EngineTiming quietTiming()
 {
-    return {std::chrono::hours(1), std::chrono::hours(1)};
+    return { std::chrono::hours(1), std::chrono::hours(1) };
 }
 
 // A request engine on a HidDeviceIo, over a real HostBridge whose host commands are a
 // scripted processor. Members are destroyed engine first, then bridge, then processor.
 struct Link
 {
-    explicit Link(device::EngineTiming timing = quietTiming(), FakeProcessor::Responder responder = {})
-        : processor(std::move(responder)), bridge(processor.installer()), engine(timing)
+    explicit Link(
+        device::EngineTiming timing = quietTiming(), FakeProcessor::Responder responder = {})
+        : processor(std::move(responder))
+        , bridge(processor.installer())
+        , engine(timing)
     {
         io = std::make_shared<device::HidDeviceIo>(&bridge, FakeProcessor::kDeviceId, 1, 2);
         selected = QCoro::waitFor(engine.selectDeviceIo(io));
@@ -52,8 +53,7 @@ struct Link
 };
 
 // Processes events until done() or the limit passes; false when it never happened.
-template <typename Done>
-bool waitUntil(Done done, std::chrono::milliseconds limit = 5s)
+template<typename Done> bool waitUntil(Done done, std::chrono::milliseconds limit = 5s)
 {
     return QTest::qWaitFor(done, int(limit.count()));
 }

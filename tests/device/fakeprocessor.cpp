@@ -19,9 +19,9 @@ QByteArray bytes(std::initializer_list<int> values)
 }
 
 FakeProcessor::FakeProcessor(Responder responder)
-    : m_responder(std::move(responder)), m_start(QDateTime::currentMSecsSinceEpoch())
-{
-}
+    : m_responder(std::move(responder))
+    , m_start(QDateTime::currentMSecsSinceEpoch())
+{ }
 
 void FakeProcessor::setResponder(Responder responder)
 {
@@ -38,42 +38,42 @@ void FakeProcessor::setWriteError(std::optional<QString> error)
 HostBridge::Installer FakeProcessor::installer()
 {
     return [this](CommandTable &table, const EventSink &) {
-        table.add(QStringLiteral("hid_write"), {ArgKind::Id, ArgKind::Data},
-                  [this](const CommandArgs &a) {
-                      {
-                          const std::lock_guard lock(m_mutex);
-                          ++m_calls;
-                          if (a.id != kDeviceId)
-                              return HostReply::fail(IoError::deviceNotFound());
-                          if (m_writeError)
-                              return HostReply::fail(IoError::other(*m_writeError));
-                      }
-                      onReport(a.data);
-                      return HostReply::ok();
-                  });
-        table.add(QStringLiteral("hid_read"), {ArgKind::Id, ArgKind::Timeout},
-                  [this](const CommandArgs &a) {
-                      std::unique_lock lock(m_mutex);
-                      ++m_calls;
-                      ++m_reads;
-                      if (a.id != kDeviceId)
-                          return HostReply::fail(IoError::deviceNotFound());
-                      // Replies are queued when the request is written, so a short wait is
-                      // enough; an empty queue is a time-out.
-                      m_readable.wait_for(lock, std::chrono::milliseconds(std::min(a.timeout, 50)),
-                                          [this] { return !m_pending.empty(); });
-                      if (m_pending.empty())
-                          return HostReply::ok(Json::array());
-                      const ReadItem item = m_pending.front();
-                      m_pending.pop_front();
-                      return HostReply::ok(item ? bytesToJson(*item) : Json::array());
-                  });
-        table.add(QStringLiteral("hid_close"), {ArgKind::Id}, [this](const CommandArgs &) {
+        table.add(QStringLiteral("hid_write"), { ArgKind::Id, ArgKind::Data },
+            [this](const CommandArgs &a) {
+                {
+                    const std::lock_guard lock(m_mutex);
+                    ++m_calls;
+                    if (a.id != kDeviceId)
+                        return HostReply::fail(IoError::deviceNotFound());
+                    if (m_writeError)
+                        return HostReply::fail(IoError::other(*m_writeError));
+                }
+                onReport(a.data);
+                return HostReply::ok();
+            });
+        table.add(QStringLiteral("hid_read"), { ArgKind::Id, ArgKind::Timeout },
+            [this](const CommandArgs &a) {
+                std::unique_lock lock(m_mutex);
+                ++m_calls;
+                ++m_reads;
+                if (a.id != kDeviceId)
+                    return HostReply::fail(IoError::deviceNotFound());
+                // Replies are queued when the request is written, so a short wait is
+                // enough; an empty queue is a time-out.
+                m_readable.wait_for(lock, std::chrono::milliseconds(std::min(a.timeout, 50)),
+                    [this] { return !m_pending.empty(); });
+                if (m_pending.empty())
+                    return HostReply::ok(Json::array());
+                const ReadItem item = m_pending.front();
+                m_pending.pop_front();
+                return HostReply::ok(item ? bytesToJson(*item) : Json::array());
+            });
+        table.add(QStringLiteral("hid_close"), { ArgKind::Id }, [this](const CommandArgs &) {
             const std::lock_guard lock(m_mutex);
             ++m_calls;
             return HostReply::ok();
         });
-        table.add(QStringLiteral("app_log"), {ArgKind::Msg}, [this](const CommandArgs &a) {
+        table.add(QStringLiteral("app_log"), { ArgKind::Msg }, [this](const CommandArgs &a) {
             const std::lock_guard lock(m_mutex);
             m_logLines.push_back(a.msg);
             return HostReply::ok();
@@ -107,7 +107,7 @@ void FakeProcessor::onReport(const QByteArray &report)
     m_traffic += QStringLiteral(" R") + QString::number(code);
     const Responder responder = m_responder;
     lock.unlock();
-    const std::vector<ReadItem> answer = responder ? responder(frame) : std::vector<ReadItem>{};
+    const std::vector<ReadItem> answer = responder ? responder(frame) : std::vector<ReadItem> {};
     lock.lock();
     m_pending.insert(m_pending.end(), answer.begin(), answer.end());
     m_readable.notify_all();

@@ -6,12 +6,12 @@
 #include <QString>
 
 #include <condition_variable>
-#include <ostream>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace devicetest {
@@ -82,4 +82,3 @@ private:
 QByteArray bytes(std::initializer_list<int> values);
 
 } // namespace devicetest
-

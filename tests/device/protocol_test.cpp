@@ -1,12 +1,11 @@
-#include "fakeprocessor.h"
-#include "scriptedio.h"
-
 #include "device/protocol/bytecodec.h"
 #include "device/protocol/deviceframe.h"
 #include "device/protocol/frameassembler.h"
 #include "device/protocol/framereader.h"
 #include "device/protocol/framewriter.h"
 #include "device/protocol/reportio.h"
+#include "fakeprocessor.h"
+#include "scriptedio.h"
 
 #include <QCoroTask>
 
@@ -35,11 +34,22 @@ QByteArray sequence(int from, int count)
 
 TEST(Base250, WordsRoundTripAndStayBelowMarkers)
 {
-    struct Case { int value; quint8 high; quint8 low; };
+    struct Case
+    {
+        int value;
+        quint8 high;
+        quint8 low;
+    };
     const Case cases[] = {
-        {0, 0, 0}, {249, 0, 249}, {250, 1, 0}, {30100, 120, 100}, {kBase250Max, 249, 249},
+        { 0, 0, 0 },
+        { 249, 0, 249 },
+        { 250, 1, 0 },
+        { 30100, 120, 100 },
+        { kBase250Max, 249, 249 },
         // Out of range values are clamped: a word never produces a marker byte.
-        {kBase250Max + 1, 249, 249}, {70000, 249, 249}, {-5, 0, 0},
+        { kBase250Max + 1, 249, 249 },
+        { 70000, 249, 249 },
+        { -5, 0, 0 },
     };
     for (const Case &c : cases) {
         const auto word = toBase250(c.value);
@@ -54,16 +64,20 @@ TEST(Base250, WordsRoundTripAndStayBelowMarkers)
 
 TEST(FrameChecksum, SumsModulo256AndMapsMarkersToZero)
 {
-    struct Case { QByteArray data; quint8 checksum; };
+    struct Case
+    {
+        QByteArray data;
+        quint8 checksum;
+    };
     const Case cases[] = {
-        {bytes({0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23}), 0xBF},
-        {bytes({252}), 252},
-        {bytes({253}), 0},
-        {bytes({200, 54}), 0},   // 254
-        {bytes({255}), 0},
-        {bytes({200, 56}), 0},   // 256 wraps to 0
-        {bytes({200, 57}), 1},   // 257 wraps to 1
-        {{}, 0},
+        { bytes({ 0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23 }), 0xBF },
+        { bytes({ 252 }), 252 },
+        { bytes({ 253 }), 0 },
+        { bytes({ 200, 54 }), 0 }, // 254
+        { bytes({ 255 }), 0 },
+        { bytes({ 200, 56 }), 0 }, // 256 wraps to 0
+        { bytes({ 200, 57 }), 1 }, // 257 wraps to 1
+        { {}, 0 },
     };
     for (const Case &c : cases)
         EXPECT_EQ(frameChecksum(c.data), c.checksum) << c.data.toHex().toStdString();
@@ -71,29 +85,36 @@ TEST(FrameChecksum, SumsModulo256AndMapsMarkersToZero)
 
 TEST(DeviceFrame, SerializeAppendsChecksumOnlyWhenAsked)
 {
-    const QByteArray request = bytes({0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23});
+    const QByteArray request = bytes({ 0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23 });
     EXPECT_EQ(DeviceFrame(request).serialize(), request + char(0xBF));
-    EXPECT_EQ(DeviceFrame(bytes({255}), false).serialize(), bytes({255}));
+    EXPECT_EQ(DeviceFrame(bytes({ 255 }), false).serialize(), bytes({ 255 }));
     EXPECT_EQ(DeviceFrame(std::nullopt).serialize(), QByteArray());
 }
 
 TEST(DeviceFrame, DeserializeReadsRepliesAndReportsBadOnes)
 {
-    const QByteArray good = devicetest::FakeProcessor::replyFrame(bytes({0, 5, 7}));
+    const QByteArray good = devicetest::FakeProcessor::replyFrame(bytes({ 0, 5, 7 }));
     QByteArray corrupt = good;
     corrupt[4] = char(8);
-    struct Case { const char *name; QByteArray in; bool withChecksum; std::optional<QByteArray> payload; QString error; };
+    struct Case
+    {
+        const char *name;
+        QByteArray in;
+        bool withChecksum;
+        std::optional<QByteArray> payload;
+        QString error;
+    };
     const Case cases[] = {
-        {"reply", good, true, good.mid(2), {}},
-        {"keep-alive led", bytes({255, 1, 2}), true, bytes({255}), {}},
-        {"bad checksum", corrupt, true, {}, QStringLiteral("checksum error")},
-        {"bad checksum unchecked", corrupt, false, corrupt.mid(2), {}},
-        {"wrong start", bytes({0x10, 5, 1, 2, 3}), true, {}, QStringLiteral("invalid frame")},
-        {"empty", {}, true, {}, QStringLiteral("invalid frame")},
-        {"start only", bytes({254}), true, {}, QStringLiteral("invalid frame")},
-        {"length below minimum", bytes({254, 2, 0}), true, {}, QStringLiteral("invalid frame")},
-        {"cut before checksum", good.first(4), true, {}, QStringLiteral("checksum error")},
-        {"too short for payload", bytes({254, 2}), false, QByteArray(), {}},
+        { "reply", good, true, good.mid(2), {} },
+        { "keep-alive led", bytes({ 255, 1, 2 }), true, bytes({ 255 }), {} },
+        { "bad checksum", corrupt, true, {}, QStringLiteral("checksum error") },
+        { "bad checksum unchecked", corrupt, false, corrupt.mid(2), {} },
+        { "wrong start", bytes({ 0x10, 5, 1, 2, 3 }), true, {}, QStringLiteral("invalid frame") },
+        { "empty", {}, true, {}, QStringLiteral("invalid frame") },
+        { "start only", bytes({ 254 }), true, {}, QStringLiteral("invalid frame") },
+        { "length below minimum", bytes({ 254, 2, 0 }), true, {}, QStringLiteral("invalid frame") },
+        { "cut before checksum", good.first(4), true, {}, QStringLiteral("checksum error") },
+        { "too short for payload", bytes({ 254, 2 }), false, QByteArray(), {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,8 +131,13 @@ TEST(DeviceFrame, DeserializeReadsRepliesAndReportsBadOnes)
 
 TEST(ReportIo, WritesFramesAsReportsOfAtMostSixtyBytes)
 {
-    struct Case { int size; std::vector<int> pieces; };
-    const Case cases[] = {{9, {9}}, {60, {60}}, {61, {60, 1}}, {130, {60, 60, 10}}, {120, {60, 60}}};
+    struct Case
+    {
+        int size;
+        std::vector<int> pieces;
+    };
+    const Case cases[] = { { 9, { 9 } }, { 60, { 60 } }, { 61, { 60, 1 } }, { 130, { 60, 60, 10 } },
+        { 120, { 60, 60 } } };
     for (const Case &c : cases) {
         auto io = std::make_shared<ScriptedIo>();
         const QByteArray frame = sequence(1, c.size);
@@ -135,11 +161,12 @@ TEST(ReportIo, WritesFramesAsReportsOfAtMostSixtyBytes)
 TEST(ReportIo, RequestGoesOutAsOneReport)
 {
     auto io = std::make_shared<ScriptedIo>();
-    const QByteArray frame =
-        DeviceFrame(bytes({0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23})).serialize();
+    const QByteArray frame
+        = DeviceFrame(bytes({ 0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23 })).serialize();
     ASSERT_TRUE(QCoro::waitFor(writeReports(io, frame)).isOk());
     ASSERT_EQ(io->writes.size(), 1u);
-    EXPECT_EQ(io->writes[0], bytes({0x01, 0x09, 0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23, 0xBF}));
+    EXPECT_EQ(
+        io->writes[0], bytes({ 0x01, 0x09, 0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23, 0xBF }));
 }
 
 TEST(ReportIo, FailedWriteStopsTheFrame)
@@ -155,22 +182,31 @@ TEST(ReportIo, ReassemblesReplies)
 {
     const QByteArray hundred = devicetest::FakeProcessor::replyFrame(sequence(3, 97));
     ASSERT_EQ(hundred.size(), 100);
-    const QByteArray small = devicetest::FakeProcessor::replyFrame(bytes({0, 4}));
-    const QByteArray interim = devicetest::FakeProcessor::replyFrame(bytes({255, 0}));
+    const QByteArray small = devicetest::FakeProcessor::replyFrame(bytes({ 0, 4 }));
+    const QByteArray interim = devicetest::FakeProcessor::replyFrame(bytes({ 255, 0 }));
 
-    struct Case { const char *name; std::vector<QByteArray> reports; QByteArray frame; int reads; };
+    struct Case
+    {
+        const char *name;
+        std::vector<QByteArray> reports;
+        QByteArray frame;
+        int reads;
+    };
     const Case cases[] = {
-        {"one report", {report(small)}, small, 1},
-        {"keep-alive report skipped", {bytes({1, 1, 255}), report(small)}, small, 2},
-        {"interim reply is a frame", {report(interim), report(small)}, interim, 1},
-        {"two reports from offset 2", {report(hundred.first(60)), report(hundred.mid(60))}, hundred, 2},
-        {"count byte ignored", {bytes({1, 0}) + hundred.first(60), bytes({1, 99}) + hundred.mid(60)}, hundred, 2},
-        {"bytes after the frame dropped", {report(small + bytes({9, 9, 254, 3}))}, small, 1},
-        {"no start byte", {report(bytes({5, 6, 7})), report(small)}, QByteArray(), 1},
-        {"nothing", {}, QByteArray(), 1},
-        {"empty report", {QByteArray(), report(small)}, QByteArray(), 1},
-        {"start byte with zero length", {report(bytes({254, 0, 5}))}, bytes({}), 1},
-        {"start byte last", {report(bytes({7, 254}))}, QByteArray(), 1},
+        { "one report", { report(small) }, small, 1 },
+        { "keep-alive report skipped", { bytes({ 1, 1, 255 }), report(small) }, small, 2 },
+        { "interim reply is a frame", { report(interim), report(small) }, interim, 1 },
+        { "two reports from offset 2", { report(hundred.first(60)), report(hundred.mid(60)) },
+            hundred, 2 },
+        { "count byte ignored",
+            { bytes({ 1, 0 }) + hundred.first(60), bytes({ 1, 99 }) + hundred.mid(60) }, hundred,
+            2 },
+        { "bytes after the frame dropped", { report(small + bytes({ 9, 9, 254, 3 })) }, small, 1 },
+        { "no start byte", { report(bytes({ 5, 6, 7 })), report(small) }, QByteArray(), 1 },
+        { "nothing", {}, QByteArray(), 1 },
+        { "empty report", { QByteArray(), report(small) }, QByteArray(), 1 },
+        { "start byte with zero length", { report(bytes({ 254, 0, 5 })) }, bytes({}), 1 },
+        { "start byte last", { report(bytes({ 7, 254 })) }, QByteArray(), 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +230,7 @@ TEST(ReportIo, TransportErrorAndEndlessKeepAlivesEndTheRead)
 
     auto chatty = std::make_shared<ScriptedIo>();
     for (int i = 0; i < kMaxReportsPerFrame + 10; ++i)
-        chatty->reads.push_back(Result<QByteArray>::ok(bytes({1, 1, 255})));
+        chatty->reads.push_back(Result<QByteArray>::ok(bytes({ 1, 1, 255 })));
     const Result<QByteArray> none = QCoro::waitFor(readFrame(chatty, 800));
     ASSERT_TRUE(none.isOk());
     EXPECT_TRUE(none.value().isEmpty());
@@ -204,7 +240,7 @@ TEST(ReportIo, TransportErrorAndEndlessKeepAlivesEndTheRead)
 TEST(FrameAssembler, NeverGrowsBeyondTheFrameLength)
 {
     FrameAssembler assembler;
-    EXPECT_EQ(assembler.feed(bytes({1, 4, 254, 200, 1, 2})), FrameAssembler::Step::NeedMore);
+    EXPECT_EQ(assembler.feed(bytes({ 1, 4, 254, 200, 1, 2 })), FrameAssembler::Step::NeedMore);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(assembler.feed(report(sequence(0, 60))), FrameAssembler::Step::NeedMore);
     EXPECT_EQ(assembler.feed(report(sequence(0, 60))), FrameAssembler::Step::Complete);
@@ -216,21 +252,21 @@ TEST(FrameReaderWriter, CursorCodecRoundTrips)
     FrameWriter writer;
     writer.writeU8(7);
     writer.writeU16(30100);
-    writer.writeBytes(bytes({1, 2, 3}));
+    writer.writeBytes(bytes({ 1, 2, 3 }));
     writer.advance(2);
     writer.writeU16(250);
-    EXPECT_EQ(writer.bytes(), bytes({7, 120, 100, 1, 2, 3, 0, 0, 1, 0}));
+    EXPECT_EQ(writer.bytes(), bytes({ 7, 120, 100, 1, 2, 3, 0, 0, 1, 0 }));
 
     FrameReader reader(writer.bytes());
     EXPECT_EQ(reader.readU8(), 7);
     EXPECT_EQ(reader.readU16(), 30100);
     EXPECT_EQ(reader.offset(), 3);
-    EXPECT_EQ(reader.readBytes(3), bytes({1, 2, 3}));
+    EXPECT_EQ(reader.readBytes(3), bytes({ 1, 2, 3 }));
     reader.advance(2);
     EXPECT_EQ(reader.readU16(), 250);
     EXPECT_TRUE(reader.atEnd());
     // Past the end: zeros, and the cursor keeps counting.
     EXPECT_EQ(reader.readU16(), 0);
-    EXPECT_EQ(reader.readBytes(2), bytes({0, 0}));
+    EXPECT_EQ(reader.readBytes(2), bytes({ 0, 0 }));
     EXPECT_EQ(reader.offset(), 14);
 }

@@ -1,15 +1,13 @@
-#include "fakeprocessor.h"
-
 #include "device/io/applogger.h"
 #include "device/io/hiddeviceio.h"
 #include "device/io/netdeviceio.h"
+#include "fakeprocessor.h"
 
 #include <QCoroTask>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
 #include <mutex>
 
 using namespace device;
@@ -33,25 +31,29 @@ struct NetHost
                 const std::lock_guard lock(mutex);
                 calls.push_back(std::move(call));
             };
-            table.add(QStringLiteral("net_new"), {ArgKind::Addr, ArgKind::Port}, [this, record](const CommandArgs &a) {
-                record("net_new " + a.addr.toStdString() + ":" + std::to_string(a.port));
-                return socketOk ? HostReply::ok(true) : HostReply::fail(QStringLiteral("refused"));
-            });
-            table.add(QStringLiteral("net_write"), {ArgKind::Data}, [record](const CommandArgs &a) {
-                record("net_write " + a.data.toHex(' ').toStdString());
-                return HostReply::ok();
-            });
-            table.add(QStringLiteral("net_read"), {ArgKind::Timeout}, [this, record](const CommandArgs &a) {
-                record("net_read " + std::to_string(a.timeout));
-                if (readError)
-                    return HostReply::fail(IoError::other(*readError));
-                return HostReply::ok(bytesToJson(bytes({1, 1, 7})));
-            });
+            table.add(QStringLiteral("net_new"), { ArgKind::Addr, ArgKind::Port },
+                [this, record](const CommandArgs &a) {
+                    record("net_new " + a.addr.toStdString() + ":" + std::to_string(a.port));
+                    return socketOk ? HostReply::ok(true)
+                                    : HostReply::fail(QStringLiteral("refused"));
+                });
+            table.add(
+                QStringLiteral("net_write"), { ArgKind::Data }, [record](const CommandArgs &a) {
+                    record("net_write " + a.data.toHex(' ').toStdString());
+                    return HostReply::ok();
+                });
+            table.add(QStringLiteral("net_read"), { ArgKind::Timeout },
+                [this, record](const CommandArgs &a) {
+                    record("net_read " + std::to_string(a.timeout));
+                    if (readError)
+                        return HostReply::fail(IoError::other(*readError));
+                    return HostReply::ok(bytesToJson(bytes({ 1, 1, 7 })));
+                });
             table.add(QStringLiteral("net_close"), {}, [record](const CommandArgs &) {
                 record("net_close");
                 return HostReply::ok();
             });
-            table.add(QStringLiteral("app_log"), {ArgKind::Msg}, [record](const CommandArgs &a) {
+            table.add(QStringLiteral("app_log"), { ArgKind::Msg }, [record](const CommandArgs &a) {
                 record("app_log " + a.msg.toStdString());
                 return HostReply::ok();
             });
@@ -75,7 +77,7 @@ TEST(HidDeviceIo, NothingReachesTheHostBeforeConnect)
     const Result<QByteArray> read = QCoro::waitFor(io.read(100));
     ASSERT_TRUE(read.isOk());
     EXPECT_TRUE(read.value().isEmpty());
-    EXPECT_TRUE(QCoro::waitFor(io.write(bytes({1, 1, 255}), 1000)).isOk());
+    EXPECT_TRUE(QCoro::waitFor(io.write(bytes({ 1, 1, 255 }), 1000)).isOk());
     EXPECT_EQ(processor.hostCallCount(), 0);
 
     EXPECT_TRUE(QCoro::waitFor(io.connect()));
@@ -89,7 +91,7 @@ TEST(HidDeviceIo, ReadsAndWritesThroughTheHost)
     HostBridge bridge(processor.installer());
     HidDeviceIo io(&bridge, FakeProcessor::kDeviceId, 1, 2);
     QCoro::waitFor(io.connect());
-    ASSERT_TRUE(QCoro::waitFor(io.write(bytes({1, 1, 255}), 1000)).isOk());
+    ASSERT_TRUE(QCoro::waitFor(io.write(bytes({ 1, 1, 255 }), 1000)).isOk());
     EXPECT_EQ(processor.keepAliveCount(), 1);
     // Nothing to read within the time-out: nothing.
     const Result<QByteArray> read = QCoro::waitFor(io.read(20));
@@ -102,7 +104,7 @@ TEST(HidDeviceIo, ReadsAndWritesThroughTheHost)
     const Result<QByteArray> lost = QCoro::waitFor(unknown.read(20));
     ASSERT_TRUE(lost.isOk());
     EXPECT_TRUE(lost.value().isEmpty());
-    const Result<void> refused = QCoro::waitFor(unknown.write(bytes({1, 1, 255}), 1000));
+    const Result<void> refused = QCoro::waitFor(unknown.write(bytes({ 1, 1, 255 }), 1000));
     ASSERT_FALSE(refused.isOk());
     EXPECT_EQ(refused.error(), QStringLiteral("DeviceNotFound"));
 
@@ -120,10 +122,10 @@ TEST(NetDeviceIo, ConnectLogsAndOpensTheSocket)
     NetDeviceIo io(&bridge, &logger, QStringLiteral("10.213.0.2"), 4210);
     EXPECT_TRUE(QCoro::waitFor(io.connect()));
     EXPECT_TRUE(io.isConnected());
-    ASSERT_TRUE(QCoro::waitFor(io.write(bytes({1, 1, 255}), 1000)).isOk());
+    ASSERT_TRUE(QCoro::waitFor(io.write(bytes({ 1, 1, 255 }), 1000)).isOk());
     const Result<QByteArray> read = QCoro::waitFor(io.read(300));
     ASSERT_TRUE(read.isOk());
-    EXPECT_EQ(read.value(), bytes({1, 1, 7}));
+    EXPECT_EQ(read.value(), bytes({ 1, 1, 7 }));
     net.readError = QStringLiteral("timed out");
     const Result<QByteArray> failed = QCoro::waitFor(io.read(300));
     ASSERT_FALSE(failed.isOk());
@@ -141,8 +143,9 @@ TEST(NetDeviceIo, ConnectLogsAndOpensTheSocket)
         else
             transport.push_back(call);
     }
-    EXPECT_EQ(transport, (std::vector<std::string>{"net_new 10.213.0.2:4210", "net_write 01 01 ff",
-                                                   "net_read 300", "net_read 300", "net_close"}));
+    EXPECT_EQ(transport,
+        (std::vector<std::string> { "net_new 10.213.0.2:4210", "net_write 01 01 ff", "net_read 300",
+            "net_read 300", "net_close" }));
     const QRegularExpression line(QStringLiteral(
         R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] connecting to 10\.213\.0\.2:4210$)"));
     EXPECT_TRUE(line.match(QString::fromStdString(logLine)).hasMatch()) << logLine;
@@ -170,6 +173,8 @@ TEST(AppLogger, LinesAreSentAfterTheCurrentStep)
     ASSERT_TRUE(QTest::qWaitFor([&] { return processor.logLines().size() == 2; }, 2000));
     const auto lines = processor.logLines();
     EXPECT_EQ(lines[0], QStringLiteral("[Error] lost"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\[[0-9 :.-]{23}\] hello$)")).match(lines[1]).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\[[0-9 :.-]{23}\] hello$)"))
+                    .match(lines[1])
+                    .hasMatch())
         << lines[1].toStdString();
 }

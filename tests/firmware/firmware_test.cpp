@@ -32,7 +32,8 @@ QByteArray le32(quint32 v)
 }
 
 // An image as the firmware tools write it; the CRC covers the data padded to its chunks.
-QByteArray makeImage(const std::vector<SegmentSpec> &segments, const QByteArray &ident = "MZ350 V2.1")
+QByteArray makeImage(
+    const std::vector<SegmentSpec> &segments, const QByteArray &ident = "MZ350 V2.1")
 {
     quint32 total = 0;
     for (const auto &s : segments)
@@ -46,7 +47,7 @@ QByteArray makeImage(const std::vector<SegmentSpec> &segments, const QByteArray 
     for (const auto &s : segments) {
         const quint32 crc = sim::UpdateMode::crc32(s.data) ^ (s.spoilCrc ? 1u : 0u);
         body += char(s.fill) + le32(s.baseAddr) + le32(quint32(s.data.size())) + le32(crc)
-                + le32(quint32(s.data.size())) + s.data;
+            + le32(quint32(s.data.size())) + s.data;
     }
     return header + body;
 }
@@ -63,7 +64,7 @@ QByteArray pattern(int size)
 
 TEST(FirmwareFile, RefusesBrokenImagesWithTheirTexts)
 {
-    const QByteArray good = makeImage({{0x1000, pattern(40)}});
+    const QByteArray good = makeImage({ { 0x1000, pattern(40) } });
     QByteArray wrongSignature = good;
     wrongSignature[1] = 'E';
     QByteArray wrongDigest = good;
@@ -75,11 +76,11 @@ TEST(FirmwareFile, RefusesBrokenImagesWithTheirTexts)
         QByteArray bytes;
         const char *error;
     } cases[] = {
-        {good.left(75), "Invalid firmware file: too small"},
-        {wrongSignature, "Invalid firmware file: wrong signature"},
-        {wrongDigest, "Invalid firmware file: hash verification failed"},
-        {changedHeader, "Invalid firmware file: hash verification failed"},
-        {good.chopped(1), "Invalid firmware file: segment data overflow"},
+        { good.left(75), "Invalid firmware file: too small" },
+        { wrongSignature, "Invalid firmware file: wrong signature" },
+        { wrongDigest, "Invalid firmware file: hash verification failed" },
+        { changedHeader, "Invalid firmware file: hash verification failed" },
+        { good.chopped(1), "Invalid firmware file: segment data overflow" },
     };
     for (const auto &c : cases) {
         const auto parsed = FirmwareFile::parseFile(c.bytes);
@@ -91,7 +92,7 @@ TEST(FirmwareFile, RefusesBrokenImagesWithTheirTexts)
 TEST(FirmwareFile, ReadsSegmentsInFileOrder)
 {
     const auto parsed = FirmwareFile::parseFile(
-        makeImage({{0x1000, pattern(40), 0x11}, {0x8000, pattern(3), 0x22}}, "MZ350"));
+        makeImage({ { 0x1000, pattern(40), 0x11 }, { 0x8000, pattern(3), 0x22 } }, "MZ350"));
     ASSERT_TRUE(std::holds_alternative<FirmwareFile>(parsed));
     const auto &file = std::get<FirmwareFile>(parsed);
     EXPECT_EQ(file.ident, QStringLiteral("MZ350"));
@@ -104,14 +105,14 @@ TEST(FirmwareFile, ReadsSegmentsInFileOrder)
 
 TEST(UpdatePacket, BytesAndDecoding)
 {
-    EXPECT_EQ((UpdatePacket{0, {}}.serialize()), QByteArray::fromHex("78DA0700005901"));
-    const QByteArray withParams = UpdatePacket{164, QByteArray(13, '\x05')}.serialize();
+    EXPECT_EQ((UpdatePacket { 0, {} }.serialize()), QByteArray::fromHex("78DA0700005901"));
+    const QByteArray withParams = UpdatePacket { 164, QByteArray(13, '\x05') }.serialize();
     EXPECT_EQ(withParams.size(), 20);
     const auto decoded = UpdatePacket::deserialize(withParams + QByteArray(44, '\0'));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->command, 164);
     EXPECT_EQ(decoded->params, QByteArray(13, '\x05'));
-    for (const char *hex : {"78DA07000059", "79DA0700005901", "78DA0900005901"})
+    for (const char *hex : { "78DA07000059", "79DA0700005901", "78DA0900005901" })
         EXPECT_FALSE(UpdatePacket::deserialize(QByteArray::fromHex(hex))) << hex;
 }
 
@@ -134,16 +135,16 @@ namespace {
 // The whole flow against the simulated unit waiting for firmware, through the real bridge.
 struct UpdateRig
 {
-    std::shared_ptr<sim::SimProcessor> processor = std::make_shared<sim::SimProcessor>(
-        sim::defaultProcessorState(), sim::modelFieldMap());
+    std::shared_ptr<sim::SimProcessor> processor
+        = std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap());
     std::shared_ptr<sim::SimUsbBackend> backend = std::make_shared<sim::SimUsbBackend>(processor);
-    host::HostBridge bridge{host::programCommands({{}, backend})};
+    host::HostBridge bridge { host::programCommands({ {}, backend }) };
     QByteArray image;
-    FirmwareUpdateFlow flow{&bridge,
-                            [this](QString) -> QCoro::Task<Result<QByteArray>> {
-                                co_return Result<QByteArray>::ok(image);
-                            },
-                            std::chrono::milliseconds(1)};
+    FirmwareUpdateFlow flow { &bridge,
+        [this](QString) -> QCoro::Task<Result<QByteArray>> {
+            co_return Result<QByteArray>::ok(image);
+        },
+        std::chrono::milliseconds(1) };
     std::vector<std::pair<QString, int>> reports;
 
     UpdateRig(bool unitPresent = true)
@@ -165,30 +166,32 @@ struct UpdateRig
 TEST(FirmwareUpdateFlow, UpdatesTheSimulatedUnitAndReportsEveryStage)
 {
     UpdateRig rig;
-    rig.processor->setSkippedPartitions({0x9000});
-    rig.image = makeImage({{0x1000, pattern(2500)}, {0x9000, pattern(500)}, {0x20000, pattern(1000)}});
+    rig.processor->setSkippedPartitions({ 0x9000 });
+    rig.image = makeImage(
+        { { 0x1000, pattern(2500) }, { 0x9000, pattern(500) }, { 0x20000, pattern(1000) } });
     ASSERT_TRUE(rig.run()) << rig.flow.status().toStdString();
     EXPECT_TRUE(rig.processor->updateFinished());
     EXPECT_EQ(rig.flow.status(), QStringLiteral("Firmware update completed successfully"));
     EXPECT_FALSE(rig.flow.isUpdating());
 
     std::vector<std::pair<QString, int>> expected = {
-        {QStringLiteral("Initializing..."), 0},
-        {QStringLiteral("Parsing firmware file"), 0},
-        {QStringLiteral("Checking update mode"), 10},
-        {QStringLiteral("Verifying device model"), 20},
-        {QStringLiteral("Updating partition 1/3"), 30},
+        { QStringLiteral("Initializing..."), 0 },
+        { QStringLiteral("Parsing firmware file"), 0 },
+        { QStringLiteral("Checking update mode"), 10 },
+        { QStringLiteral("Verifying device model"), 20 },
+        { QStringLiteral("Updating partition 1/3"), 30 },
         // T = 4000: the first partition in thirds of its 2500 bytes.
-        {QStringLiteral("Updating partition 1/3"), 42},
-        {QStringLiteral("Updating partition 1/3"), 54}, // (2 / 3 × 2500) / 4000 × 60 rounds down in doubles
-        {QStringLiteral("Updating partition 1/3"), 67},
+        { QStringLiteral("Updating partition 1/3"), 42 },
+        { QStringLiteral("Updating partition 1/3"),
+            54 }, // (2 / 3 × 2500) / 4000 × 60 rounds down in doubles
+        { QStringLiteral("Updating partition 1/3"), 67 },
         // The skipped partition still counts towards the progress.
-        {QStringLiteral("Updating partition 2/3"), 67},
-        {QStringLiteral("Updating partition 3/3"), 75},
-        {QStringLiteral("Updating partition 3/3"), 90},
-        {QStringLiteral("Finalizing update"), 95},
-        {QStringLiteral("Update completed"), 100},
-        {QStringLiteral("Firmware update completed successfully"), 100},
+        { QStringLiteral("Updating partition 2/3"), 67 },
+        { QStringLiteral("Updating partition 3/3"), 75 },
+        { QStringLiteral("Updating partition 3/3"), 90 },
+        { QStringLiteral("Finalizing update"), 95 },
+        { QStringLiteral("Update completed"), 100 },
+        { QStringLiteral("Firmware update completed successfully"), 100 },
     };
     EXPECT_EQ(rig.reports, expected);
 }
@@ -201,12 +204,12 @@ TEST(FirmwareUpdateFlow, FailuresEndTheUpdateWithTheirTexts)
         QByteArray image;
         const char *status;
     } cases[] = {
-        {false, makeImage({{0x1000, pattern(10)}}), "Failed to update: No device found"},
-        {true, pattern(75), "Failed to update: Invalid firmware file: too small"},
-        {true, makeImage({{0x1000, pattern(10)}}, "OTHER-9"),
-         "Failed to update: Firmware model mismatch"},
-        {true, makeImage({{0x1000, pattern(10), 0xff, true}}),
-         "Failed to update: Partition verification fail"},
+        { false, makeImage({ { 0x1000, pattern(10) } }), "Failed to update: No device found" },
+        { true, pattern(75), "Failed to update: Invalid firmware file: too small" },
+        { true, makeImage({ { 0x1000, pattern(10) } }, "OTHER-9"),
+            "Failed to update: Firmware model mismatch" },
+        { true, makeImage({ { 0x1000, pattern(10), 0xff, true } }),
+            "Failed to update: Partition verification fail" },
     };
     for (const auto &c : cases) {
         UpdateRig rig(c.unitPresent);

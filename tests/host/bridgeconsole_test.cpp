@@ -1,9 +1,9 @@
 #include "cli/bridgeconsole.h"
 #include "host/hostcommands.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
+
+#include <gtest/gtest.h>
 
 using namespace host;
 
@@ -14,7 +14,7 @@ std::vector<std::string> runConsole(HostBridge &bridge, const std::vector<std::s
     std::vector<std::string> out;
     QObject context;
     QObject::connect(&bridge, &HostBridge::hostEvent, &context, [&out](const QString &name) {
-        out.push_back(Json{{"event", name.toStdString()}}.dump());
+        out.push_back(Json { { "event", name.toStdString() } }.dump());
     });
     cli::BridgeConsole console(bridge, [&out](const std::string &line) { out.push_back(line); });
     for (const auto &line : lines)
@@ -27,16 +27,17 @@ std::vector<std::string> runConsole(HostBridge &bridge, const std::vector<std::s
 TEST(BridgeConsole, OneLinePerReplyAndBadLinesDoNotStopIt)
 {
     HostBridge bridge(programCommands({}));
-    const auto out = runConsole(bridge, {
-                                            R"({"cmd":"device_model"})",
-                                            R"({"cmd":"Device_model"})",
-                                            "",
-                                            "not json",
-                                            R"({"args":{}})",
-                                            R"({"cmd":"app_log","args":{"msg":""}})",
-                                            R"({"cmd":"app_log","args":{"msg":7}})",
-                                            R"({"cmd":"dev_set_title","args":{"title":"MZ350"}})",
-                                        });
+    const auto out = runConsole(bridge,
+        {
+            R"({"cmd":"device_model"})",
+            R"({"cmd":"Device_model"})",
+            "",
+            "not json",
+            R"({"args":{}})",
+            R"({"cmd":"app_log","args":{"msg":""}})",
+            R"({"cmd":"app_log","args":{"msg":7}})",
+            R"({"cmd":"dev_set_title","args":{"title":"MZ350"}})",
+        });
     ASSERT_EQ(out.size(), 7u);
     EXPECT_EQ(out[0], R"({"ok":"mz350"})");
     EXPECT_EQ(out[1], R"({"error":"command Device_model not found"})");
@@ -51,13 +52,14 @@ TEST(BridgeConsole, OneLinePerReplyAndBadLinesDoNotStopIt)
 TEST(BridgeConsole, EventsArePrintedBeforeTheReplyThatFollowsThem)
 {
     HostBridge bridge([](CommandTable &table, const EventSink &events) {
-        table.add(QStringLiteral("hid_read"), {ArgKind::Id, ArgKind::Timeout},
-                  [events](const CommandArgs &) {
-                      events(QStringLiteral("disconnected"));
-                      return HostReply::fail(IoError::disconnected());
-                  });
+        table.add(QStringLiteral("hid_read"), { ArgKind::Id, ArgKind::Timeout },
+            [events](const CommandArgs &) {
+                events(QStringLiteral("disconnected"));
+                return HostReply::fail(IoError::disconnected());
+            });
     });
-    const auto out = runConsole(bridge, {R"({"cmd":"hid_read","args":{"id":0,"timeout":5}})"});
-    EXPECT_EQ(out, (std::vector<std::string>{R"({"event":"disconnected"})",
-                                             R"({"error":"Disconnected"})"}));
+    const auto out = runConsole(bridge, { R"({"cmd":"hid_read","args":{"id":0,"timeout":5}})" });
+    EXPECT_EQ(out,
+        (std::vector<std::string> {
+            R"({"event":"disconnected"})", R"({"error":"Disconnected"})" }));
 }

@@ -4,7 +4,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
 #include <mutex>
 
 using namespace host;
@@ -47,8 +46,8 @@ HostBridge::Installer journalingCommands(Journal &journal)
 QCoro::Task<> callAndLog(HostBridge &bridge, Journal &journal, QString name)
 {
     const HostReply reply = co_await bridge.call(name);
-    journal.add("reply " + (reply.isOk() ? reply.value().get<std::string>()
-                                          : reply.error().toStdString()));
+    journal.add(
+        "reply " + (reply.isOk() ? reply.value().get<std::string>() : reply.error().toStdString()));
 }
 
 } // namespace
@@ -67,20 +66,19 @@ TEST(HostBridge, RunsCallsOneAtATimeInArrivalOrderOnTheHostThread)
     std::vector<std::string> replies;
     for (const std::string &entry : journal.entries)
         (entry.rfind("reply ", 0) == 0 ? replies : onHost).push_back(entry);
-    EXPECT_EQ(onHost, (std::vector<std::string>{"slow start on host", "slow end", "fast run"}));
-    EXPECT_EQ(replies, (std::vector<std::string>{"reply slow", "reply fast"}));
+    EXPECT_EQ(onHost, (std::vector<std::string> { "slow start on host", "slow end", "fast run" }));
+    EXPECT_EQ(replies, (std::vector<std::string> { "reply slow", "reply fast" }));
 }
 
 TEST(HostBridge, EventRaisedBeforeAReplyArrivesBeforeIt)
 {
     Journal journal;
     HostBridge bridge(journalingCommands(journal));
-    QObject::connect(&bridge, &HostBridge::hostEvent, &bridge, [&journal](const QString &name) {
-        journal.add("event " + name.toStdString());
-    });
+    QObject::connect(&bridge, &HostBridge::hostEvent, &bridge,
+        [&journal](const QString &name) { journal.add("event " + name.toStdString()); });
     QCoro::waitFor(callAndLog(bridge, journal, QStringLiteral("lose")));
-    EXPECT_EQ(journal.entries, (std::vector<std::string>{"lose run", "event disconnected",
-                                                         "reply Disconnected"}));
+    EXPECT_EQ(journal.entries,
+        (std::vector<std::string> { "lose run", "event disconnected", "reply Disconnected" }));
 }
 
 TEST(HostBridge, UnknownCommandRepliesWithError)

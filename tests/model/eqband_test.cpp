@@ -2,7 +2,6 @@
 #include "model/eqband.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace model;
@@ -56,9 +55,9 @@ TEST(EqBand, SnapshotBytes)
         EqBand band;
         Bytes bytes;
     } cases[] = {
-        {bypassedLowShelf(), {1, 242, 3, 0, 0, 244, 255, 100, 0, 40, 0, 1}},
-        {EqBand{}, {0, 0, 0, 0, 0, 0, 0, 100, 0, 40, 0, 0}},
-        {[] {
+        { bypassedLowShelf(), { 1, 242, 3, 0, 0, 244, 255, 100, 0, 40, 0, 1 } },
+        { EqBand {}, { 0, 0, 0, 0, 0, 0, 0, 100, 0, 40, 0, 0 } },
+        { [] {
              EqBand b;
              b.type = 2;
              b.frequency = 220000;
@@ -67,7 +66,7 @@ TEST(EqBand, SnapshotBytes)
              b.sq = 200;
              return b;
          }(),
-         {2, 0x60, 0x5b, 0x03, 0, 120, 0, 0x00, 0x32, 200, 0, 0}},
+            { 2, 0x60, 0x5b, 0x03, 0, 120, 0, 0x00, 0x32, 200, 0, 0 } },
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.band.serialize(), c.bytes);
@@ -79,10 +78,10 @@ TEST(EqBand, SnapshotBytes)
 
 TEST(EqBand, DeserializeOnlyOneMeansBypassed)
 {
-    for (const std::uint8_t flag : Bytes{0, 2, 255}) {
+    for (const std::uint8_t flag : Bytes { 0, 2, 255 }) {
         EqBand band;
         band.setBypassed(true);
-        ASSERT_TRUE(band.deserialize(Bytes{0, 0, 0, 0, 0, 0, 0, 100, 0, 40, 0, flag}));
+        ASSERT_TRUE(band.deserialize(Bytes { 0, 0, 0, 0, 0, 0, 0, 100, 0, 40, 0, flag }));
         EXPECT_FALSE(band.isBypassed()) << static_cast<int>(flag);
     }
 }
@@ -101,8 +100,8 @@ TEST(EqBand, ShortSnapshotLeavesBandUnchanged)
 {
     EqBand band = bypassedLowShelf();
     const EqBand before = band;
-    EXPECT_FALSE(band.deserialize(Bytes{2, 1, 2, 3}));
-    EXPECT_FALSE(band.deserialize(Bytes{}));
+    EXPECT_FALSE(band.deserialize(Bytes { 2, 1, 2, 3 }));
+    EXPECT_FALSE(band.deserialize(Bytes {}));
     EXPECT_EQ(band, before);
 }
 
@@ -115,7 +114,7 @@ TEST(ByteBuffer, LittleEndianRoundTrip)
     out.writeI16(-300);
     out.writeU32(0xA1B2C3D4);
     out.writeI32(-70000);
-    out.write(Bytes{9, 8});
+    out.write(Bytes { 9, 8 });
     out.writeBool(true);
     EXPECT_EQ(out.pos(), 16U);
     const Bytes bytes = out.buffer();
@@ -131,7 +130,7 @@ TEST(ByteBuffer, LittleEndianRoundTrip)
     EXPECT_EQ(in.readI16(), -300);
     EXPECT_EQ(in.readU32(), 0xA1B2C3D4U);
     EXPECT_EQ(in.readI32(), -70000);
-    EXPECT_EQ(in.read(2), (Bytes{9, 8}));
+    EXPECT_EQ(in.read(2), (Bytes { 9, 8 }));
     EXPECT_TRUE(in.readBool());
     EXPECT_FALSE(in.overrun());
 
@@ -145,13 +144,13 @@ TEST(ByteBuffer, SeekBackDoesNotShrinkAndOverrunReadsZero)
     out.writeU32(0x01020304);
     out.seek(1);
     out.writeU8(0xFF);
-    EXPECT_EQ(out.buffer(), (Bytes{4, 0xFF, 2, 1}));
+    EXPECT_EQ(out.buffer(), (Bytes { 4, 0xFF, 2, 1 }));
 
-    ByteBuffer in(Bytes{7});
+    ByteBuffer in(Bytes { 7 });
     EXPECT_EQ(in.readU32(), 7U);
     EXPECT_TRUE(in.overrun());
 
-    ByteBuffer grow(Bytes{});
+    ByteBuffer grow(Bytes {});
     grow.writeU16(0xBEEF);
-    EXPECT_EQ(grow.buffer(), (Bytes{0xEF, 0xBE}));
+    EXPECT_EQ(grow.buffer(), (Bytes { 0xEF, 0xBE }));
 }

@@ -5,10 +5,9 @@
 #include "model/paramfield.h"
 #include "model/recorddebounce.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,12 +22,16 @@ namespace {
 class FakeTime
 {
 public:
-    std::chrono::milliseconds now{5000};
+    std::chrono::milliseconds now { 5000 };
 
     class Timer : public DebounceTimer
     {
     public:
-        explicit Timer(FakeTime &time) : m_time(time) { m_time.m_timers.push_back(this); }
+        explicit Timer(FakeTime &time)
+            : m_time(time)
+        {
+            m_time.m_timers.push_back(this);
+        }
         ~Timer() override { std::erase(m_time.m_timers, this); }
 
         void start(std::chrono::milliseconds interval, std::function<void()> onTick) override
@@ -43,8 +46,8 @@ public:
         bool isActive() const override { return m_active; }
 
         int starts = 0;
-        std::chrono::milliseconds m_interval{0};
-        std::chrono::milliseconds m_next{0};
+        std::chrono::milliseconds m_interval { 0 };
+        std::chrono::milliseconds m_next { 0 };
         std::function<void()> m_onTick;
         bool m_active = false;
 
@@ -93,8 +96,8 @@ struct Counter
         return std::make_unique<EditHistory>(
             [this]() -> Result<EditHistory::Snapshot> {
                 if (failSnapshot)
-                    return Error{"field missing"};
-                return EditHistory::Snapshot{static_cast<std::uint8_t>(value)};
+                    return Error { "field missing" };
+                return EditHistory::Snapshot { static_cast<std::uint8_t>(value) };
             },
             [this](const EditHistory::Snapshot &s) {
                 value = s.at(0);
@@ -115,15 +118,15 @@ TEST(RecordDebounce, FiresOnceAfterTheLatestStart)
         int starts;
         std::chrono::milliseconds quietBefore; // none of these may fire
     } cases[] = {
-        {"one start", 0ms, 1, 1000ms},
-        {"every 500 ms for 5 s", 500ms, 11, 1000ms},
-        {"every 999 ms", 999ms, 4, 1000ms},
-        {"every 10 ms", 10ms, 50, 1000ms},
+        { "one start", 0ms, 1, 1000ms },
+        { "every 500 ms for 5 s", 500ms, 11, 1000ms },
+        { "every 999 ms", 999ms, 4, 1000ms },
+        { "every 10 ms", 10ms, 50, 1000ms },
     };
     for (const auto &c : cases) {
         FakeTime time;
         int calls = 0;
-        std::chrono::milliseconds firedAt{0};
+        std::chrono::milliseconds firedAt { 0 };
         auto timer = time.timer();
         FakeTime::Timer *raw = timer.get();
         RecordDebounce debounce(
@@ -132,7 +135,7 @@ TEST(RecordDebounce, FiresOnceAfterTheLatestStart)
                 firedAt = time.now;
             },
             std::move(timer), time.clock());
-        std::chrono::milliseconds lastStart{0};
+        std::chrono::milliseconds lastStart { 0 };
         for (int i = 0; i < c.starts; ++i) {
             if (i > 0)
                 time.advance(c.startEvery);
@@ -214,12 +217,12 @@ TEST(EditHistory, UndoRedoSequences)
         std::vector<int> applied;
         std::size_t undo, redo;
     } cases[] = {
-        {"empty history ignores undo and redo", "ur", 0, {}, 0, 0},
-        {"baseline alone", "1u", 1, {}, 1, 0},
-        {"undo then redo", "123uur", 2, {2, 1, 2}, 2, 1},
-        {"redo past the end does nothing", "12urr", 2, {1, 2}, 2, 0},
-        {"new record empties redo", "123uu4r", 4, {2, 1}, 2, 0},
-        {"reset forgets everything", "123ux5u", 5, {2}, 1, 0},
+        { "empty history ignores undo and redo", "ur", 0, {}, 0, 0 },
+        { "baseline alone", "1u", 1, {}, 1, 0 },
+        { "undo then redo", "123uur", 2, { 2, 1, 2 }, 2, 1 },
+        { "redo past the end does nothing", "12urr", 2, { 1, 2 }, 2, 0 },
+        { "new record empties redo", "123uu4r", 4, { 2, 1 }, 2, 0 },
+        { "reset forgets everything", "123ux5u", 5, { 2 }, 1, 0 },
     };
     for (const auto &tc : cases) {
         Counter c;
@@ -332,14 +335,14 @@ SnapshotPart wordPart(int &word)
 TEST(PanelHistory, RestoresEveryFieldAndSendsOnTheNextLoopTurn)
 {
     FakeTime time;
-    std::vector<EqBand> bands = {peq(1010, 0), peq(10000, -30)};
+    std::vector<EqBand> bands = { peq(1010, 0), peq(10000, -30) };
     int hpfFreq = 197;
     int updates = 0;
     std::vector<std::function<void()>> posted;
 
     PanelHistoryOptions options;
-    options.fields = {PanelHistory::bandPart(bands[0]), PanelHistory::bandPart(bands[1]),
-                      wordPart(hpfFreq)};
+    options.fields
+        = { PanelHistory::bandPart(bands[0]), PanelHistory::bandPart(bands[1]), wordPart(hpfFreq) };
     options.updateFrequencies = [&] { ++updates; };
     options.post = [&](std::function<void()> job) { posted.push_back(std::move(job)); };
     options.timer = time.timer();
@@ -377,7 +380,7 @@ TEST(PanelHistory, FieldThatCannotEncodeIsAFailedSnapshot)
     std::vector<std::string> warnings;
     EqBand band;
     PanelHistoryOptions options;
-    options.fields = {PanelHistory::bandPart(band), SnapshotPart{}};
+    options.fields = { PanelHistory::bandPart(band), SnapshotPart {} };
     options.warn = [&](const std::string &w) { warnings.push_back(w); };
     PanelHistory history(std::move(options));
     history.addRecord();
@@ -407,7 +410,7 @@ TEST(PanelHistory, ParameterFieldsPassThroughTheirTableCodes)
     hpf->value = 197;
 
     PanelHistoryOptions options;
-    options.fields = {fieldPart(band), fieldPart(hpf)};
+    options.fields = { fieldPart(band), fieldPart(hpf) };
     PanelHistory history(std::move(options));
     history.addRecord();
     band->value.gain = -80;

@@ -60,7 +60,7 @@ TEST(BlockCodec, BandEncodingAndDecoding)
     field.value.setBypassed(true);
     field.value.gain = -12;
     field.value.q = 100;
-    EXPECT_EQ(encodeField(field), (Bytes{0, 0, 120, 86, 0, 238, 0, 16}));
+    EXPECT_EQ(encodeField(field), (Bytes { 0, 0, 120, 86, 0, 238, 0, 16 }));
 
     const struct
     {
@@ -68,16 +68,15 @@ TEST(BlockCodec, BandEncodingAndDecoding)
         bool bypassed;
         std::int32_t frequency;
     } words[] = {
-        {120, 86, true, 1010}, // 30000 + 86
-        {0, 86, false, 1010},
-        {120, 0, true, 100}, // 30000: bypassed at code 0
-        {1, 112, false, 220000},
-        {1, 113, false, 220000}, // code 363, one past the table: its last entry
+        { 120, 86, true, 1010 }, // 30000 + 86
+        { 0, 86, false, 1010 }, { 120, 0, true, 100 }, // 30000: bypassed at code 0
+        { 1, 112, false, 220000 },
+        { 1, 113, false, 220000 }, // code 363, one past the table: its last entry
     };
     for (const auto &w : words) {
         SCOPED_TRACE(w.high * 250 + w.low);
         EqField decoded(0, 0);
-        const Bytes bytes{2, 5, w.high, w.low, 1, 6, 0, 20};
+        const Bytes bytes { 2, 5, w.high, w.low, 1, 6, 0, 20 };
         ASSERT_EQ(decodeField(bytes, decoded), 8u);
         EXPECT_EQ(decoded.value.isBypassed(), w.bypassed);
         EXPECT_EQ(decoded.value.frequency, w.frequency);
@@ -93,7 +92,7 @@ TEST(BlockCodec, QCodesOutsideTheTableKeepTheBandsQ)
     EqField field(0, 0);
     field.value.q = 250;
     field.value.sq = 71;
-    ASSERT_EQ(decodeField(Bytes{0, 102, 0, 86, 1, 0, 0, 200}, field), 8u);
+    ASSERT_EQ(decodeField(Bytes { 0, 102, 0, 86, 1, 0, 0, 200 }, field), 8u);
     EXPECT_EQ(field.value.q, 250);
     EXPECT_EQ(field.value.sq, 71);
     EXPECT_EQ(field.value.frequency, 1010);
@@ -104,29 +103,29 @@ TEST(BlockCodec, OtherKinds)
     LevelField level(4, 0);
     level.num = 77;
     level.phase = 1;
-    EXPECT_EQ(encodeField(level), (Bytes{1, 77}));
+    EXPECT_EQ(encodeField(level), (Bytes { 1, 77 }));
 
     WordField word(3, 20);
     word.value = 5430; // 21 × 250 + 180
-    EXPECT_EQ(encodeField(word), (Bytes{21, 180}));
-    ASSERT_EQ(decodeField(Bytes{2, 3, 99}, word), 2u);
+    EXPECT_EQ(encodeField(word), (Bytes { 21, 180 }));
+    ASSERT_EQ(decodeField(Bytes { 2, 3, 99 }, word), 2u);
     EXPECT_EQ(word.value, 503);
 
     FrequencyField frequency(0, 15);
     frequency.value = 1000; // between entries: snaps up to code 86
-    EXPECT_EQ(encodeField(frequency), (Bytes{0, 86}));
+    EXPECT_EQ(encodeField(frequency), (Bytes { 0, 86 }));
 
     ByteField byte(4, 25);
     byte.value = 200;
-    EXPECT_EQ(encodeField(byte), (Bytes{200}));
+    EXPECT_EQ(encodeField(byte), (Bytes { 200 }));
 
     // Values the block cannot hold are clamped rather than wrapped into other digits.
     word.value = 70000;
-    EXPECT_EQ(encodeField(word), (Bytes{249, 249}));
+    EXPECT_EQ(encodeField(word), (Bytes { 249, 249 }));
     word.value = -5;
-    EXPECT_EQ(encodeField(word), (Bytes{0, 0}));
+    EXPECT_EQ(encodeField(word), (Bytes { 0, 0 }));
     byte.value = 300;
-    EXPECT_EQ(encodeField(byte), (Bytes{255}));
+    EXPECT_EQ(encodeField(byte), (Bytes { 255 }));
 }
 
 TEST(BlockCodec, EverySectionRoundTripsThroughItsBlock)
@@ -141,9 +140,12 @@ TEST(BlockCodec, EverySectionRoundTripsThroughItsBlock)
         EXPECT_EQ(encodeFields(target.root().at(i)), block);
     }
     // Values come back as they were, not only the same bytes.
-    EXPECT_EQ(target.fieldAs<WordField>("lr.compThrsh")->value, source.fieldAs<WordField>("lr.compThrsh")->value);
-    EXPECT_EQ(target.fieldAs<EqField>("center.eq.4")->value, source.fieldAs<EqField>("center.eq.4")->value);
-    EXPECT_EQ(target.fieldAs<LevelField>("rec2.micVol")->num, source.fieldAs<LevelField>("rec2.micVol")->num);
+    EXPECT_EQ(target.fieldAs<WordField>("lr.compThrsh")->value,
+        source.fieldAs<WordField>("lr.compThrsh")->value);
+    EXPECT_EQ(target.fieldAs<EqField>("center.eq.4")->value,
+        source.fieldAs<EqField>("center.eq.4")->value);
+    EXPECT_EQ(target.fieldAs<LevelField>("rec2.micVol")->num,
+        source.fieldAs<LevelField>("rec2.micVol")->num);
 }
 
 TEST(BlockCodec, SubwooferPolarityFollowsThePlaceholderWord)
@@ -151,9 +153,9 @@ TEST(BlockCodec, SubwooferPolarityFollowsThePlaceholderWord)
     ParameterTree tree = createParameterTree();
     Bytes block = encodeFields(*tree.section("subwoofer"));
     block[10] = 0;
-    block[11] = 9;  // _unknown
+    block[11] = 9; // _unknown
     block[12] = 0;
-    block[13] = 1;  // polarity
+    block[13] = 1; // polarity
     decodeFields(block, *tree.section("subwoofer"));
     EXPECT_EQ(tree.fieldAs<WordField>("subwoofer._unknown")->value, 9);
     EXPECT_EQ(tree.fieldAs<WordField>("subwoofer.polarity")->value, 1);
@@ -173,8 +175,10 @@ TEST(BlockCodec, ShortAndLongBlocks)
 
     // Ends inside `input` (offset 124): everything before it decodes, the rest keeps its value.
     EXPECT_EQ(decodeFields(std::span(full).first(125), music), 124u);
-    EXPECT_EQ(tree.fieldAs<EqField>("music.eq.14")->value, other.fieldAs<EqField>("music.eq.14")->value);
-    EXPECT_EQ(tree.fieldAs<WordField>("music.lpfFreq")->value, other.fieldAs<WordField>("music.lpfFreq")->value);
+    EXPECT_EQ(
+        tree.fieldAs<EqField>("music.eq.14")->value, other.fieldAs<EqField>("music.eq.14")->value);
+    EXPECT_EQ(tree.fieldAs<WordField>("music.lpfFreq")->value,
+        other.fieldAs<WordField>("music.lpfFreq")->value);
     EXPECT_EQ(tree.fieldAs<WordField>("music.input")->value, 3);
     EXPECT_EQ(tree.fieldAs<WordField>("music.maxVol")->value, 60);
 

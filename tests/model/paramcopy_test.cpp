@@ -3,9 +3,8 @@
 #include "model/parametertree.h"
 #include "model/reverbpresets.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace model;
 
@@ -74,14 +73,14 @@ TEST(CopyFields, AcceptSeesTheInnermostNamedMember)
     const ParameterTree source = createParameterTree();
     std::vector<std::string> seen;
     const auto copied = copyFields(*destination.section("effect"), *source.section("effect"),
-                                   [&](const ParamField &, std::string_view member) {
-                                       seen.emplace_back(member);
-                                       return member == "revEq";
-                                   });
+        [&](const ParamField &, std::string_view member) {
+            seen.emplace_back(member);
+            return member == "revEq";
+        });
     EXPECT_EQ(seen.size(), 45u);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "revEq"), 5);
     EXPECT_EQ(pathsOf(*destination.section("effect"), copied),
-              (std::vector<std::string>{"revEq.0", "revEq.1", "revEq.2", "revEq.3", "revEq.4"}));
+        (std::vector<std::string> { "revEq.0", "revEq.1", "revEq.2", "revEq.3", "revEq.4" }));
 }
 
 TEST(CopyFields, OnlyMembersBothSidesHave)
@@ -115,11 +114,11 @@ TEST(ReverbPresets, TableAndModelNumbers)
         const char *key;
         std::int32_t hpf, refHDamping, lateDelay, time, space, density, refNum, lateNum;
     } cases[] = {
-        {0, "CUSTOM", 803, 118000, 43, 5430, 57, 65, 30, 80},
-        {1, "ROOM", 803, 78500, 70, 543, 57, 63, 0, 0},
-        {2, "SMALLHALL", 1180, 118000, 20, 630, 57, 65, 30, 80},
-        {3, "BIGHALL", 1610, 78500, 68, 700, 58, 65, 30, 80},
-        {4, "VOICE", 1490, 101000, 68, 575, 59, 62, 0, 80},
+        { 0, "CUSTOM", 803, 118000, 43, 5430, 57, 65, 30, 80 },
+        { 1, "ROOM", 803, 78500, 70, 543, 57, 63, 0, 0 },
+        { 2, "SMALLHALL", 1180, 118000, 20, 630, 57, 65, 30, 80 },
+        { 3, "BIGHALL", 1610, 78500, 68, 700, 58, 65, 30, 80 },
+        { 4, "VOICE", 1490, 101000, 68, 575, 59, 62, 0, 80 },
     };
     const auto value = [](const ParamNode &preset, const char *name) {
         return static_cast<ValueField &>(*preset.fieldAt(name)).value;
@@ -163,16 +162,19 @@ TEST(ListWriteFields, DefaultsAndEffectSelections)
         WriteSelection selection;
         std::vector<std::string> expected;
     } cases[] = {
-        {"subwoofer", {}, join({"hpfSlope", "hpfFreq", "lpfSlope", "lpfFreq"}, bands("eq", 5))},
-        {"lr", {}, join({"hpfSlope", "hpfFreq"}, bands("eq", 10))},
-        {"music", {}, join(bands("eq", 15), {"hpfFreq", "lpfFreq"})},
-        {"rec1", {}, {}},
-        {"effect", reverbWriteSelection(), join({"revHpfFreq", "revLpfFreq"}, bands("revEq", 5))},
-        {"effect", echoWriteSelection(), join({"echoHpfFreq", "echoLpfFreq"}, bands("echoEq", 5))},
-        {"effect", effectWriteSelection(),
-         join({"echoHpfFreq", "echoLpfFreq", "revHpfFreq", "revLpfFreq"}, bands("effEq", 5))},
+        { "subwoofer", {}, join({ "hpfSlope", "hpfFreq", "lpfSlope", "lpfFreq" }, bands("eq", 5)) },
+        { "lr", {}, join({ "hpfSlope", "hpfFreq" }, bands("eq", 10)) },
+        { "music", {}, join(bands("eq", 15), { "hpfFreq", "lpfFreq" }) },
+        { "rec1", {}, {} },
+        { "effect", reverbWriteSelection(),
+            join({ "revHpfFreq", "revLpfFreq" }, bands("revEq", 5)) },
+        { "effect", echoWriteSelection(),
+            join({ "echoHpfFreq", "echoLpfFreq" }, bands("echoEq", 5)) },
+        { "effect", effectWriteSelection(),
+            join({ "echoHpfFreq", "echoLpfFreq", "revHpfFreq", "revLpfFreq" }, bands("effEq", 5)) },
         // A selection that replaces one test keeps the default of the other.
-        {"mic1", {{}, [](const std::string &path) { return path == ".eq.0"; }}, {"hpfFreq", "eq.0"}},
+        { "mic1", { {}, [](const std::string &path) { return path == ".eq.0"; } },
+            { "hpfFreq", "eq.0" } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.section);

@@ -3,7 +3,6 @@
 #include "model/parametertree.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 using namespace model;
@@ -19,9 +18,17 @@ struct SectionCase
 };
 
 const SectionCase kSections[] = {
-    {"music", 0, 20, 130}, {"mic1", 1, 23, 136}, {"mic3", 2, 23, 136}, {"effect", 3, 45, 180},
-    {"lr", 4, 26, 110}, {"surround", 5, 21, 84}, {"center", 6, 21, 82}, {"subwoofer", 7, 27, 82},
-    {"rec1", 8, 8, 16}, {"rec2", 9, 8, 16}, {"system", 10, 41, 82},
+    { "music", 0, 20, 130 },
+    { "mic1", 1, 23, 136 },
+    { "mic3", 2, 23, 136 },
+    { "effect", 3, 45, 180 },
+    { "lr", 4, 26, 110 },
+    { "surround", 5, 21, 84 },
+    { "center", 6, 21, 82 },
+    { "subwoofer", 7, 27, 82 },
+    { "rec1", 8, 8, 16 },
+    { "rec2", 9, 8, 16 },
+    { "system", 10, 41, 82 },
 };
 
 } // namespace
@@ -85,25 +92,26 @@ TEST(ParameterTree, DefaultBlocksHoldTheDefaultsAtTheirOffsets)
     };
     const Spot spots[] = {
         // band 0: PEQ, sq code 0, 25.3 Hz = code 14, gain 0 + 250, q code 16
-        {"music", 0, {0, 0, 0, 14, 1, 0, 0, 16}},
-        {"music", 120, {0, 0, 1, 112, 0, 0, 0, 0, 0, 80}}, // hpf off, lpf 22 kHz = code 362, maxVol 80
-        {"mic1", 122, {0, 0, 0, 10, 0, 1, 0, 1, 0, 0, 0, 0, 0, 80}},
-        {"mic3", 134, {0, 0}},
-        {"effect", 0, {0, 0, 0, 0, 0, 1, 1, 48, 0, 0, 0, 50, 0, 1, 1, 111}}, // 59900 = code 298
-        {"effect", 16, {0, 0, 0, 10, 1, 0, 0, 16}},                         // 23.4 Hz = code 10
-        {"effect", 178, {0, 80}},
-        {"lr", 14, {0, 0, 0, 0, 0, 27, 1, 0, 0, 16}}, // hpf off, band 0 at 32.5 Hz = code 27
-        {"subwoofer", 10, {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 143}}, // hpf 19.7 Hz, lpf 303 Hz
-        {"rec1", 0, {0, 100, 0, 100, 0, 100, 0, 100, 0, 100, 0, 100, 0, 100, 0, 80}},
-        {"system", 0, std::vector<std::uint8_t>(82, 0)},
+        { "music", 0, { 0, 0, 0, 14, 1, 0, 0, 16 } },
+        { "music", 120,
+            { 0, 0, 1, 112, 0, 0, 0, 0, 0, 80 } }, // hpf off, lpf 22 kHz = code 362, maxVol 80
+        { "mic1", 122, { 0, 0, 0, 10, 0, 1, 0, 1, 0, 0, 0, 0, 0, 80 } },
+        { "mic3", 134, { 0, 0 } },
+        { "effect", 0, { 0, 0, 0, 0, 0, 1, 1, 48, 0, 0, 0, 50, 0, 1, 1, 111 } }, // 59900 = code 298
+        { "effect", 16, { 0, 0, 0, 10, 1, 0, 0, 16 } }, // 23.4 Hz = code 10
+        { "effect", 178, { 0, 80 } },
+        { "lr", 14, { 0, 0, 0, 0, 0, 27, 1, 0, 0, 16 } }, // hpf off, band 0 at 32.5 Hz = code 27
+        { "subwoofer", 10, { 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 143 } }, // hpf 19.7 Hz, lpf 303 Hz
+        { "rec1", 0, { 0, 100, 0, 100, 0, 100, 0, 100, 0, 100, 0, 100, 0, 100, 0, 80 } },
+        { "system", 0, std::vector<std::uint8_t>(82, 0) },
     };
     for (const Spot &spot : spots) {
         SCOPED_TRACE(std::string(spot.section) + " @" + std::to_string(spot.offset));
         const Bytes block = encodeFields(*tree.section(spot.section));
         ASSERT_LE(spot.offset + spot.bytes.size(), block.size());
         EXPECT_EQ(Bytes(block.begin() + static_cast<long>(spot.offset),
-                        block.begin() + static_cast<long>(spot.offset + spot.bytes.size())),
-                  spot.bytes);
+                      block.begin() + static_cast<long>(spot.offset + spot.bytes.size())),
+            spot.bytes);
     }
 }
 
@@ -115,9 +123,16 @@ TEST(ParameterTree, DefaultBandsFollowTheSectionTables)
         const char *path;
         std::int32_t frequency;
     } cases[] = {
-        {"music.eq.0", 253}, {"music.eq.14", 160000}, {"mic3.eq.7", 6300}, {"lr.eq.9", 160000},
-        {"surround.eq.0", 579}, {"center.eq.6", 160000}, {"subwoofer.eq.4", 2500},
-        {"effect.echoEq.0", 234}, {"effect.revEq.2", 6180}, {"effect.effEq.4", 163000},
+        { "music.eq.0", 253 },
+        { "music.eq.14", 160000 },
+        { "mic3.eq.7", 6300 },
+        { "lr.eq.9", 160000 },
+        { "surround.eq.0", 579 },
+        { "center.eq.6", 160000 },
+        { "subwoofer.eq.4", 2500 },
+        { "effect.echoEq.0", 234 },
+        { "effect.revEq.2", 6180 },
+        { "effect.effEq.4", 163000 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
@@ -151,10 +166,14 @@ TEST(ParameterTree, PathLookup)
         int menuIdx;
         FieldType type;
     } found[] = {
-        {"music.eq.3", 0, 3, FieldType::Eq},      {"music.hpfFreq", 0, 15, FieldType::Word},
-        {"mic1.eq.0", 1, 1, FieldType::Eq},       {"system.mode", 10, 4, FieldType::Word},
-        {"subwoofer._unknown", 7, -1, FieldType::Word}, {"subwoofer.polarity", 7, 6, FieldType::Word},
-        {"lr.mic2VolNum", 4, 25, FieldType::Byte}, {"effect.revLateVol", 3, 25, FieldType::Level},
+        { "music.eq.3", 0, 3, FieldType::Eq },
+        { "music.hpfFreq", 0, 15, FieldType::Word },
+        { "mic1.eq.0", 1, 1, FieldType::Eq },
+        { "system.mode", 10, 4, FieldType::Word },
+        { "subwoofer._unknown", 7, -1, FieldType::Word },
+        { "subwoofer.polarity", 7, 6, FieldType::Word },
+        { "lr.mic2VolNum", 4, 25, FieldType::Byte },
+        { "effect.revLateVol", 3, 25, FieldType::Level },
     };
     for (const auto &c : found) {
         SCOPED_TRACE(c.path);
@@ -165,8 +184,8 @@ TEST(ParameterTree, PathLookup)
         EXPECT_EQ(field->ftype(), c.type);
         EXPECT_EQ(field->hash(), (c.menu << 8) | c.menuIdx);
     }
-    for (const char *path : {"music.eq.15", "music.eq.", "music.", "nosuch", "music.eq.x", "music.eq.-1",
-                             "music.hpfFreq.x", "music.eq", "", ".music.eq.0"}) {
+    for (const char *path : { "music.eq.15", "music.eq.", "music.", "nosuch", "music.eq.x",
+             "music.eq.-1", "music.hpfFreq.x", "music.eq", "", ".music.eq.0" }) {
         EXPECT_FALSE(tree.field(path)) << path;
     }
     EXPECT_TRUE(tree.root().find("music.eq")->isList());
@@ -176,18 +195,23 @@ TEST(ParameterTree, WalkPathsFollowTheGivenName)
 {
     const ParameterTree tree = createParameterTree();
     std::vector<std::string> named;
-    forEachField(*tree.section("music"), [&](const FieldPtr &, const std::string &path) { named.push_back(path); }, "music");
+    forEachField(
+        *tree.section("music"),
+        [&](const FieldPtr &, const std::string &path) { named.push_back(path); }, "music");
     ASSERT_EQ(named.size(), 20u);
     EXPECT_EQ(named[0], "music.eq.0");
     EXPECT_EQ(named[14], "music.eq.14");
     EXPECT_EQ(named[15], "music.hpfFreq");
     std::vector<std::string> unnamed;
-    forEachField(*tree.section("music"), [&](const FieldPtr &, const std::string &path) { unnamed.push_back(path); }, "");
+    forEachField(
+        *tree.section("music"),
+        [&](const FieldPtr &, const std::string &path) { unnamed.push_back(path); }, "");
     EXPECT_EQ(unnamed[3], ".eq.3");
     EXPECT_EQ(unnamed[15], ".hpfFreq");
 
     std::set<std::string> paths;
-    forEachField(tree.root(), [&](const FieldPtr &, const std::string &path) { paths.insert(path); });
+    forEachField(
+        tree.root(), [&](const FieldPtr &, const std::string &path) { paths.insert(path); });
     EXPECT_EQ(paths.size(), 263u); // every path unique
 }
 
@@ -207,9 +231,9 @@ TEST(ParameterTree, CompressorThresholdsAreStoredNegated)
     EXPECT_EQ(thresholds, 6);
 
     auto field = tree.fieldAs<WordField>("lr.compThrsh");
-    EXPECT_EQ(decodeField(std::vector<std::uint8_t>{0, 20}, *field), 2u);
+    EXPECT_EQ(decodeField(std::vector<std::uint8_t> { 0, 20 }, *field), 2u);
     EXPECT_EQ(field->value, -20);
-    EXPECT_EQ(encodeField(*field), (Bytes{0, 20}));
+    EXPECT_EQ(encodeField(*field), (Bytes { 0, 20 }));
 }
 
 TEST(ParameterTree, SpeakerPresetSection)

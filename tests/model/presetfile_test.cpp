@@ -2,15 +2,13 @@
 #include "model/presetfile.h"
 #include "model/treejson.h"
 
-#include <nlohmann/json.hpp>
-#include <zip.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <zip.h>
 
 using namespace model;
 
@@ -76,8 +74,9 @@ std::vector<EntryInfo> listArchive(const Bytes &bytes)
     for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
         zip_stat_t stat;
         zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
-        EntryInfo info{stat.name, stat.size, stat.comp_method, 0, 0, stat.mtime};
-        zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &info.opsys, &info.attributes);
+        EntryInfo info { stat.name, stat.size, stat.comp_method, 0, 0, stat.mtime };
+        zip_file_get_external_attributes(
+            archive, static_cast<zip_uint64_t>(i), 0, &info.opsys, &info.attributes);
         out.push_back(info);
     }
     zip_discard(archive);
@@ -121,9 +120,9 @@ void fill(const ParamNode &subtree, int seed)
     });
 }
 
-const char *kSectionEntries[] = {"Music", "Mic1", "Mic3", "Effect", "LR", "Surround", "Center",
-                                 "Subwoofer", "Rec1", "Rec2", "System"};
-const std::uint64_t kSectionSizes[] = {130, 136, 136, 180, 110, 84, 82, 82, 16, 16, 82};
+const char *kSectionEntries[] = { "Music", "Mic1", "Mic3", "Effect", "LR", "Surround", "Center",
+    "Subwoofer", "Rec1", "Rec2", "System" };
+const std::uint64_t kSectionSizes[] = { 130, 136, 136, 180, 110, 84, 82, 82, 16, 16, 82 };
 
 Entries defaultSections()
 {
@@ -143,7 +142,7 @@ TEST(PresetFile, WrittenLayout)
     ASSERT_TRUE(bytes) << bytes.error();
     const auto outer = listArchive(*bytes);
     ASSERT_EQ(outer.size(), 4u);
-    const char *names[] = {"[Metadata]", "DeviceInfo/", "DeviceInfo/0", "DeviceInfo/1"};
+    const char *names[] = { "[Metadata]", "DeviceInfo/", "DeviceInfo/0", "DeviceInfo/1" };
     for (std::size_t i = 0; i < outer.size(); ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(outer[i].name, names[i]);
@@ -155,7 +154,7 @@ TEST(PresetFile, WrittenLayout)
         EXPECT_LE(outer[i].mtime, std::time(nullptr) + 2);
     }
     EXPECT_EQ(entryOf(*bytes, "[Metadata]"), text(R"({"version":1,"code":"tw-h73"})"));
-    for (const char *nestedName : {"DeviceInfo/0", "DeviceInfo/1"}) {
+    for (const char *nestedName : { "DeviceInfo/0", "DeviceInfo/1" }) {
         SCOPED_TRACE(nestedName);
         const auto nested = listArchive(entryOf(*bytes, nestedName));
         ASSERT_EQ(nested.size(), 11u);
@@ -215,17 +214,18 @@ TEST(PresetFile, ReadsArchivesRecompressedByAnotherTool)
     std::reverse(sections.begin(), sections.end());
     sections.emplace_back("notes.txt", text("ignored"));
     const Bytes nested = zipDeflated(sections);
-    const Bytes file = zipDeflated({{"DeviceInfo/", {}}, {"DeviceInfo/1", nested}, {"DeviceInfo/0", nested},
-                                    {"[Metadata]", text(R"({"version":1,"code":"tw-h73"})")},
-                                    {"extra/", {}}});
+    const Bytes file = zipDeflated(
+        { { "DeviceInfo/", {} }, { "DeviceInfo/1", nested }, { "DeviceInfo/0", nested },
+            { "[Metadata]", text(R"({"version":1,"code":"tw-h73"})") }, { "extra/", {} } });
     ASSERT_EQ(listArchive(file)[1].method, ZIP_CM_DEFLATE);
     auto read = readPresetFile(file);
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(toJson(read->sing), toJson(sing));
     EXPECT_EQ(toJson(read->dance), toJson(sing));
 
-    const Bytes speaker = zipDeflated({{"[Metadata]", text(R"({"code":"tw-h73","version":1.0})")},
-                                       {"SpeakerEffect", encodeFields(createSpeakerPresetSection())}});
+    const Bytes speaker
+        = zipDeflated({ { "[Metadata]", text(R"({"code":"tw-h73","version":1.0})") },
+            { "SpeakerEffect", encodeFields(createSpeakerPresetSection()) } });
     EXPECT_TRUE(readSpeakerPresetFile(speaker));
 }
 
@@ -241,8 +241,8 @@ TEST(PresetFile, MissingOrShortSectionsKeepTheDefaults)
     // "music" in lower case is not "Music": names match exactly.
     sections.emplace_back("lr", encodeFields(*filled.section("lr")));
     const Bytes nested = zipDeflated(sections);
-    const Bytes file = zipDeflated({{"[Metadata]", text(R"({"version":1,"code":"tw-h73"})")},
-                                    {"DeviceInfo/0", nested}, {"DeviceInfo/1", nested}});
+    const Bytes file = zipDeflated({ { "[Metadata]", text(R"({"version":1,"code":"tw-h73"})") },
+        { "DeviceInfo/0", nested }, { "DeviceInfo/1", nested } });
     auto read = readPresetFile(file);
     ASSERT_TRUE(read) << read.error();
     const ParameterTree defaults = createParameterTree();
@@ -250,7 +250,7 @@ TEST(PresetFile, MissingOrShortSectionsKeepTheDefaults)
     EXPECT_EQ(toJson(*read->sing.section("lr")), toJson(*defaults.section("lr")));
     EXPECT_EQ(toJson(*read->sing.section("system")), toJson(*defaults.section("system")));
     EXPECT_EQ(read->sing.fieldAs<WordField>("effect.echoHpfFreq")->value,
-              filled.fieldAs<WordField>("effect.echoHpfFreq")->value);
+        filled.fieldAs<WordField>("effect.echoHpfFreq")->value);
     EXPECT_EQ(read->sing.fieldAs<WordField>("effect.echoLpfFreq")->value, 202000);
 }
 
@@ -264,52 +264,76 @@ TEST(PresetFile, ErrorTexts)
         Bytes file;
         std::string error; // a trailing '*' matches any rest
     } cases[] = {
-        {"not a zip", text("PK\3\4 certainly not an archive"), "Not a zip archive"},
-        {"empty", {}, "Not a zip archive"},
-        {"no metadata", zipDeflated({{"DeviceInfo/0", nested}, {"DeviceInfo/1", nested}}), "Invalid metadata"},
-        {"null metadata", zipDeflated({{"[Metadata]", text("null")}, {"DeviceInfo/0", nested}}), "Invalid metadata"},
-        {"metadata not JSON", zipDeflated({{"[Metadata]", text("{version:1}")}}), "[json.exception.parse_error.101]*"},
-        {"version 2", zipDeflated({{"[Metadata]", text(R"({"version":2,"code":"tw-h73"})")}}), "invalid version or code"},
-        {"version as text", zipDeflated({{"[Metadata]", text(R"({"version":"1","code":"tw-h73"})")}}), "invalid version or code"},
-        {"other code", zipDeflated({{"[Metadata]", text(R"({"version":1,"code":"tw-h74"})")}}), "invalid version or code"},
-        {"no code", zipDeflated({{"[Metadata]", text(R"({"version":1})")}}), "invalid version or code"},
-        {"array metadata", zipDeflated({{"[Metadata]", text("[1]")}}), "invalid version or code"},
-        {"no DeviceInfo/1", zipDeflated({{"[Metadata]", goodMeta}, {"DeviceInfo/0", nested}}), "Invalid data"},
-        {"no DeviceInfo/0", zipDeflated({{"[Metadata]", goodMeta}, {"DeviceInfo/1", nested}}), "Invalid data"},
-        {"nested not a zip", zipDeflated({{"[Metadata]", goodMeta}, {"DeviceInfo/0", text("junk")}, {"DeviceInfo/1", nested}}),
-         "Not a zip archive"},
-        {"section too long", zipDeflated({{"[Metadata]", goodMeta}, {"DeviceInfo/0", zipDeflated({{"Music", Bytes(2000, 0)}})},
-                                          {"DeviceInfo/1", nested}}),
-         "Invalid data"},
-        {"nested too long", zipDeflated({{"[Metadata]", goodMeta}, {"DeviceInfo/0", Bytes(40000, 0)}, {"DeviceInfo/1", nested}}),
-         "Invalid data"},
+        { "not a zip", text("PK\3\4 certainly not an archive"), "Not a zip archive" },
+        { "empty", {}, "Not a zip archive" },
+        { "no metadata", zipDeflated({ { "DeviceInfo/0", nested }, { "DeviceInfo/1", nested } }),
+            "Invalid metadata" },
+        { "null metadata",
+            zipDeflated({ { "[Metadata]", text("null") }, { "DeviceInfo/0", nested } }),
+            "Invalid metadata" },
+        { "metadata not JSON", zipDeflated({ { "[Metadata]", text("{version:1}") } }),
+            "[json.exception.parse_error.101]*" },
+        { "version 2", zipDeflated({ { "[Metadata]", text(R"({"version":2,"code":"tw-h73"})") } }),
+            "invalid version or code" },
+        { "version as text",
+            zipDeflated({ { "[Metadata]", text(R"({"version":"1","code":"tw-h73"})") } }),
+            "invalid version or code" },
+        { "other code", zipDeflated({ { "[Metadata]", text(R"({"version":1,"code":"tw-h74"})") } }),
+            "invalid version or code" },
+        { "no code", zipDeflated({ { "[Metadata]", text(R"({"version":1})") } }),
+            "invalid version or code" },
+        { "array metadata", zipDeflated({ { "[Metadata]", text("[1]") } }),
+            "invalid version or code" },
+        { "no DeviceInfo/1",
+            zipDeflated({ { "[Metadata]", goodMeta }, { "DeviceInfo/0", nested } }),
+            "Invalid data" },
+        { "no DeviceInfo/0",
+            zipDeflated({ { "[Metadata]", goodMeta }, { "DeviceInfo/1", nested } }),
+            "Invalid data" },
+        { "nested not a zip",
+            zipDeflated({ { "[Metadata]", goodMeta }, { "DeviceInfo/0", text("junk") },
+                { "DeviceInfo/1", nested } }),
+            "Not a zip archive" },
+        { "section too long",
+            zipDeflated({ { "[Metadata]", goodMeta },
+                { "DeviceInfo/0", zipDeflated({ { "Music", Bytes(2000, 0) } }) },
+                { "DeviceInfo/1", nested } }),
+            "Invalid data" },
+        { "nested too long",
+            zipDeflated({ { "[Metadata]", goodMeta }, { "DeviceInfo/0", Bytes(40000, 0) },
+                { "DeviceInfo/1", nested } }),
+            "Invalid data" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto read = readPresetFile(c.file);
         ASSERT_FALSE(read);
         if (c.error.back() == '*')
-            EXPECT_EQ(read.error().substr(0, c.error.size() - 1), c.error.substr(0, c.error.size() - 1)) << read.error();
+            EXPECT_EQ(
+                read.error().substr(0, c.error.size() - 1), c.error.substr(0, c.error.size() - 1))
+                << read.error();
         else
             EXPECT_EQ(read.error(), c.error);
     }
 
-    const auto speaker = readSpeakerPresetFile(zipDeflated({{"[Metadata]", goodMeta}, {"speakereffect", Bytes(84, 0)}}));
+    const auto speaker = readSpeakerPresetFile(
+        zipDeflated({ { "[Metadata]", goodMeta }, { "speakereffect", Bytes(84, 0) } }));
     ASSERT_FALSE(speaker);
     EXPECT_EQ(speaker.error(), "Invalid data");
-    EXPECT_EQ(readSpeakerPresetFile(zipDeflated({{"SpeakerEffect", Bytes(84, 0)}})).error(), "Invalid metadata");
+    EXPECT_EQ(readSpeakerPresetFile(zipDeflated({ { "SpeakerEffect", Bytes(84, 0) } })).error(),
+        "Invalid metadata");
 }
 
 // A small archive whose entry expands to 16 MiB is refused from its size, without inflating it.
 TEST(PresetFile, OversizedEntriesAreRefusedBeforeReading)
 {
-    const Bytes bomb = zipDeflated({{"[Metadata]", Bytes(16 << 20, ' ')}});
+    const Bytes bomb = zipDeflated({ { "[Metadata]", Bytes(16 << 20, ' ') } });
     ASSERT_LT(bomb.size(), 50000u);
     EXPECT_EQ(readPresetFile(bomb).error(), "Invalid data");
 
     // The same when the archive lies about the size: patch the 1 MiB down to 16 bytes in both
     // the local header and the central directory; the read stops at the limit.
-    Bytes lying = zipDeflated({{"[Metadata]", Bytes(1 << 20, ' ')}});
+    Bytes lying = zipDeflated({ { "[Metadata]", Bytes(1 << 20, ' ') } });
     const auto patch = [&](std::size_t at) {
         lying[at] = 16;
         lying[at + 1] = lying[at + 2] = lying[at + 3] = 0;
@@ -330,12 +354,12 @@ TEST(PresetFile, ContainerReplacesEntriesAndAddsFoldersOnce)
     container.write("a/b/c", text("1"));
     container.write("a/d", text("2"));
     container.write("a/b/c", text("3"));
-    EXPECT_EQ(container.names(), (std::vector<std::string>{"a/", "a/b/", "a/b/c", "a/d"}));
+    EXPECT_EQ(container.names(), (std::vector<std::string> { "a/", "a/b/", "a/b/c", "a/d" }));
     const auto bytes = container.buffer();
     ASSERT_TRUE(bytes);
     auto loaded = ProfileContainer::load(*bytes);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->names(), (std::vector<std::string>{"a/", "a/b/", "a/b/c", "a/d"}));
+    EXPECT_EQ(loaded->names(), (std::vector<std::string> { "a/", "a/b/", "a/b/c", "a/d" }));
     EXPECT_EQ(**loaded->read("a/b/c"), text("3"));
     EXPECT_FALSE(loaded->read("A/B/C")->has_value());
     auto metadata = loaded->readMetadata("a/b/c");

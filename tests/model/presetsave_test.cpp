@@ -2,11 +2,9 @@
 #include "model/presetfile.h"
 #include "model/treejson.h"
 
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace model;
 namespace fs = std::filesystem;
@@ -19,8 +17,10 @@ class PresetSave : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("mz350-presetsave-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
-                                             + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path()
+            / ("mz350-presetsave-"
+                + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -57,7 +57,7 @@ TEST_F(PresetSave, SaveAndOpenBothFileTypes)
     ASSERT_TRUE(section) << section.error();
     EXPECT_EQ(toJson(*section), toJson(speaker));
     // No temporary file is left behind.
-    EXPECT_EQ(files(), (std::vector<std::string>{"a.sp", "b.se"}));
+    EXPECT_EQ(files(), (std::vector<std::string> { "a.sp", "b.se" }));
 }
 
 TEST_F(PresetSave, FailedSaveLeavesTheOldFile)
@@ -69,24 +69,28 @@ TEST_F(PresetSave, FailedSaveLeavesTheOldFile)
 
     // The target is a folder: the new file cannot take its place; nothing is left over.
     fs::create_directories(m_dir / "folder.sp" / "inside");
-    const auto intoFolder = savePresetFile(m_dir / "folder.sp", createParameterTree(), createParameterTree());
+    const auto intoFolder
+        = savePresetFile(m_dir / "folder.sp", createParameterTree(), createParameterTree());
     ASSERT_FALSE(intoFolder);
     EXPECT_NE(intoFolder.error().find("cannot write"), std::string::npos) << intoFolder.error();
     EXPECT_TRUE(fs::is_directory(m_dir / "folder.sp" / "inside"));
 
-    const auto noFolder = savePresetFile(m_dir / "missing" / "x.sp", createParameterTree(), createParameterTree());
+    const auto noFolder
+        = savePresetFile(m_dir / "missing" / "x.sp", createParameterTree(), createParameterTree());
     ASSERT_FALSE(noFolder);
-    EXPECT_NE(noFolder.error().find("No such file or directory"), std::string::npos) << noFolder.error();
+    EXPECT_NE(noFolder.error().find("No such file or directory"), std::string::npos)
+        << noFolder.error();
 
     EXPECT_EQ(*readWholeFile(target, 1 << 20), *before);
-    EXPECT_EQ(files(), (std::vector<std::string>{"folder.sp", "keep.sp"}));
+    EXPECT_EQ(files(), (std::vector<std::string> { "folder.sp", "keep.sp" }));
 }
 
 TEST_F(PresetSave, OpenErrors)
 {
     const auto missing = openPresetFile(m_dir / "none.sp");
     ASSERT_FALSE(missing);
-    EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos) << missing.error();
+    EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos)
+        << missing.error();
 
     // Larger than any preset file could be: refused from its size.
     {

@@ -6,11 +6,12 @@
 
 namespace {
 
-std::atomic<LogCapture *> g_active{nullptr};
+std::atomic<LogCapture *> g_active { nullptr };
 
 } // namespace
 
-LogCapture::LogCapture(std::string category) : m_category(std::move(category))
+LogCapture::LogCapture(std::string category)
+    : m_category(std::move(category))
 {
     g_active = this;
     m_previous = qInstallMessageHandler(&LogCapture::handle);
@@ -34,5 +35,5 @@ void LogCapture::handle(QtMsgType type, const QMessageLogContext &context, const
     if (!self || !context.category || self->m_category != context.category)
         return;
     const std::lock_guard lock(self->m_mutex);
-    self->m_lines.push_back({type, text.toStdString()});
+    self->m_lines.push_back({ type, text.toStdString() });
 }

@@ -1,22 +1,19 @@
 // Multicast discovery: address filtering and failures anywhere, the real exchange between
 // network namespaces joined by veth pairs (root only).
-#include "logcapture.h"
-#include "netnamespaces.h"
-
 #include "host/commandtable.h"
 #include "host/net/netdiscovery.h"
 #include "host/net/nettransport.h"
-
-#include <gtest/gtest.h>
+#include "logcapture.h"
+#include "netnamespaces.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace host;
 
@@ -45,31 +42,29 @@ TEST(NetDiscovery, SkipsLoopbackAndLinkLocalAddressesOnly)
         quint32 address;
         bool probed;
     };
-    for (const Case &c : {Case{ipv4Address(127, 0, 0, 1), false},
-                          Case{ipv4Address(127, 255, 255, 254), false},
-                          Case{ipv4Address(169, 254, 0, 1), false},
-                          Case{ipv4Address(169, 254, 255, 255), false},
-                          Case{ipv4Address(126, 255, 255, 255), true},
-                          Case{ipv4Address(128, 0, 0, 1), true},
-                          Case{ipv4Address(169, 253, 0, 1), true},
-                          Case{ipv4Address(169, 255, 0, 1), true},
-                          Case{ipv4Address(10, 213, 0, 1), true}}) {
+    for (const Case &c : { Case { ipv4Address(127, 0, 0, 1), false },
+             Case { ipv4Address(127, 255, 255, 254), false },
+             Case { ipv4Address(169, 254, 0, 1), false },
+             Case { ipv4Address(169, 254, 255, 255), false },
+             Case { ipv4Address(126, 255, 255, 255), true },
+             Case { ipv4Address(128, 0, 0, 1), true }, Case { ipv4Address(169, 253, 0, 1), true },
+             Case { ipv4Address(169, 255, 0, 1), true },
+             Case { ipv4Address(10, 213, 0, 1), true } }) {
         EXPECT_EQ(isDiscoveryAddress(c.address), c.probed)
-            << Ipv4Endpoint{c.address, 0}.addressText().toStdString();
+            << Ipv4Endpoint { c.address, 0 }.addressText().toStdString();
     }
 }
 
 TEST(NetDiscovery, FailsWithFixedTextsWhenNothingCanBeTried)
 {
     LogCapture log("app.io.net");
-    EXPECT_EQ(ioList(withAddresses(std::nullopt)),
-              HostReply::fail(QStringLiteral("other error")));
+    EXPECT_EQ(ioList(withAddresses(std::nullopt)), HostReply::fail(QStringLiteral("other error")));
     // Only loopback and link-local addresses: nothing is sent and nobody is waited for.
-    EXPECT_EQ(ioList(withAddresses(std::vector{ipv4Address(127, 0, 0, 1),
-                                               ipv4Address(169, 254, 10, 20)})),
-              HostReply::fail(QStringLiteral("No response on any interface after attempt")));
-    EXPECT_EQ(ioList(withAddresses(std::vector<quint32>{})),
-              HostReply::fail(QStringLiteral("No response on any interface after attempt")));
+    EXPECT_EQ(ioList(withAddresses(
+                  std::vector { ipv4Address(127, 0, 0, 1), ipv4Address(169, 254, 10, 20) })),
+        HostReply::fail(QStringLiteral("No response on any interface after attempt")));
+    EXPECT_EQ(ioList(withAddresses(std::vector<quint32> {})),
+        HostReply::fail(QStringLiteral("No response on any interface after attempt")));
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -97,9 +92,8 @@ public:
         // Shared: a thread that starts too late must still find its promise.
         const auto ready = std::make_shared<std::promise<void>>();
         auto isReady = ready->get_future();
-        m_thread = NetNamespaces::startIn(ns, [this, interfaceAddress, ready] {
-            listen(interfaceAddress, *ready);
-        });
+        m_thread = NetNamespaces::startIn(
+            ns, [this, interfaceAddress, ready] { listen(interfaceAddress, *ready); });
         if (isReady.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
             ADD_FAILURE() << "listener in " << ns << " did not start";
     }
@@ -121,18 +115,16 @@ private:
     void listen(quint32 interfaceAddress, std::promise<void> &ready)
     {
         const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in any{};
+        sockaddr_in any {};
         any.sin_family = AF_INET;
         any.sin_port = htons(kPort);
-        ip_mreq membership{};
+        ip_mreq membership {};
         membership.imr_multiaddr.s_addr = htonl(kGroup);
         membership.imr_interface.s_addr = htonl(interfaceAddress);
-        timeval tick{0, 100 * 1000};
-        const bool set = fd >= 0
-                         && bind(fd, reinterpret_cast<sockaddr *>(&any), sizeof any) == 0
-                         && setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership,
-                                       sizeof membership) == 0
-                         && setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick) == 0;
+        timeval tick { 0, 100 * 1000 };
+        const bool set = fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&any), sizeof any) == 0
+            && setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) == 0
+            && setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick) == 0;
         ready.set_value();
         if (!set) {
             ADD_FAILURE() << "listener set-up failed: " << strerror(errno);
@@ -143,13 +135,13 @@ private:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!m_stop && m_seen.size() < 16 && std::chrono::steady_clock::now() < deadline) {
             char buffer[2048];
-            sockaddr_in from{};
+            sockaddr_in from {};
             socklen_t fromLength = sizeof from;
-            const auto n = recvfrom(fd, buffer, sizeof buffer, 0,
-                                    reinterpret_cast<sockaddr *>(&from), &fromLength);
+            const auto n = recvfrom(
+                fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
             if (n < 0)
                 continue;
-            m_seen.push_back({QByteArray(buffer, qsizetype(n)), inet_ntoa(from.sin_addr)});
+            m_seen.push_back({ QByteArray(buffer, qsizetype(n)), inet_ntoa(from.sin_addr) });
             if (m_answer && m_seen.size() == 1)
                 answer(interfaceAddress, from);
         }
@@ -159,14 +151,15 @@ private:
     void answer(quint32 interfaceAddress, const sockaddr_in &to)
     {
         const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in local{};
+        sockaddr_in local {};
         local.sin_family = AF_INET;
         local.sin_addr.s_addr = htonl(interfaceAddress);
         socklen_t length = sizeof local;
         if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0
             || getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0
             || sendto(fd, m_answer->constData(), size_t(m_answer->size()), 0,
-                      reinterpret_cast<const sockaddr *>(&to), sizeof to) < 0) {
+                   reinterpret_cast<const sockaddr *>(&to), sizeof to)
+                < 0) {
             ADD_FAILURE() << "answer failed: " << strerror(errno);
         }
         m_answerPort = ntohs(local.sin_port);
@@ -175,7 +168,7 @@ private:
     }
 
     std::optional<QByteArray> m_answer;
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop { false };
     std::vector<Seen> m_seen;
     quint16 m_answerPort = 0;
     std::thread m_thread;
@@ -201,10 +194,10 @@ protected:
         quiet = m_namespaces->add("q");
         device = m_namespaces->add("d");
         ASSERT_FALSE(host.empty() || quiet.empty() || device.empty());
-        ASSERT_TRUE(m_namespaces->connect(host, "eq0", "10.213.0.1/30", quiet, "eq0",
-                                          "10.213.0.2/30"));
-        ASSERT_TRUE(m_namespaces->connect(host, "eq1", "10.213.0.5/30", device, "eq0",
-                                          "10.213.0.6/30"));
+        ASSERT_TRUE(
+            m_namespaces->connect(host, "eq0", "10.213.0.1/30", quiet, "eq0", "10.213.0.2/30"));
+        ASSERT_TRUE(
+            m_namespaces->connect(host, "eq1", "10.213.0.5/30", device, "eq0", "10.213.0.6/30"));
     }
 
     // Runs net_io_list inside the machine's namespace with the program's own settings.
@@ -225,7 +218,7 @@ private:
 
 TEST_F(DiscoveryBetweenNamespaces, SecondInterfaceAnswersAfterTheFirstTimesOut)
 {
-    for (const QByteArray &answer : {QByteArray("\xab\x01", 2), QByteArray()}) {
+    for (const QByteArray &answer : { QByteArray("\xab\x01", 2), QByteArray() }) {
         Listener silent(quiet, kQuiet, std::nullopt);
         Listener processor(device, kDevice, answer);
         LogCapture log("app.io.net");
@@ -236,14 +229,14 @@ TEST_F(DiscoveryBetweenNamespaces, SecondInterfaceAnswersAfterTheFirstTimesOut)
         processor.stop();
 
         ASSERT_TRUE(reply.isOk()) << reply.error().toStdString();
-        EXPECT_EQ(reply.value().dump(), Json({{"addr", "10.213.0.6"},
-                                              {"port", processor.answerPort()}})
-                                            .dump());
+        EXPECT_EQ(reply.value().dump(),
+            Json({ { "addr", "10.213.0.6" }, { "port", processor.answerPort() } }).dump());
         EXPECT_NE(processor.answerPort(), kPort);
-        EXPECT_EQ(out, answer.isEmpty() ? "received on 10.213.0.5: []\n"
-                                        : "received on 10.213.0.5: [AB, 01]\n");
-        EXPECT_EQ(log.lines(), (std::vector<LogCapture::Line>{
-                                   {QtDebugMsg, "Timeout on interface 10.213.0.1"}}));
+        EXPECT_EQ(out,
+            answer.isEmpty() ? "received on 10.213.0.5: []\n"
+                             : "received on 10.213.0.5: [AB, 01]\n");
+        EXPECT_EQ(log.lines(),
+            (std::vector<LogCapture::Line> { { QtDebugMsg, "Timeout on interface 10.213.0.1" } }));
         // Exactly one probe went out of each interface, from that interface's address.
         const QByteArray probe = QByteArray(8, '\0') + QByteArray(8, '\xff');
         ASSERT_EQ(silent.seen().size(), 1u);
@@ -267,9 +260,9 @@ TEST_F(DiscoveryBetweenNamespaces, NobodyAnsweringTriesEveryInterfaceOnce)
     second.stop();
 
     EXPECT_EQ(reply, HostReply::fail(QStringLiteral("No response on any interface after attempt")));
-    EXPECT_EQ(log.lines(), (std::vector<LogCapture::Line>{
-                               {QtDebugMsg, "Timeout on interface 10.213.0.1"},
-                               {QtDebugMsg, "Timeout on interface 10.213.0.5"}}));
+    EXPECT_EQ(log.lines(),
+        (std::vector<LogCapture::Line> { { QtDebugMsg, "Timeout on interface 10.213.0.1" },
+            { QtDebugMsg, "Timeout on interface 10.213.0.5" } }));
     EXPECT_EQ(first.seen().size(), 1u);
     EXPECT_EQ(second.seen().size(), 1u);
 }

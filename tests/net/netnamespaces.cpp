@@ -4,11 +4,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -51,7 +50,7 @@ QStringList args(std::initializer_list<std::string> parts)
 // Namespaces of earlier runs whose process is gone.
 void removeStaleNamespaces()
 {
-    const Run list = ip({QStringLiteral("netns"), QStringLiteral("list")});
+    const Run list = ip({ QStringLiteral("netns"), QStringLiteral("list") });
     if (list.exitCode != 0)
         return;
     for (const QString &line : QString::fromStdString(list.output).split(QLatin1Char('\n'))) {
@@ -61,7 +60,7 @@ void removeStaleNamespaces()
         bool isNumber = false;
         const int pid = name.section(QLatin1Char('-'), 1, 1).toInt(&isNumber);
         if (isNumber && pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
-            ip({QStringLiteral("netns"), QStringLiteral("del"), name});
+            ip({ QStringLiteral("netns"), QStringLiteral("del"), name });
     }
 }
 
@@ -74,10 +73,10 @@ std::optional<std::string> NetNamespaces::unavailableReason()
     if (QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty())
         return "the ip tool (iproute2) is not installed";
     const std::string probe = kPrefix + std::to_string(getpid()) + "-probe";
-    const Run made = ip(args({"netns", "add", probe}));
+    const Run made = ip(args({ "netns", "add", probe }));
     if (made.exitCode != 0)
         return "this machine does not allow creating network namespaces: " + made.output;
-    ip(args({"netns", "del", probe}));
+    ip(args({ "netns", "del", probe }));
     return std::nullopt;
 }
 
@@ -90,7 +89,7 @@ NetNamespaces::~NetNamespaces()
 {
     // Deleting a namespace removes the veth ends inside it, and so both ends of each pair.
     for (const std::string &name : m_names) {
-        const Run removed = ip(args({"netns", "del", name}));
+        const Run removed = ip(args({ "netns", "del", name }));
         if (removed.exitCode != 0)
             ADD_FAILURE() << "could not remove namespace " << name << ": " << removed.output;
     }
@@ -99,13 +98,13 @@ NetNamespaces::~NetNamespaces()
 std::string NetNamespaces::add(const std::string &suffix)
 {
     const std::string name = kPrefix + std::to_string(getpid()) + "-" + suffix;
-    const Run made = ip(args({"netns", "add", name}));
+    const Run made = ip(args({ "netns", "add", name }));
     if (made.exitCode != 0) {
         ADD_FAILURE() << "ip netns add " << name << ": " << made.output;
         return {};
     }
     m_names.push_back(name);
-    const Run up = ip(args({"-n", name, "link", "set", "lo", "up"}));
+    const Run up = ip(args({ "-n", name, "link", "set", "lo", "up" }));
     if (up.exitCode != 0) {
         ADD_FAILURE() << "loopback of " << name << ": " << up.output;
         return {};
@@ -114,16 +113,16 @@ std::string NetNamespaces::add(const std::string &suffix)
 }
 
 bool NetNamespaces::connect(const std::string &a, const std::string &interfaceA,
-                            const std::string &addressA, const std::string &b,
-                            const std::string &interfaceB, const std::string &addressB)
+    const std::string &addressA, const std::string &b, const std::string &interfaceB,
+    const std::string &addressB)
 {
-    const std::vector<QStringList> steps{
-        args({"link", "add", interfaceA, "netns", a, "type", "veth", "peer", "name", interfaceB,
-              "netns", b}),
-        args({"-n", a, "addr", "add", addressA, "dev", interfaceA}),
-        args({"-n", b, "addr", "add", addressB, "dev", interfaceB}),
-        args({"-n", a, "link", "set", interfaceA, "up"}),
-        args({"-n", b, "link", "set", interfaceB, "up"}),
+    const std::vector<QStringList> steps {
+        args({ "link", "add", interfaceA, "netns", a, "type", "veth", "peer", "name", interfaceB,
+            "netns", b }),
+        args({ "-n", a, "addr", "add", addressA, "dev", interfaceA }),
+        args({ "-n", b, "addr", "add", addressB, "dev", interfaceB }),
+        args({ "-n", a, "link", "set", interfaceA, "up" }),
+        args({ "-n", b, "link", "set", interfaceB, "up" }),
     };
     for (const QStringList &step : steps) {
         const Run run = ip(step);

@@ -26,8 +26,7 @@ public:
     // A veth pair from namespace a to namespace b, each end with an address ("10.213.0.1/30"),
     // both ends up. False (with a test failure) when any step fails.
     bool connect(const std::string &a, const std::string &interfaceA, const std::string &addressA,
-                 const std::string &b, const std::string &interfaceB,
-                 const std::string &addressB);
+        const std::string &b, const std::string &interfaceB, const std::string &addressB);
 
     // Runs work on a new thread that has entered the namespace; only that thread is inside it.
     static std::thread startIn(const std::string &ns, std::function<void()> work);

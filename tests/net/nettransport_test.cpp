@@ -63,23 +63,22 @@ class NetCommands : public ::testing::Test
 protected:
     NetCommands()
     {
-        addNetCommands(m_table, [this](const QString &name) {
-            journal.push_back("event " + name.toStdString());
-        });
+        addNetCommands(m_table,
+            [this](const QString &name) { journal.push_back("event " + name.toStdString()); });
     }
 
     // Runs one command and notes its reply after any event it raised.
     HostReply run(const char *name, Json args = Json::object())
     {
         const HostReply reply = m_table.dispatch(QString::fromLatin1(name), args);
-        journal.push_back("reply " + (reply.isOk() ? reply.value().dump()
-                                                    : reply.error().toStdString()));
+        journal.push_back(
+            "reply " + (reply.isOk() ? reply.value().dump() : reply.error().toStdString()));
         return reply;
     }
 
     HostReply open(quint16 port, const char *addr = "127.0.0.1")
     {
-        return run("net_new", {{"addr", addr}, {"port", port}});
+        return run("net_new", { { "addr", addr }, { "port", port } });
     }
 
     std::vector<std::string> journal;
@@ -102,15 +101,15 @@ TEST_F(NetCommands, WithoutSocketReadAndWriteFailAndCloseStillSucceeds)
 {
     Peer peer;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(run("net_read", {{"timeout", 200}}), HostReply::fail(QStringLiteral("NoSocket")));
-    EXPECT_EQ(run("net_write", {{"data", bytesJson({1})}}),
-              HostReply::fail(QStringLiteral("NoSocket")));
+    EXPECT_EQ(run("net_read", { { "timeout", 200 } }), HostReply::fail(QStringLiteral("NoSocket")));
+    EXPECT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }),
+        HostReply::fail(QStringLiteral("NoSocket")));
     EXPECT_EQ(run("net_close"), HostReply::ok());
     EXPECT_EQ(open(peer.port()), HostReply::ok(true));
     EXPECT_EQ(run("net_close"), HostReply::ok());
-    EXPECT_EQ(run("net_write", {{"data", bytesJson({1})}}),
-              HostReply::fail(QStringLiteral("NoSocket")));
-    EXPECT_EQ(run("net_read", {{"timeout", 200}}), HostReply::fail(QStringLiteral("NoSocket")));
+    EXPECT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }),
+        HostReply::fail(QStringLiteral("NoSocket")));
+    EXPECT_EQ(run("net_read", { { "timeout", 200 } }), HostReply::fail(QStringLiteral("NoSocket")));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "net close\nnet close\n");
 }
 
@@ -118,22 +117,22 @@ TEST_F(NetCommands, CarriesOneDatagramEachWayWithTheConnectedPeer)
 {
     Peer peer;
     ASSERT_EQ(open(peer.port()), HostReply::ok(true));
-    EXPECT_EQ(run("net_write", {{"data", bytesJson({254, 9, 0, 255})}}), HostReply::ok());
+    EXPECT_EQ(run("net_write", { { "data", bytesJson({ 254, 9, 0, 255 }) } }), HostReply::ok());
     EXPECT_EQ(peer.receive(), QByteArray("\xfe\x09\x00\xff", 4));
-    EXPECT_EQ(run("net_write", {{"data", Json::array()}}), HostReply::ok());
+    EXPECT_EQ(run("net_write", { { "data", Json::array() } }), HostReply::ok());
     EXPECT_EQ(peer.receive(), QByteArray());
 
     peer.answer(QByteArray("\x01\x02\x03", 3));
-    EXPECT_EQ(run("net_read", {{"timeout", 1000}}), HostReply::ok(bytesJson({1, 2, 3})));
+    EXPECT_EQ(run("net_read", { { "timeout", 1000 } }), HostReply::ok(bytesJson({ 1, 2, 3 })));
     peer.answer(QByteArray());
-    EXPECT_EQ(run("net_read", {{"timeout", 1000}}), HostReply::ok(Json::array()));
+    EXPECT_EQ(run("net_read", { { "timeout", 1000 } }), HostReply::ok(Json::array()));
 
     // A datagram longer than the read buffer arrives cut to its 1050 bytes.
     QByteArray longFrame(1100, '\0');
     for (qsizetype i = 0; i < longFrame.size(); ++i)
         longFrame[i] = char(i % 251);
     peer.answer(longFrame);
-    const HostReply cut = run("net_read", {{"timeout", 1000}});
+    const HostReply cut = run("net_read", { { "timeout", 1000 } });
     ASSERT_TRUE(cut.isOk()) << cut.error().toStdString();
     EXPECT_EQ(cut.value(), bytesToJson(longFrame.left(1050)));
 }
@@ -143,37 +142,36 @@ TEST_F(NetCommands, ReadTimeOutIsAnOtherErrorAndTheSocketStaysUsable)
     Peer peer;
     ASSERT_EQ(open(peer.port()), HostReply::ok(true));
     testing::internal::CaptureStdout();
-    EXPECT_EQ(run("net_read", {{"timeout", 200}}),
-              HostReply::fail(QStringLiteral(
-                  "Other(\"Resource temporarily unavailable (os error 11)\")")));
+    EXPECT_EQ(run("net_read", { { "timeout", 200 } }),
+        HostReply::fail(
+            QStringLiteral("Other(\"Resource temporarily unavailable (os error 11)\")")));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "recv error: timeout is 200 Resource temporarily unavailable (os error 11)\n");
+        "recv error: timeout is 200 Resource temporarily unavailable (os error 11)\n");
 
-    EXPECT_EQ(run("net_write", {{"data", bytesJson({7})}}), HostReply::ok());
+    EXPECT_EQ(run("net_write", { { "data", bytesJson({ 7 }) } }), HostReply::ok());
     EXPECT_EQ(peer.receive(), QByteArray("\x07", 1));
     peer.answer(QByteArray("\x08", 1));
-    EXPECT_EQ(run("net_read", {{"timeout", 200}}), HostReply::ok(bytesJson({8})));
+    EXPECT_EQ(run("net_read", { { "timeout", 200 } }), HostReply::ok(bytesJson({ 8 })));
     EXPECT_TRUE(std::none_of(journal.begin(), journal.end(),
-                             [](const std::string &e) { return e.starts_with("event"); }));
+        [](const std::string &e) { return e.starts_with("event"); }));
 }
 
 TEST_F(NetCommands, ReadWithoutPositiveTimeoutIsRefusedWithoutWaiting)
 {
     Peer peer;
     ASSERT_EQ(open(peer.port()), HostReply::ok(true));
-    ASSERT_EQ(run("net_write", {{"data", bytesJson({1})}}), HostReply::ok());
+    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }), HostReply::ok());
     peer.receive();
     peer.answer(QByteArray("\x05", 1));
-    for (const int timeout : {0, -1, std::numeric_limits<qint32>::min()}) {
+    for (const int timeout : { 0, -1, std::numeric_limits<qint32>::min() }) {
         testing::internal::CaptureStdout();
-        const HostReply reply = run("net_read", {{"timeout", timeout}});
+        const HostReply reply = run("net_read", { { "timeout", timeout } });
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(reply.error(),
-                  QStringLiteral("Other(\"invalid timeout %1 ms: must be at least 1 ms\")")
-                      .arg(timeout));
+            QStringLiteral("Other(\"invalid timeout %1 ms: must be at least 1 ms\")").arg(timeout));
     }
     // The refusals left the socket open and the waiting answer unread.
-    EXPECT_EQ(run("net_read", {{"timeout", 1000}}), HostReply::ok(bytesJson({5})));
+    EXPECT_EQ(run("net_read", { { "timeout", 1000 } }), HostReply::ok(bytesJson({ 5 })));
 }
 
 TEST_F(NetCommands, SecondNewClosesTheFirstSocketAndAFailedOneLeavesNone)
@@ -181,51 +179,50 @@ TEST_F(NetCommands, SecondNewClosesTheFirstSocketAndAFailedOneLeavesNone)
     Peer first;
     Peer second;
     ASSERT_EQ(open(first.port()), HostReply::ok(true));
-    ASSERT_EQ(run("net_write", {{"data", bytesJson({1})}}), HostReply::ok());
+    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }), HostReply::ok());
     first.receive();
     const quint16 firstLocalPort = first.senderPort();
     ASSERT_TRUE(portInUse(firstLocalPort));
 
     ASSERT_EQ(open(second.port(), "localhost"), HostReply::ok(true));
     EXPECT_FALSE(portInUse(firstLocalPort));
-    ASSERT_EQ(run("net_write", {{"data", bytesJson({2})}}), HostReply::ok());
+    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 2 }) } }), HostReply::ok());
     EXPECT_EQ(second.receive(), QByteArray("\x02", 1));
     const quint16 secondLocalPort = second.senderPort();
 
     // An IPv6 literal has no IPv4 address, and the resolver says so without asking anyone.
     EXPECT_EQ(open(second.port(), "::1"),
-              HostReply::fail(QStringLiteral("could not resolve to any addresses")));
+        HostReply::fail(QStringLiteral("could not resolve to any addresses")));
     EXPECT_FALSE(portInUse(secondLocalPort));
-    EXPECT_EQ(run("net_write", {{"data", bytesJson({3})}}),
-              HostReply::fail(QStringLiteral("NoSocket")));
+    EXPECT_EQ(run("net_write", { { "data", bytesJson({ 3 }) } }),
+        HostReply::fail(QStringLiteral("NoSocket")));
     EXPECT_EQ(open(second.port(), ""),
-              HostReply::fail(QStringLiteral("could not resolve to any addresses")));
+        HostReply::fail(QStringLiteral("could not resolve to any addresses")));
 }
 
 TEST_F(NetCommands, RefusedPeerMeansDisconnectedWithTheEventBeforeTheReply)
 {
     ASSERT_EQ(open(closedPort()), HostReply::ok(true));
     // The first datagram goes out; the port-unreachable answer fails the next call.
-    ASSERT_EQ(run("net_write", {{"data", bytesJson({1})}}), HostReply::ok());
+    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }), HostReply::ok());
     testing::internal::CaptureStdout();
-    run("net_read", {{"timeout", 1000}});
+    run("net_read", { { "timeout", 1000 } });
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "recv error: timeout is 1000 Connection refused (os error 111)\n");
+        "recv error: timeout is 1000 Connection refused (os error 111)\n");
 
-    ASSERT_EQ(run("net_write", {{"data", bytesJson({2})}}), HostReply::ok());
-    run("net_write", {{"data", bytesJson({3})}});
-    EXPECT_EQ(journal, (std::vector<std::string>{
-                           "reply true", "reply null", "event disconnected",
-                           "reply Disconnected", "reply null", "event disconnected",
-                           "reply Disconnected"}));
+    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 2 }) } }), HostReply::ok());
+    run("net_write", { { "data", bytesJson({ 3 }) } });
+    EXPECT_EQ(journal,
+        (std::vector<std::string> { "reply true", "reply null", "event disconnected",
+            "reply Disconnected", "reply null", "event disconnected", "reply Disconnected" }));
 }
 
 TEST(ProgramCommands, OfferTheNetworkCommandsOverTheBridge)
 {
     HostBridge bridge(programCommands({}));
     testing::internal::CaptureStdout();
-    EXPECT_EQ(QCoro::waitFor(bridge.call(QStringLiteral("net_read"), {{"timeout", 200}})),
-              HostReply::fail(QStringLiteral("NoSocket")));
+    EXPECT_EQ(QCoro::waitFor(bridge.call(QStringLiteral("net_read"), { { "timeout", 200 } })),
+        HostReply::fail(QStringLiteral("NoSocket")));
     EXPECT_EQ(QCoro::waitFor(bridge.call(QStringLiteral("net_close"))), HostReply::ok());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "net close\n");
 }

@@ -1,10 +1,9 @@
 // Power-state notifications: the table, the log lines and events, and logind over a private
 // D-Bus daemon.
-#include "logcapture.h"
-
 #include "host/power/logindsleepwatcher.h"
 #include "host/power/powerevents.h"
 #include "host/power/powertable.h"
+#include "logcapture.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -26,7 +25,8 @@ TEST(PowerTable, MapsEachNotificationToItsLogLineAndEvent)
         std::optional<PowerReaction> expected;
     };
     const auto reaction = [](const char *log, const char *event) {
-        return std::optional(PowerReaction{QString::fromLatin1(log), QString::fromLatin1(event)});
+        return std::optional(
+            PowerReaction { QString::fromLatin1(log), QString::fromLatin1(event) });
     };
     const auto off = reaction("Display turned off", "display_off");
     const auto on = reaction("Display turned on", "display_on");
@@ -34,17 +34,17 @@ TEST(PowerTable, MapsEachNotificationToItsLogLineAndEvent)
     const auto back = reaction("System exited away mode", "away_mode_off");
     const auto saving = reaction("Power saving status changed", "power_saving_changed");
     for (const Case &c : {
-             Case{PowerSetting::ConsoleDisplayState, 0, off},
-             Case{PowerSetting::ConsoleDisplayState, 1, on},
-             Case{PowerSetting::ConsoleDisplayState, 2, std::nullopt}, // dimmed
-             Case{PowerSetting::ConsoleDisplayState, 255, std::nullopt},
-             Case{PowerSetting::SystemAwayMode, 0, back},
-             Case{PowerSetting::SystemAwayMode, 1, away},
-             Case{PowerSetting::SystemAwayMode, 2, away},
-             Case{PowerSetting::SystemAwayMode, 255, away},
-             Case{PowerSetting::PowerSavingStatus, 0, saving},
-             Case{PowerSetting::PowerSavingStatus, 1, saving},
-             Case{PowerSetting::PowerSavingStatus, 200, saving},
+             Case { PowerSetting::ConsoleDisplayState, 0, off },
+             Case { PowerSetting::ConsoleDisplayState, 1, on },
+             Case { PowerSetting::ConsoleDisplayState, 2, std::nullopt }, // dimmed
+             Case { PowerSetting::ConsoleDisplayState, 255, std::nullopt },
+             Case { PowerSetting::SystemAwayMode, 0, back },
+             Case { PowerSetting::SystemAwayMode, 1, away },
+             Case { PowerSetting::SystemAwayMode, 2, away },
+             Case { PowerSetting::SystemAwayMode, 255, away },
+             Case { PowerSetting::PowerSavingStatus, 0, saving },
+             Case { PowerSetting::PowerSavingStatus, 1, saving },
+             Case { PowerSetting::PowerSavingStatus, 200, saving },
          }) {
         EXPECT_EQ(powerReaction(c.setting, c.data), c.expected)
             << "setting " << int(c.setting) << " data " << int(c.data);
@@ -75,11 +75,10 @@ TEST(PowerEvents, LogsAnInfoLineThenRaisesTheEventForEveryNotification)
     power.notify(PowerSetting::ConsoleDisplayState, 0);
     power.notify(PowerSetting::PowerSavingStatus, 3);
     EXPECT_EQ(events.entries,
-              (std::vector<std::string>{"display_off", "display_off", "power_saving_changed"}));
-    EXPECT_EQ(log.lines(), (std::vector<LogCapture::Line>{
-                               {QtInfoMsg, "Display turned off"},
-                               {QtInfoMsg, "Display turned off"},
-                               {QtInfoMsg, "Power saving status changed"}}));
+        (std::vector<std::string> { "display_off", "display_off", "power_saving_changed" }));
+    EXPECT_EQ(log.lines(),
+        (std::vector<LogCapture::Line> { { QtInfoMsg, "Display turned off" },
+            { QtInfoMsg, "Display turned off" }, { QtInfoMsg, "Power saving status changed" } }));
 }
 
 TEST(PowerEvents, EventsAreRaisedWhenTheLogLinesAreSwitchedOff)
@@ -90,7 +89,7 @@ TEST(PowerEvents, EventsAreRaisedWhenTheLogLinesAreSwitchedOff)
     QLoggingCategory::setFilterRules(QStringLiteral("app.events.info=false"));
     power.notify(PowerSetting::SystemAwayMode, 1);
     QLoggingCategory::setFilterRules(QString());
-    EXPECT_EQ(events.entries, (std::vector<std::string>{"away_mode_on"}));
+    EXPECT_EQ(events.entries, (std::vector<std::string> { "away_mode_on" }));
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -120,9 +119,9 @@ protected:
         const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (program.isEmpty())
             GTEST_SKIP() << "skipped: dbus-daemon is not installed";
-        m_daemon.start(program, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                 QStringLiteral("--print-address"),
-                                 QStringLiteral("--address=unix:tmpdir=/tmp")});
+        m_daemon.start(program,
+            { QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address"), QStringLiteral("--address=unix:tmpdir=/tmp") });
         ASSERT_TRUE(m_daemon.waitForStarted(5000));
         for (int i = 0; i < 50 && !m_daemon.canReadLine(); ++i)
             m_daemon.waitForReadyRead(100);
@@ -151,8 +150,7 @@ protected:
 
     static QDBusMessage prepareForSleep(bool sleeping)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(
-            QStringLiteral("/org/freedesktop/login1"),
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
             QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
         signal << sleeping;
         return signal;
@@ -189,8 +187,8 @@ TEST_F(PrivateBus, SuspendAndResumeFromLogindBecomeAwayModeEvents)
 
     EXPECT_TRUE(QTest::qWaitFor([&events] { return events.entries.size() >= 2; }, 5000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(events.entries, (std::vector<std::string>{"away_mode_on", "away_mode_off"}));
-    EXPECT_EQ(log.lines(), (std::vector<LogCapture::Line>{
-                               {QtInfoMsg, "System entered away mode"},
-                               {QtInfoMsg, "System exited away mode"}}));
+    EXPECT_EQ(events.entries, (std::vector<std::string> { "away_mode_on", "away_mode_off" }));
+    EXPECT_EQ(log.lines(),
+        (std::vector<LogCapture::Line> {
+            { QtInfoMsg, "System entered away mode" }, { QtInfoMsg, "System exited away mode" } }));
 }

@@ -1,8 +1,7 @@
-#include "fakehidhost.h"
-
 #include "device/connection/deviceconnection.h"
 #include "device/engine/requestengine.h"
 #include "device/io/hiddeviceio.h"
+#include "fakehidhost.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,16 +14,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray identity(const char *text) { return QByteArray(text); }
+QByteArray identity(const char *text)
+{
+    return QByteArray(text);
+}
 
 // Discovery over a scripted host: a bridge, an engine that sends no keep-alives, and the
 // connection with a short reconnection wait. Destroyed connection first, bridge last.
 struct Discovery
 {
     FakeHidHost host;
-    host::HostBridge bridge{host.installer()};
-    RequestEngine engine{EngineTiming{std::chrono::hours(1), std::chrono::hours(1)}};
-    DeviceConnection connection{&bridge, &engine, nullptr, ConnectionTiming{20ms, 50}};
+    host::HostBridge bridge { host.installer() };
+    RequestEngine engine { EngineTiming { std::chrono::hours(1), std::chrono::hours(1) } };
+    DeviceConnection connection { &bridge, &engine, nullptr, ConnectionTiming { 20ms, 50 } };
 
     ~Discovery()
     {
@@ -34,13 +36,13 @@ struct Discovery
 
     Result<void> connect(const char *type, bool reconnect = false)
     {
-        return QCoro::waitFor(connection.connect({QString::fromLatin1(type), reconnect}));
+        return QCoro::waitFor(connection.connect({ QString::fromLatin1(type), reconnect }));
     }
 
     void raise(const char *event)
     {
-        QCoro::waitFor(bridge.call(QStringLiteral("test_raise"),
-                                   FakeHidHost::eventArgs(QString::fromLatin1(event))));
+        QCoro::waitFor(bridge.call(
+            QStringLiteral("test_raise"), FakeHidHost::eventArgs(QString::fromLatin1(event))));
     }
 
     quint64 selectedId() const
@@ -58,25 +60,26 @@ TEST(DeviceConnection, ConnectionAttemptsOverUsb)
     {
         const char *name;
         std::vector<FakeHidHost::Device> devices;
-        QString error;       // empty: success
-        quint64 selected;    // on success
+        QString error; // empty: success
+        quint64 selected; // on success
         std::vector<int> probes;
         std::vector<int> closes;
     };
     const Case cases[] = {
-        {"a unit in firmware-update mode next to a normal one refuses before probing",
-         {{0, 0x1210, 0x0350, identity("MZ-350 V1")}, {1, 4624, 61840, std::nullopt}},
-         QStringLiteral("device in firmware update mode"), 0, {0, 0}, {0, 0}},
-        {"two matching units: the first listed becomes the link, the other is let go",
-         {{4, 0x1210, 0x0350, identity("MZ-350 A")}, {5, 0x1210, 0x0350, identity("xMZ-350")}},
-         {}, 4, {1, 1}, {0, 1}},
-        {"a match behind a unit of another kind",
-         {{2, 0x046d, 0xc077, identity("MOUSE")}, {3, 0x1210, 0x0350, identity("MZ-350")}},
-         {}, 3, {1, 1}, {1, 0}},
-        {"only foreign or silent units: one pass, each closed, no io found",
-         {{6, 0x046d, 0xc077, identity("MZ-35")}, {7, 0x1210, 0x0350, std::nullopt}},
-         QStringLiteral("no io found"), 0, {1, 1}, {1, 1}},
-        {"nothing listed", {}, QStringLiteral("no io found"), 0, {}, {}},
+        { "a unit in firmware-update mode next to a normal one refuses before probing",
+            { { 0, 0x1210, 0x0350, identity("MZ-350 V1") }, { 1, 4624, 61840, std::nullopt } },
+            QStringLiteral("device in firmware update mode"), 0, { 0, 0 }, { 0, 0 } },
+        { "two matching units: the first listed becomes the link, the other is let go",
+            { { 4, 0x1210, 0x0350, identity("MZ-350 A") },
+                { 5, 0x1210, 0x0350, identity("xMZ-350") } },
+            {}, 4, { 1, 1 }, { 0, 1 } },
+        { "a match behind a unit of another kind",
+            { { 2, 0x046d, 0xc077, identity("MOUSE") }, { 3, 0x1210, 0x0350, identity("MZ-350") } },
+            {}, 3, { 1, 1 }, { 1, 0 } },
+        { "only foreign or silent units: one pass, each closed, no io found",
+            { { 6, 0x046d, 0xc077, identity("MZ-35") }, { 7, 0x1210, 0x0350, std::nullopt } },
+            QStringLiteral("no io found"), 0, { 1, 1 }, { 1, 1 } },
+        { "nothing listed", {}, QStringLiteral("no io found"), 0, {}, {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +130,8 @@ TEST(DeviceConnection, NetworkProbesTenPassesAndPassesTheHostErrorOn)
 TEST(DeviceConnection, ConnectToProbesOneGivenTransport)
 {
     Discovery d;
-    d.host.setDevices({{9, 0x1210, 0x0350, identity("MZ-350")}, {8, 0x1210, 0x0350, identity("OTHER")}});
+    d.host.setDevices(
+        { { 9, 0x1210, 0x0350, identity("MZ-350") }, { 8, 0x1210, 0x0350, identity("OTHER") } });
     auto other = std::make_shared<HidDeviceIo>(&d.bridge, 8, 0x0350, 0x1210);
     EXPECT_EQ(QCoro::waitFor(d.connection.connectTo(other)).error(), QStringLiteral("no io found"));
     EXPECT_EQ(d.host.closesOf(8), 1);
@@ -140,10 +144,10 @@ TEST(DeviceConnection, ConnectToProbesOneGivenTransport)
 TEST(DeviceConnection, ReconnectWaitsAndDisconnectCancelsTheWait)
 {
     Discovery d;
-    d.host.setDevices({{1, 0x1210, 0x0350, identity("MZ-350")}});
+    d.host.setDevices({ { 1, 0x1210, 0x0350, identity("MZ-350") } });
 
     // A disconnect during the wait: the attempt stops before listing anything.
-    QCoro::Task<Result<void>> pending = d.connection.connect({QStringLiteral("hid"), true});
+    QCoro::Task<Result<void>> pending = d.connection.connect({ QStringLiteral("hid"), true });
     EXPECT_TRUE(d.connection.attemptInProgress());
     QCoro::waitFor(d.connection.disconnect());
     EXPECT_TRUE(QCoro::waitFor(std::move(pending)).isOk());
@@ -154,7 +158,7 @@ TEST(DeviceConnection, ReconnectWaitsAndDisconnectCancelsTheWait)
     d.host.setDevices({});
     ASSERT_TRUE(d.connect("hid", true).isOk());
     EXPECT_FALSE(d.connection.connected());
-    d.host.setDevices({{1, 0x1210, 0x0350, identity("MZ-350")}});
+    d.host.setDevices({ { 1, 0x1210, 0x0350, identity("MZ-350") } });
     EXPECT_TRUE(QTest::qWaitFor([&d] { return d.connection.connected(); }, 3000));
     EXPECT_GE(d.host.listings(), 2);
 }
@@ -162,9 +166,9 @@ TEST(DeviceConnection, ReconnectWaitsAndDisconnectCancelsTheWait)
 TEST(DeviceConnection, DisconnectWhileProbingLeavesNoLink)
 {
     Discovery d;
-    d.host.setDevices({{1, 0x1210, 0x0350, identity("MZ-350")}});
+    d.host.setDevices({ { 1, 0x1210, 0x0350, identity("MZ-350") } });
     QSignalSpy established(&d.connection, &DeviceConnection::connectionEstablished);
-    QCoro::Task<Result<void>> pending = d.connection.connect({QStringLiteral("hid"), false});
+    QCoro::Task<Result<void>> pending = d.connection.connect({ QStringLiteral("hid"), false });
     QCoro::waitFor(d.connection.disconnect());
     EXPECT_EQ(QCoro::waitFor(std::move(pending)).error(), QStringLiteral("no io found"));
     EXPECT_FALSE(d.connection.connected());
@@ -176,7 +180,7 @@ TEST(DeviceConnection, DisconnectWhileProbingLeavesNoLink)
 TEST(DeviceConnection, LossIsAnnouncedOnceAndOnlyForASelectedLink)
 {
     Discovery d;
-    d.host.setDevices({{1, 0x1210, 0x0350, identity("MZ-350")}});
+    d.host.setDevices({ { 1, 0x1210, 0x0350, identity("MZ-350") } });
     QSignalSpy lost(&d.connection, &DeviceConnection::connectionLost);
     QSignalSpy closed(&d.connection, &DeviceConnection::linkClosed);
 
@@ -205,7 +209,7 @@ TEST(DeviceConnection, LossIsAnnouncedOnceAndOnlyForASelectedLink)
 TEST(DeviceConnection, LeavingAwayModeRestoresTheLinkThatWasUp)
 {
     Discovery d;
-    d.host.setDevices({{1, 0x1210, 0x0350, identity("MZ-350")}});
+    d.host.setDevices({ { 1, 0x1210, 0x0350, identity("MZ-350") } });
     QSignalSpy established(&d.connection, &DeviceConnection::connectionEstablished);
 
     // Idle before away mode: leaving it starts nothing.

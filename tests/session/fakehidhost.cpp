@@ -83,36 +83,36 @@ HostBridge::Installer FakeHidHost::installer()
             m_pending.clear();
             Json list = Json::array();
             for (const Device &d : m_devices)
-                list.push_back({{"id", d.id}, {"vid", d.vid}, {"pid", d.pid}});
+                list.push_back({ { "id", d.id }, { "vid", d.vid }, { "pid", d.pid } });
             return HostReply::ok(list);
         });
-        table.add(QStringLiteral("hid_write"), {ArgKind::Id, ArgKind::Data},
-                  [this](const CommandArgs &a) {
-                      const std::lock_guard lock(m_mutex);
-                      for (const Device &d : m_devices) {
-                          if (d.id != a.id)
-                              continue;
-                          // Identify: 254, 250, …
-                          if (a.data.size() > 3 && quint8(a.data.at(3)) == 250) {
-                              ++m_probes[d.id];
-                              if (d.answer)
-                                  m_pending[d.id].push_back(replyReport(*d.answer));
-                          }
-                          return HostReply::ok();
-                      }
-                      return HostReply::fail(IoError::deviceNotFound());
-                  });
-        table.add(QStringLiteral("hid_read"), {ArgKind::Id, ArgKind::Timeout},
-                  [this](const CommandArgs &a) {
-                      const std::lock_guard lock(m_mutex);
-                      std::vector<QByteArray> &queue = m_pending[a.id];
-                      if (queue.empty())
-                          return HostReply::ok(Json::array());
-                      const QByteArray report = queue.front();
-                      queue.erase(queue.begin());
-                      return HostReply::ok(bytesToJson(report));
-                  });
-        table.add(QStringLiteral("hid_close"), {ArgKind::Id}, [this](const CommandArgs &a) {
+        table.add(QStringLiteral("hid_write"), { ArgKind::Id, ArgKind::Data },
+            [this](const CommandArgs &a) {
+                const std::lock_guard lock(m_mutex);
+                for (const Device &d : m_devices) {
+                    if (d.id != a.id)
+                        continue;
+                    // Identify: 254, 250, …
+                    if (a.data.size() > 3 && quint8(a.data.at(3)) == 250) {
+                        ++m_probes[d.id];
+                        if (d.answer)
+                            m_pending[d.id].push_back(replyReport(*d.answer));
+                    }
+                    return HostReply::ok();
+                }
+                return HostReply::fail(IoError::deviceNotFound());
+            });
+        table.add(QStringLiteral("hid_read"), { ArgKind::Id, ArgKind::Timeout },
+            [this](const CommandArgs &a) {
+                const std::lock_guard lock(m_mutex);
+                std::vector<QByteArray> &queue = m_pending[a.id];
+                if (queue.empty())
+                    return HostReply::ok(Json::array());
+                const QByteArray report = queue.front();
+                queue.erase(queue.begin());
+                return HostReply::ok(bytesToJson(report));
+            });
+        table.add(QStringLiteral("hid_close"), { ArgKind::Id }, [this](const CommandArgs &a) {
             const std::lock_guard lock(m_mutex);
             ++m_closes[a.id];
             return HostReply::ok();
@@ -122,18 +122,18 @@ HostBridge::Installer FakeHidHost::installer()
             ++m_listings;
             if (!m_netAddr)
                 return HostReply::fail(m_netError);
-            return HostReply::ok(Json{{"addr", m_netAddr->toStdString()}, {"port", 4210}});
+            return HostReply::ok(Json { { "addr", m_netAddr->toStdString() }, { "port", 4210 } });
         });
-        table.add(QStringLiteral("net_new"), {ArgKind::Addr, ArgKind::Port},
-                  [](const CommandArgs &) { return HostReply::ok(true); });
-        table.add(QStringLiteral("net_write"), {ArgKind::Data}, [this](const CommandArgs &) {
+        table.add(QStringLiteral("net_new"), { ArgKind::Addr, ArgKind::Port },
+            [](const CommandArgs &) { return HostReply::ok(true); });
+        table.add(QStringLiteral("net_write"), { ArgKind::Data }, [this](const CommandArgs &) {
             const std::lock_guard lock(m_mutex);
             ++m_netWrites;
             if (m_netAnswer)
                 m_netPending.push_back(replyReport(*m_netAnswer));
             return HostReply::ok();
         });
-        table.add(QStringLiteral("net_read"), {ArgKind::Timeout}, [this](const CommandArgs &) {
+        table.add(QStringLiteral("net_read"), { ArgKind::Timeout }, [this](const CommandArgs &) {
             const std::lock_guard lock(m_mutex);
             if (m_netPending.empty())
                 return HostReply::ok(Json::array());
@@ -146,9 +146,9 @@ HostBridge::Installer FakeHidHost::installer()
             ++m_netCloses;
             return HostReply::ok();
         });
-        table.add(QStringLiteral("app_log"), {ArgKind::Msg},
-                  [](const CommandArgs &) { return HostReply::ok(); });
-        table.add(QStringLiteral("test_raise"), {ArgKind::Msg}, [sink](const CommandArgs &a) {
+        table.add(QStringLiteral("app_log"), { ArgKind::Msg },
+            [](const CommandArgs &) { return HostReply::ok(); });
+        table.add(QStringLiteral("test_raise"), { ArgKind::Msg }, [sink](const CommandArgs &a) {
             sink(a.msg);
             return HostReply::ok();
         });

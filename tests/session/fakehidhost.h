@@ -30,7 +30,8 @@ public:
 
     void setDevices(std::vector<Device> devices);
     // net_io_list's endpoint, or its error when nothing answered discovery.
-    void setNetEndpoint(std::optional<QString> addr, QString error = QStringLiteral("DeviceNotFound"));
+    void setNetEndpoint(
+        std::optional<QString> addr, QString error = QStringLiteral("DeviceNotFound"));
     void setNetAnswer(std::optional<QByteArray> answer);
 
     int listings() const;

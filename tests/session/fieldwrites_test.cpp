@@ -39,24 +39,30 @@ TEST(FieldWrites, ValueBytesByFieldKind)
     shelf.frequency = 325;
     shelf.gain = 60;
 
-    struct Case { const char *path; int mode; QString wire; };
+    struct Case
+    {
+        const char *path;
+        int mode;
+        QString wire;
+    };
     const Case cases[] = {
-        {"system.mode", 0, QStringLiteral("FE 00 00 0A 04 09 00 03 18")},
-        {"system.mscVol", 2, QStringLiteral("FE 00 02 0A 00 09 01 32 46")},
-        {"music.hpfFreq", 0, QStringLiteral("FE 00 00 00 0F 09 00 56 6C")},
-        {"mic1.compThrsh", 0, QStringLiteral("FE 00 00 01 10 09 00 14 2C")},
-        {"lr.mic2VolNum", 0, QStringLiteral("FE 00 00 04 19 09 00 C8 EC")},
-        {"effect.revRefVol", 0, QStringLiteral("FE 00 00 03 18 09 01 50 73")},
+        { "system.mode", 0, QStringLiteral("FE 00 00 0A 04 09 00 03 18") },
+        { "system.mscVol", 2, QStringLiteral("FE 00 02 0A 00 09 01 32 46") },
+        { "music.hpfFreq", 0, QStringLiteral("FE 00 00 00 0F 09 00 56 6C") },
+        { "mic1.compThrsh", 0, QStringLiteral("FE 00 00 01 10 09 00 14 2C") },
+        { "lr.mic2VolNum", 0, QStringLiteral("FE 00 00 04 19 09 00 C8 EC") },
+        { "effect.revRefVol", 0, QStringLiteral("FE 00 00 03 18 09 01 50 73") },
         // type, Q code of sq, w(86 + 30000), w(-12 + 250), w(Q code 16)
-        {"music.eq.3", 0, QStringLiteral("FE 00 00 00 03 0F 00 00 78 56 00 EE 00 10 DC")},
-        {"lr.eq.0", 5, QStringLiteral("FE 00 05 04 08 0F 01 10 00 1B 01 3C 00 10 97")},
+        { "music.eq.3", 0, QStringLiteral("FE 00 00 00 03 0F 00 00 78 56 00 EE 00 10 DC") },
+        { "lr.eq.0", 5, QStringLiteral("FE 00 05 04 08 0F 01 10 00 1B 01 3C 00 10 97") },
     };
     for (const Case &c : cases) {
         const std::optional<FieldWrite> write = FieldWrites::at(tree, c.path);
         ASSERT_TRUE(write) << c.path;
         EXPECT_EQ(write->key, QString::fromLatin1(c.path));
-        EXPECT_EQ(hex(DeviceFrame(CommandFrames::writeParameter(quint8(c.mode), *write)).serialize()),
-                  c.wire)
+        EXPECT_EQ(
+            hex(DeviceFrame(CommandFrames::writeParameter(quint8(c.mode), *write)).serialize()),
+            c.wire)
             << c.path;
     }
     EXPECT_FALSE(FieldWrites::at(tree, "music.eq.15"));

@@ -21,11 +21,13 @@ TEST(QtFileAccess, WholeFileReadsAndSafeReplacement)
     ASSERT_TRUE(read.isOk());
     EXPECT_EQ(read.value(), QByteArray("second"));
     // No temporary file is left beside the target.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("preset.sp")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("preset.sp") });
 
     EXPECT_EQ(QCoro::waitFor(files.readFile(path, 5)).error(), QStringLiteral("Invalid data"));
-    EXPECT_FALSE(QCoro::waitFor(files.readFile(dir.filePath(QStringLiteral("none.sp")), 1024)).isOk());
+    EXPECT_FALSE(
+        QCoro::waitFor(files.readFile(dir.filePath(QStringLiteral("none.sp")), 1024)).isOk());
     // A save into a folder that does not exist fails and creates nothing.
-    EXPECT_FALSE(QCoro::waitFor(files.saveFile(dir.filePath(QStringLiteral("no/such.sp")), QByteArray("x")))
-                     .isOk());
+    EXPECT_FALSE(
+        QCoro::waitFor(files.saveFile(dir.filePath(QStringLiteral("no/such.sp")), QByteArray("x")))
+            .isOk());
 }

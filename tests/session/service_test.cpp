@@ -1,18 +1,15 @@
-#include "memoryfileaccess.h"
-
-#include "tests/device/enginefixture.h"
-
 #include "device/commands/commandframes.h"
 #include "device/connection/deviceconnection.h"
 #include "device/session/deviceservice.h"
 #include "device/session/passwordform.h"
+#include "memoryfileaccess.h"
 #include "model/blockcodec.h"
 #include "model/profilecontainer.h"
+#include "tests/device/enginefixture.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 using namespace device;
@@ -21,7 +18,10 @@ using namespace sessiontest;
 
 namespace {
 
-QByteArray status(int code) { return bytes({code, 83}); }
+QByteArray status(int code)
+{
+    return bytes({ code, 83 });
+}
 
 // Answers like a processor: Identify with its model text, block reads with a block whose first
 // byte tells the mode and block apart, everything else with a status reply.
@@ -31,12 +31,12 @@ std::vector<FakeProcessor::ReadItem> processorReply(const QByteArray &frame)
     if (code == CommandFrames::Identify)
         return FakeProcessor::replyReports(QByteArray("MZ-350"));
     if (code == CommandFrames::ReadCurrentMode)
-        return FakeProcessor::replyReports(bytes({9, 3}));
+        return FakeProcessor::replyReports(bytes({ 9, 3 }));
     if (code == CommandFrames::ReadModeBlock) {
         const auto tree = model::createParameterTree();
         const model::Bytes block = model::encodeFields(tree.root().at(quint8(frame.at(3))));
-        return FakeProcessor::replyReports(QByteArray(reinterpret_cast<const char *>(block.data()),
-                                                      qsizetype(block.size())));
+        return FakeProcessor::replyReports(
+            QByteArray(reinterpret_cast<const char *>(block.data()), qsizetype(block.size())));
     }
     return FakeProcessor::replyReports(status(code));
 }
@@ -60,7 +60,8 @@ struct Session
         connected = QCoro::waitFor(connection.connectTo(link.io)).isOk();
         service = std::make_unique<DeviceService>(&link.bridge, &link.engine, &connection, &files);
         // The service selects the sing tree as it starts; on a live link that writes two flags.
-        settled = waitUntil([this] { return link.engine.pendingWriteCount() == 0 && link.engine.isIdle(); });
+        settled = waitUntil(
+            [this] { return link.engine.pendingWriteCount() == 0 && link.engine.isIdle(); });
         startFrame = link.processor.frames().size();
     }
 
@@ -68,11 +69,11 @@ struct Session
     std::vector<QByteArray> frames() const
     {
         const auto all = link.processor.frames();
-        return {all.begin() + qsizetype(startFrame), all.end()};
+        return { all.begin() + qsizetype(startFrame), all.end() };
     }
 
     Link link;
-    DeviceConnection connection{&link.bridge, &link.engine};
+    DeviceConnection connection { &link.bridge, &link.engine };
     MemoryFileAccess files;
     std::unique_ptr<DeviceService> service;
     bool connected = false;
@@ -110,8 +111,8 @@ QByteArray toQ(const model::Bytes &b)
 
 TEST(DeviceService, ModeNumbersUseTheOffsetEleven)
 {
-    const int cases[][3] = {{0, 0, 11}, {3, 3, 14}, {9, 9, 20}, {10, 10, 21},
-                            {11, 0, 11}, {14, 3, 14}, {21, 10, 21}};
+    const int cases[][3] = { { 0, 0, 11 }, { 3, 3, 14 }, { 9, 9, 20 }, { 10, 10, 21 },
+        { 11, 0, 11 }, { 14, 3, 14 }, { 21, 10, 21 } };
     for (const auto &c : cases) {
         EXPECT_EQ(DeviceService::singModeNumOf(c[0]), c[1]) << "mode " << c[0];
         EXPECT_EQ(DeviceService::danceModeNumOf(c[0]), c[2]) << "mode " << c[0];
@@ -121,14 +122,30 @@ TEST(DeviceService, ModeNumbersUseTheOffsetEleven)
 TEST(DeviceService, DanceTreeSharesPlainFieldsAndWholeSectionsOnly)
 {
     DeviceService service(nullptr, nullptr, nullptr, nullptr);
-    struct Case { const char *path; bool shared; };
+    struct Case
+    {
+        const char *path;
+        bool shared;
+    };
     const Case cases[] = {
-        {"system.autoLock", true},     {"system.singMode", true},  {"music.maxVol", true},
-        {"music.input", true},         {"lr.lchDelay", true},      {"lr.compThrsh", true},
-        {"mic1.eq.3", true},           {"mic1.hpfFreq", true},     {"effect.revEq.0", true},
-        {"rec2.mscLVol", true},        {"music.eq.3", false},      {"music.hpfFreq", false},
-        {"music.lpfFreq", false},      {"lr.hpfSlope", false},     {"lr.mscVol", false},
-        {"subwoofer.lpfSlope", false}, {"surround.eq.0", false},   {"center.micVol", false},
+        { "system.autoLock", true },
+        { "system.singMode", true },
+        { "music.maxVol", true },
+        { "music.input", true },
+        { "lr.lchDelay", true },
+        { "lr.compThrsh", true },
+        { "mic1.eq.3", true },
+        { "mic1.hpfFreq", true },
+        { "effect.revEq.0", true },
+        { "rec2.mscLVol", true },
+        { "music.eq.3", false },
+        { "music.hpfFreq", false },
+        { "music.lpfFreq", false },
+        { "lr.hpfSlope", false },
+        { "lr.mscVol", false },
+        { "subwoofer.lpfSlope", false },
+        { "surround.eq.0", false },
+        { "center.micVol", false },
     };
     for (int round = 0; round < 2; ++round) {
         for (const Case &c : cases) {
@@ -169,15 +186,23 @@ TEST(DeviceService, SingModeSwitchWritesBothFlagsAndReplacesTheActiveTree)
 
 TEST(DeviceService, CopyModeSendsFlagBlocksFlagInOrder)
 {
-    struct Case { int singMode; int mode; int target; int first; int last; };
-    const Case cases[] = {{0, 3, 14, 1, 0}, {1, 14, 3, 0, 1}};
+    struct Case
+    {
+        int singMode;
+        int mode;
+        int target;
+        int first;
+        int last;
+    };
+    const Case cases[] = { { 0, 3, 14, 1, 0 }, { 1, 14, 3, 0, 1 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.singMode);
         Session s;
         ASSERT_TRUE(s.connected && s.settled);
         ASSERT_TRUE(QCoro::waitFor(s.service->saveMode(c.mode)));
         s.service->setSingMode(c.singMode);
-        ASSERT_TRUE(waitUntil([&s] { return s.link.engine.pendingWriteCount() == 0 && s.link.engine.isIdle(); }));
+        ASSERT_TRUE(waitUntil(
+            [&s] { return s.link.engine.pendingWriteCount() == 0 && s.link.engine.isIdle(); }));
         s.startFrame = s.link.processor.frames().size();
         s.service->info().fieldAs<model::EqField>("music.eq.0")->value.gain = -55;
 
@@ -188,8 +213,10 @@ TEST(DeviceService, CopyModeSendsFlagBlocksFlagInOrder)
         EXPECT_EQ(head(frames[0]), QStringLiteral("0 0 10 30"));
         EXPECT_EQ(writtenValue(frames[0]), c.first);
         for (int b = 0; b < 10; ++b) {
-            EXPECT_EQ(head(frames[std::size_t(b + 1)]), QStringLiteral("2 %1 %2 0").arg(c.target).arg(b));
-            const model::Bytes block = model::encodeFields(s.service->info().root().at(std::size_t(b)));
+            EXPECT_EQ(
+                head(frames[std::size_t(b + 1)]), QStringLiteral("2 %1 %2 0").arg(c.target).arg(b));
+            const model::Bytes block
+                = model::encodeFields(s.service->info().root().at(std::size_t(b)));
             EXPECT_EQ(frames[std::size_t(b + 1)].mid(6, qsizetype(block.size())), toQ(block)) << b;
         }
         EXPECT_EQ(head(frames[11]), QStringLiteral("0 0 10 30"));
@@ -230,28 +257,30 @@ TEST(DeviceService, WriteFieldListSendsFilterFieldsAndBandsInWalkOrder)
     QStringList heads;
     for (const QByteArray &frame : s.frames())
         heads << head(frame);
-    EXPECT_EQ(heads, (QStringList{QStringLiteral("0 0 7 7"), QStringLiteral("0 0 7 8"),
-                                  QStringLiteral("0 0 7 9"), QStringLiteral("0 0 7 10"),
-                                  QStringLiteral("0 0 7 11"), QStringLiteral("0 0 7 12"),
-                                  QStringLiteral("0 0 7 13"), QStringLiteral("0 0 7 14"),
-                                  QStringLiteral("0 0 7 15")}));
+    EXPECT_EQ(heads,
+        (QStringList { QStringLiteral("0 0 7 7"), QStringLiteral("0 0 7 8"),
+            QStringLiteral("0 0 7 9"), QStringLiteral("0 0 7 10"), QStringLiteral("0 0 7 11"),
+            QStringLiteral("0 0 7 12"), QStringLiteral("0 0 7 13"), QStringLiteral("0 0 7 14"),
+            QStringLiteral("0 0 7 15") }));
 
     // The reverb selection of the effect panel.
     s.startFrame = s.link.processor.frames().size();
     const model::ParamNode effect = *s.service->info().section("effect");
-    ASSERT_TRUE(QCoro::waitFor(s.service->writeFieldList(effect, "effect", model::reverbWriteSelection())).isOk());
+    ASSERT_TRUE(
+        QCoro::waitFor(s.service->writeFieldList(effect, "effect", model::reverbWriteSelection()))
+            .isOk());
     heads.clear();
     for (const QByteArray &frame : s.frames())
         heads << head(frame);
-    EXPECT_EQ(heads, (QStringList{QStringLiteral("0 0 3 13"), QStringLiteral("0 0 3 14"),
-                                  QStringLiteral("0 0 3 26"), QStringLiteral("0 0 3 27"),
-                                  QStringLiteral("0 0 3 28"), QStringLiteral("0 0 3 29"),
-                                  QStringLiteral("0 0 3 30")}));
+    EXPECT_EQ(heads,
+        (QStringList { QStringLiteral("0 0 3 13"), QStringLiteral("0 0 3 14"),
+            QStringLiteral("0 0 3 26"), QStringLiteral("0 0 3 27"), QStringLiteral("0 0 3 28"),
+            QStringLiteral("0 0 3 29"), QStringLiteral("0 0 3 30") }));
 }
 
 TEST(DeviceService, LoadModeReadsTheSingAndDanceSets)
 {
-    for (const int mode : {3, 14}) {
+    for (const int mode : { 3, 14 }) {
         SCOPED_TRACE(mode);
         Session s;
         ASSERT_TRUE(s.connected && s.settled);
@@ -303,15 +332,18 @@ TEST(DeviceService, SynchronisationAnnouncesBeginSuccessComplete)
     QStringList seen;
     for (const auto &args : states)
         seen << args.at(0).toString();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("begin"), QStringLiteral("success"),
-                                 QStringLiteral("complete")}));
+    EXPECT_EQ(seen,
+        (QStringList {
+            QStringLiteral("begin"), QStringLiteral("success"), QStringLiteral("complete") }));
     EXPECT_EQ(s.service->currentMode(), 3);
     EXPECT_EQ(s.service->speakerNames(),
-              (QStringList{QStringLiteral("00 ----"), QStringLiteral("Hall-A"), QStringLiteral("Club B")}));
+        (QStringList {
+            QStringLiteral("00 ----"), QStringLiteral("Hall-A"), QStringLiteral("Club B") }));
     s.service->updateSpeakerName(2, QStringLiteral("Bar"));
     s.service->updateSpeakerName(3, QStringLiteral("ignored"));
     s.service->updateSpeakerName(0, QStringLiteral("ignored"));
-    EXPECT_EQ(s.service->speakerNames().join(QLatin1Char('|')), QStringLiteral("00 ----|Hall-A|Bar"));
+    EXPECT_EQ(
+        s.service->speakerNames().join(QLatin1Char('|')), QStringLiteral("00 ----|Hall-A|Bar"));
 }
 
 TEST(DeviceService, SynchronisationFailsWhenTheModeIsUnreadable)
@@ -338,10 +370,10 @@ TEST(DeviceService, PresetFilesRoundTripAndBadFilesChangeNothing)
     withFiles.danceTree().fieldAs<model::EqField>("music.eq.1")->value.gain = 25;
     withFiles.singTree().fieldAs<model::ValueField>("system.mscVol")->value = 17;
     EXPECT_EQ(QCoro::waitFor(withFiles.handleSaveProfile(QStringLiteral("a.sp"))),
-              QStringLiteral("msg.saveProfile.success"));
+        QStringLiteral("msg.saveProfile.success"));
     files.failingSaves << QStringLiteral("locked.sp");
     EXPECT_EQ(QCoro::waitFor(withFiles.handleSaveProfile(QStringLiteral("locked.sp"))),
-              QStringLiteral("msg.saveProfile.fail"));
+        QStringLiteral("msg.saveProfile.fail"));
 
     const auto container = [](const nlohmann::ordered_json &metadata, bool dance) {
         auto c = model::ProfileContainer::createNew();
@@ -356,31 +388,36 @@ TEST(DeviceService, PresetFilesRoundTripAndBadFilesChangeNothing)
         const auto bytes = c.buffer();
         return QByteArray(reinterpret_cast<const char *>(bytes->data()), qsizetype(bytes->size()));
     };
-    files.files.insert(QStringLiteral("code.sp"), container({{"version", 1}, {"code", "tw-h74"}}, true));
-    files.files.insert(QStringLiteral("version.sp"), container({{"version", 2}, {"code", "tw-h73"}}, true));
+    files.files.insert(
+        QStringLiteral("code.sp"), container({ { "version", 1 }, { "code", "tw-h74" } }, true));
+    files.files.insert(
+        QStringLiteral("version.sp"), container({ { "version", 2 }, { "code", "tw-h73" } }, true));
     files.files.insert(QStringLiteral("nometa.sp"), container(nullptr, true));
-    files.files.insert(QStringLiteral("nodance.sp"), container({{"version", 1}, {"code", "tw-h73"}}, false));
+    files.files.insert(
+        QStringLiteral("nodance.sp"), container({ { "version", 1 }, { "code", "tw-h73" } }, false));
     files.files.insert(QStringLiteral("text.sp"), QByteArray("not an archive"));
 
     DeviceService reader(nullptr, nullptr, nullptr, &files);
     reader.singTree().fieldAs<model::ValueField>("system.autoSave")->value = 1;
     const model::Bytes singBefore = treeBytes(reader.singTree());
     const model::Bytes danceBefore = treeBytes(reader.danceTree());
-    struct Bad { const char *path; const char *error; };
-    const Bad bad[] = {{"code.sp", "invalid version or code"},
-                       {"version.sp", "invalid version or code"},
-                       {"nometa.sp", "Invalid metadata"},
-                       {"nodance.sp", "Invalid data"},
-                       {"missing.sp", "No such file or directory"}};
+    struct Bad
+    {
+        const char *path;
+        const char *error;
+    };
+    const Bad bad[] = { { "code.sp", "invalid version or code" },
+        { "version.sp", "invalid version or code" }, { "nometa.sp", "Invalid metadata" },
+        { "nodance.sp", "Invalid data" }, { "missing.sp", "No such file or directory" } };
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.path);
         const auto opened = QCoro::waitFor(reader.openProfile(QString::fromLatin1(b.path)));
         EXPECT_EQ(opened.error(), QString::fromLatin1(b.error));
         EXPECT_EQ(QCoro::waitFor(reader.handleOpenProfile(QString::fromLatin1(b.path))),
-                  QStringLiteral("msg.openProfile.fail"));
+            QStringLiteral("msg.openProfile.fail"));
     }
     EXPECT_EQ(QCoro::waitFor(reader.handleOpenProfile(QStringLiteral("text.sp"))),
-              QStringLiteral("msg.openProfile.fail"));
+        QStringLiteral("msg.openProfile.fail"));
     EXPECT_EQ(treeBytes(reader.singTree()), singBefore);
     EXPECT_EQ(treeBytes(reader.danceTree()), danceBefore);
 
@@ -388,7 +425,8 @@ TEST(DeviceService, PresetFilesRoundTripAndBadFilesChangeNothing)
     QSignalSpy replaced(&reader, &DeviceService::deviceInfoChanged);
     auto opened = QCoro::waitFor(reader.openProfile(QStringLiteral("a.sp")));
     ASSERT_TRUE(opened.isOk()) << opened.error().toStdString();
-    const Result<bool> applied = QCoro::waitFor(reader.afterProfileOpened(std::move(opened.value())));
+    const Result<bool> applied
+        = QCoro::waitFor(reader.afterProfileOpened(std::move(opened.value())));
     ASSERT_TRUE(applied.isOk());
     EXPECT_FALSE(applied.value());
     EXPECT_EQ(replaced.count(), 1);
@@ -412,7 +450,8 @@ TEST(DeviceService, SpeakerPresetFilesAndSlots)
     ASSERT_TRUE(s.connected && s.settled);
     const auto read = QCoro::waitFor(s.service->readSpeakerPreset(4));
     ASSERT_TRUE(read.isOk() && read.value().has_value());
-    EXPECT_EQ(std::static_pointer_cast<model::ValueField>(read.value()->fieldAt("hpfSlope"))->value, 3);
+    EXPECT_EQ(
+        std::static_pointer_cast<model::ValueField>(read.value()->fieldAt("hpfSlope"))->value, 3);
 
     ASSERT_TRUE(QCoro::waitFor(s.service->applySpeakerPreset(*read.value(), 4)).isOk());
     ASSERT_TRUE(QCoro::waitFor(s.service->writeSpeakerPreset(4, QStringLiteral("Hall"))).isOk());
@@ -425,33 +464,41 @@ TEST(DeviceService, SpeakerPresetFilesAndSlots)
     EXPECT_EQ(quint8(frames[13].at(1)), CommandFrames::WriteSpeakerName);
     EXPECT_EQ(quint8(frames[14].at(1)), CommandFrames::StoreSpeakerPreset);
 
-    ASSERT_TRUE(QCoro::waitFor(s.service->saveSpeakerEffect(QStringLiteral("x.se"), *read.value())).isOk());
+    ASSERT_TRUE(
+        QCoro::waitFor(s.service->saveSpeakerEffect(QStringLiteral("x.se"), *read.value())).isOk());
     const auto reopened = QCoro::waitFor(s.service->openSpeakerEffect(QStringLiteral("x.se")));
     ASSERT_TRUE(reopened.isOk());
     EXPECT_EQ(model::encodeFields(reopened.value()), model::encodeFields(*read.value()));
     // A preset file is no speaker preset file.
     ASSERT_TRUE(QCoro::waitFor(s.service->saveProfile(QStringLiteral("a.sp"))).isOk());
     EXPECT_EQ(QCoro::waitFor(s.service->openSpeakerEffect(QStringLiteral("a.sp"))).error(),
-              QStringLiteral("Invalid data"));
+        QStringLiteral("Invalid data"));
 }
 
 TEST(PasswordForm, LocalChecksComeBeforeAnythingIsSent)
 {
     EXPECT_EQ(PasswordForm::filterDigits(QStringLiteral("1a2 3-4x")), QStringLiteral("1234"));
-    struct Case { int type; const char *oldPw; const char *newPw; const char *confirm; const char *key; };
+    struct Case
+    {
+        int type;
+        const char *oldPw;
+        const char *newPw;
+        const char *confirm;
+        const char *key;
+    };
     const Case cases[] = {
-        {0, "1234", "5678", "5679", "msg.changePassword.do_not_match"},
-        {0, "123", "5678", "5678", "msg.invalid_password_format"},
-        {0, "1234", "56789", "56789", "msg.invalid_password_format"},
-        {1, "12345", "567890", "567890", "msg.invalid_password_format"},
-        {1, "123456", "5678", "5678", "msg.invalid_password_format"},
-        {1, "12345a", "567890", "567890", "msg.invalid_password_format"},
-        {0, "1234", "5678", "5678", nullptr},
-        {1, "123456", "567890", "567890", nullptr},
+        { 0, "1234", "5678", "5679", "msg.changePassword.do_not_match" },
+        { 0, "123", "5678", "5678", "msg.invalid_password_format" },
+        { 0, "1234", "56789", "56789", "msg.invalid_password_format" },
+        { 1, "12345", "567890", "567890", "msg.invalid_password_format" },
+        { 1, "123456", "5678", "5678", "msg.invalid_password_format" },
+        { 1, "12345a", "567890", "567890", "msg.invalid_password_format" },
+        { 0, "1234", "5678", "5678", nullptr },
+        { 1, "123456", "567890", "567890", nullptr },
     };
     for (const Case &c : cases) {
-        const PasswordModification form{c.type, QString::fromLatin1(c.oldPw),
-                                        QString::fromLatin1(c.newPw), QString::fromLatin1(c.confirm)};
+        const PasswordModification form { c.type, QString::fromLatin1(c.oldPw),
+            QString::fromLatin1(c.newPw), QString::fromLatin1(c.confirm) };
         const auto refused = PasswordForm::checkChange(form);
         if (c.key)
             EXPECT_EQ(refused, std::optional<QString>(QString::fromLatin1(c.key))) << c.oldPw;
@@ -464,11 +511,10 @@ TEST(PasswordForm, LocalChecksComeBeforeAnythingIsSent)
     EXPECT_FALSE(QCoro::waitFor(s.service->verifyPassword(0, QStringLiteral("123"))).value());
     EXPECT_FALSE(QCoro::waitFor(s.service->verifyPassword(2, QStringLiteral("1234"))).value());
     EXPECT_FALSE(QCoro::waitFor(s.service->verifyPassword(1, QStringLiteral("1234"))).value());
-    EXPECT_EQ(QCoro::waitFor(s.service->submitPasswordChange({1, QStringLiteral("12345"),
-                                                             QStringLiteral("123456"),
-                                                             QStringLiteral("123456")}))
+    EXPECT_EQ(QCoro::waitFor(s.service->submitPasswordChange({ 1, QStringLiteral("12345"),
+                                 QStringLiteral("123456"), QStringLiteral("123456") }))
                   .value(),
-              QStringLiteral("msg.invalid_password_format"));
+        QStringLiteral("msg.invalid_password_format"));
     EXPECT_TRUE(s.frames().empty());
     EXPECT_FALSE(s.service->isAuthenticated());
 }
@@ -476,13 +522,14 @@ TEST(PasswordForm, LocalChecksComeBeforeAnythingIsSent)
 TEST(DeviceService, BuildInfoDateAndFeatures)
 {
     // 2024-12-02 12:00 UTC: the same date in every time zone within twelve hours.
-    const BuildVersionInfo info = DeviceService::parseBuildVersionInfo(QByteArray(
-        R"({"hash":"abc1234","timestamp":"1733140800000","version":"0.0.1",)"
-        R"("enabled_features":"[\"debug\", \"engineer\"]","prod":false})"));
+    const BuildVersionInfo info = DeviceService::parseBuildVersionInfo(
+        QByteArray(R"({"hash":"abc1234","timestamp":"1733140800000","version":"0.0.1",)"
+                   R"("enabled_features":"[\"debug\", \"engineer\"]","prod":false})"));
     EXPECT_EQ(info.buildDate, QStringLiteral("2024-12-2"));
     EXPECT_EQ(info.hash, QStringLiteral("abc1234"));
     EXPECT_FALSE(info.prod);
-    EXPECT_EQ(info.enabledFeatures, (QStringList{QStringLiteral("debug"), QStringLiteral("engineer")}));
+    EXPECT_EQ(info.enabledFeatures,
+        (QStringList { QStringLiteral("debug"), QStringLiteral("engineer") }));
     const BuildVersionInfo broken = DeviceService::parseBuildVersionInfo(
         QByteArray(R"({"timestamp":"soon","enabled_features":"debug"})"));
     EXPECT_TRUE(broken.buildDate.isEmpty());

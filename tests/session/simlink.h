@@ -1,12 +1,11 @@
 #pragma once
 
-#include "memoryfileaccess.h"
-
 #include "device/connection/deviceconnection.h"
 #include "device/engine/requestengine.h"
 #include "device/session/deviceservice.h"
 #include "host/hostbridge.h"
 #include "host/hostcommands.h"
+#include "memoryfileaccess.h"
 #include "sim/modeldefaults.h"
 #include "sim/simusbbackend.h"
 
@@ -15,7 +14,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
 #include <mutex>
 
 namespace sessiontest {
@@ -27,8 +25,7 @@ using namespace std::chrono_literals;
 // arrives and the exchanges run at the simulator's pace. The answer is what was seen when the
 // loop was told to stop: events already queued still run before it returns (a keep-alive tick
 // may make the engine busy again), so looking once more would report a moment later.
-template <typename Done>
-bool spinUntil(Done done, int timeoutMs = 5000)
+template<typename Done> bool spinUntil(Done done, int timeoutMs = 5000)
 {
     bool held = done();
     if (held)
@@ -57,20 +54,20 @@ bool spinUntil(Done done, int timeoutMs = 5000)
 struct SimLink
 {
     explicit SimLink(sim::ProcessorState state = sim::defaultProcessorState(),
-                     device::EngineTiming timing = {50ms, 2000ms})
-        : processor(std::make_shared<sim::SimProcessor>(std::move(state), sim::modelFieldMap())),
-          backend(std::make_shared<sim::SimUsbBackend>(processor)),
-          bridge(host::programCommands({host::WindowShell{[this](const QString &t) {
+        device::EngineTiming timing = { 50ms, 2000ms })
+        : processor(std::make_shared<sim::SimProcessor>(std::move(state), sim::modelFieldMap()))
+        , backend(std::make_shared<sim::SimUsbBackend>(processor))
+        , bridge(host::programCommands({ host::WindowShell { [this](const QString &t) {
                                             const std::lock_guard lock(titleMutex);
                                             title = t;
-                                        }},
-                                        backend})),
-          engine(timing)
+                                        } },
+              backend }))
+        , engine(timing)
     {
         QObject::connect(&service, &device::DeviceService::synchoronizeState, &service,
-                         [this](const QString &s) { states << s; });
+            [this](const QString &s) { states << s; });
         QObject::connect(&service, &device::DeviceService::deviceLost, &service,
-                         [this](const QString &key) { lostMessages << key; });
+            [this](const QString &key) { lostMessages << key; });
     }
 
     ~SimLink()
@@ -85,10 +82,11 @@ struct SimLink
     bool connectAndSync(int timeoutMs = 10000)
     {
         const qsizetype before = states.count(QStringLiteral("complete"));
-        if (!QCoro::waitFor(connection.connect({QStringLiteral("hid"), false})).isOk())
+        if (!QCoro::waitFor(connection.connect({ QStringLiteral("hid"), false })).isOk())
             return false;
         return spinUntil(
-            [this, before] { return states.count(QStringLiteral("complete")) > before; }, timeoutMs);
+            [this, before] { return states.count(QStringLiteral("complete")) > before; },
+            timeoutMs);
     }
 
     // Waits until every write and exchange is done.
@@ -112,9 +110,10 @@ struct SimLink
     QString title;
     host::HostBridge bridge;
     device::RequestEngine engine;
-    device::DeviceConnection connection{&bridge, &engine, nullptr, device::ConnectionTiming{20ms, 300}};
+    device::DeviceConnection connection { &bridge, &engine, nullptr,
+        device::ConnectionTiming { 20ms, 300 } };
     MemoryFileAccess files;
-    device::DeviceService service{&bridge, &engine, &connection, &files};
+    device::DeviceService service { &bridge, &engine, &connection, &files };
     QStringList states;
     QStringList lostMessages;
 };

@@ -1,7 +1,6 @@
-#include "simlink.h"
-
 #include "model/blockcodec.h"
 #include "model/presetfile.h"
+#include "simlink.h"
 
 #include <QSignalSpy>
 
@@ -46,11 +45,12 @@ TEST(SimSession, ConnectsAndSynchronisesBothTrees)
     SimLink link(distinctState());
     QCoro::waitFor(link.service.initialize());
     EXPECT_EQ(link.windowTitle(),
-              link.service.isEngineerMode() ? QStringLiteral("MZ350-ENG") : QStringLiteral("MZ350"));
+        link.service.isEngineerMode() ? QStringLiteral("MZ350-ENG") : QStringLiteral("MZ350"));
 
     ASSERT_TRUE(link.connectAndSync());
-    EXPECT_EQ(link.states, (QStringList{QStringLiteral("begin"), QStringLiteral("success"),
-                                        QStringLiteral("complete")}));
+    EXPECT_EQ(link.states,
+        (QStringList {
+            QStringLiteral("begin"), QStringLiteral("success"), QStringLiteral("complete") }));
     const sim::ProcessorState state = link.processor->state();
     EXPECT_EQ(link.service.currentMode(), 3);
     EXPECT_EQ(link.engine.deviceMode(), 3);
@@ -77,7 +77,7 @@ TEST(SimSession, LiveWritesReachTheStoredBlock)
     const sim::ProcessorState state = link.processor->state();
     EXPECT_EQ(state.modes[3][10].mid(0, 2), word(77));
     EXPECT_EQ(state.modes[3][0].mid(5 * 8, 8),
-              toQ(model::encodeField(*link.service.info().field("music.eq.5"))));
+        toQ(model::encodeField(*link.service.info().field("music.eq.5"))));
 }
 
 TEST(SimSession, OpeningAPresetFileWritesBlocksOfBothSets)
@@ -95,7 +95,7 @@ TEST(SimSession, OpeningAPresetFileWritesBlocksOfBothSets)
     const QByteArray systemBefore = link.processor->state().modes[3][10];
 
     EXPECT_EQ(QCoro::waitFor(link.service.handleOpenProfile(QStringLiteral("p.sp"))),
-              QStringLiteral("msg.openProfile.success"));
+        QStringLiteral("msg.openProfile.success"));
     const sim::ProcessorState state = link.processor->state();
     for (std::size_t b = 0; b < 10; ++b) {
         EXPECT_EQ(state.modes[3][b], sectionBytes(sing, b)) << "sing block " << b;
@@ -110,11 +110,11 @@ TEST(SimSession, UnplugLosesTheLinkAndReplugSynchronisesAgain)
 {
     SimLink link(distinctState());
     // What the shell does on a loss: reconnect in the background.
-    QObject::connect(&link.connection, &device::DeviceConnection::connectionLost, &link.connection,
-                     [&link] {
-                         QCoro::connect(link.connection.connect({QStringLiteral("hid"), true}),
-                                        &link.connection, [](const device::Result<void> &) {});
-                     });
+    QObject::connect(
+        &link.connection, &device::DeviceConnection::connectionLost, &link.connection, [&link] {
+            QCoro::connect(link.connection.connect({ QStringLiteral("hid"), true }),
+                &link.connection, [](const device::Result<void> &) {});
+        });
     ASSERT_TRUE(link.connectAndSync());
     ASSERT_TRUE(QCoro::waitFor(link.service.verifyPassword(0, QStringLiteral("0000"))).value());
     ASSERT_TRUE(link.service.isAuthenticated());
@@ -123,7 +123,7 @@ TEST(SimSession, UnplugLosesTheLinkAndReplugSynchronisesAgain)
     knobs.unplugAfter = 0; // the next packet, a keep-alive on the idle link
     link.setKnobs(knobs);
     ASSERT_TRUE(spinUntil([&link] { return !link.lostMessages.isEmpty(); }, 5000));
-    EXPECT_EQ(link.lostMessages, QStringList{QStringLiteral("msg.device_disconnected")});
+    EXPECT_EQ(link.lostMessages, QStringList { QStringLiteral("msg.device_disconnected") });
     EXPECT_FALSE(link.service.isAuthenticated());
     EXPECT_FALSE(link.connection.connected());
 
@@ -133,10 +133,11 @@ TEST(SimSession, UnplugLosesTheLinkAndReplugSynchronisesAgain)
     link.processor->setState(state);
     spinUntil([] { return false; }, 100);
     link.processor->replug();
-    ASSERT_TRUE(spinUntil([&link] { return link.states.count(QStringLiteral("complete")) == 2; },
-                                10000));
-    EXPECT_EQ(link.states.mid(3), (QStringList{QStringLiteral("begin"), QStringLiteral("success"),
-                                               QStringLiteral("complete")}));
+    ASSERT_TRUE(
+        spinUntil([&link] { return link.states.count(QStringLiteral("complete")) == 2; }, 10000));
+    EXPECT_EQ(link.states.mid(3),
+        (QStringList {
+            QStringLiteral("begin"), QStringLiteral("success"), QStringLiteral("complete") }));
     EXPECT_TRUE(link.connection.connected());
     EXPECT_EQ(link.service.mscVol(), 99);
     EXPECT_EQ(link.lostMessages.size(), 1);
@@ -145,8 +146,13 @@ TEST(SimSession, UnplugLosesTheLinkAndReplugSynchronisesAgain)
 
 TEST(SimSession, DroppedAndCorruptedRepliesEndTheSyncWithoutHanging)
 {
-    struct Case { const char *name; int dropEvery; int corruptEvery; };
-    const Case cases[] = {{"dropped", 7, 0}, {"corrupted", 0, 5}};
+    struct Case
+    {
+        const char *name;
+        int dropEvery;
+        int corruptEvery;
+    };
+    const Case cases[] = { { "dropped", 7, 0 }, { "corrupted", 0, 5 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SimLink link(distinctState());
@@ -155,9 +161,10 @@ TEST(SimSession, DroppedAndCorruptedRepliesEndTheSyncWithoutHanging)
         knobs.corruptEvery = c.corruptEvery;
         link.setKnobs(knobs);
         // Retrying connects get past a spoiled Identify answer.
-        ASSERT_TRUE(QCoro::waitFor(link.connection.connect({QStringLiteral("hid"), true})).isOk());
-        ASSERT_TRUE(spinUntil([&link] { return link.states.contains(QStringLiteral("complete")); },
-                                    20000));
+        ASSERT_TRUE(
+            QCoro::waitFor(link.connection.connect({ QStringLiteral("hid"), true })).isOk());
+        ASSERT_TRUE(
+            spinUntil([&link] { return link.states.contains(QStringLiteral("complete")); }, 20000));
         EXPECT_EQ(link.states.value(1), QStringLiteral("fail"));
 
         // The link still works once the replies are clean again.
@@ -174,22 +181,30 @@ TEST(SimSession, PasswordsAndModeSaveAgainstTheSimulator)
 {
     SimLink link;
     ASSERT_TRUE(link.connectAndSync());
-    struct Verify { int role; const char *password; const char *key; };
-    const Verify wrong[] = {{0, "1111", "msg.invalid_password"}, {2, "123456", "msg.invalid_password"}};
+    struct Verify
+    {
+        int role;
+        const char *password;
+        const char *key;
+    };
+    const Verify wrong[]
+        = { { 0, "1111", "msg.invalid_password" }, { 2, "123456", "msg.invalid_password" } };
     for (const Verify &v : wrong)
-        EXPECT_EQ(QCoro::waitFor(link.service.verifyWithMessage(v.role, QString::fromLatin1(v.password))).value(),
-                  QString::fromLatin1(v.key));
+        EXPECT_EQ(
+            QCoro::waitFor(link.service.verifyWithMessage(v.role, QString::fromLatin1(v.password)))
+                .value(),
+            QString::fromLatin1(v.key));
     EXPECT_FALSE(link.service.isAuthenticated());
     EXPECT_FALSE(link.service.isRoleAuthenticated());
 
-    EXPECT_EQ(QCoro::waitFor(link.service.verifyWithMessage(0, QStringLiteral("0000"))).value(), QString());
+    EXPECT_EQ(QCoro::waitFor(link.service.verifyWithMessage(0, QStringLiteral("0000"))).value(),
+        QString());
     EXPECT_TRUE(link.service.isAuthenticated());
     EXPECT_FALSE(link.service.isRoleAuthenticated());
 
     const auto change = [&link](int type, const char *oldPw, const char *newPw) {
-        return QCoro::waitFor(link.service.submitPasswordChange(
-                                  {type, QString::fromLatin1(oldPw), QString::fromLatin1(newPw),
-                                   QString::fromLatin1(newPw)}))
+        return QCoro::waitFor(link.service.submitPasswordChange({ type, QString::fromLatin1(oldPw),
+                                  QString::fromLatin1(newPw), QString::fromLatin1(newPw) }))
             .value();
     };
     EXPECT_EQ(change(1, "111111", "123456"), QStringLiteral("msg.changePassword.fail"));
@@ -202,7 +217,8 @@ TEST(SimSession, PasswordsAndModeSaveAgainstTheSimulator)
     // A guest may not store a mode; an administrator may.
     EXPECT_EQ(QCoro::waitFor(link.service.handleWriteMode(5)), QStringLiteral("msg.guestSave"));
     link.service.setSysAuthorityCtrl(1);
-    EXPECT_EQ(QCoro::waitFor(link.service.handleWriteMode(5)), QStringLiteral("msg.writeProfile.success"));
+    EXPECT_EQ(QCoro::waitFor(link.service.handleWriteMode(5)),
+        QStringLiteral("msg.writeProfile.success"));
     EXPECT_EQ(link.processor->state().currentMode, 5);
     EXPECT_EQ(link.service.currentMode(), 5);
 
@@ -218,8 +234,8 @@ TEST(SimSession, AUnitWaitingForFirmwareBlocksConnecting)
     sim::SimKnobs knobs = link.knobs();
     knobs.firmwareModePresent = true;
     link.setKnobs(knobs);
-    EXPECT_EQ(QCoro::waitFor(link.connection.connect({QStringLiteral("hid"), false})).error(),
-              QStringLiteral("device in firmware update mode"));
+    EXPECT_EQ(QCoro::waitFor(link.connection.connect({ QStringLiteral("hid"), false })).error(),
+        QStringLiteral("device in firmware update mode"));
     EXPECT_FALSE(link.connection.connected());
     EXPECT_TRUE(link.states.isEmpty());
 

@@ -4,7 +4,6 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 using namespace sim;
@@ -26,10 +25,10 @@ SimProcessor makeProcessor()
     std::array<QByteArray, ProcessorState::kBlocks> blocks;
     blocks.fill(QByteArray(12, '\0'));
     FieldMap fields;
-    fields.add(10, 1, {0, 1});
-    fields.add(10, 2, {2, 2});
-    fields.add(1, 3, {4, 8});
-    fields.add(11, 0, {0, 2});
+    fields.add(10, 1, { 0, 1 });
+    fields.add(10, 2, { 2, 2 });
+    fields.add(1, 3, { 4, 8 });
+    fields.add(11, 0, { 0, 2 });
     return SimProcessor(ProcessorState::withDefaults(blocks, QByteArray(6, '\0')), fields);
 }
 
@@ -40,7 +39,7 @@ std::vector<QByteArray> exchange(SimProcessor &processor, QByteArray request)
     request.append(char(checksumOf(request)));
     for (qsizetype at = 0; at < request.size(); at += 60) {
         const QByteArray piece = request.mid(at, 60);
-        QByteArray report = bytes({1, int(piece.size())}) + piece;
+        QByteArray report = bytes({ 1, int(piece.size()) }) + piece;
         report.resize(64, '\0');
         processor.receiveReport(report);
     }
@@ -78,11 +77,12 @@ TEST(SimProcessor, AnswersReadCurrentModeAndIdentify)
     auto state = processor.state();
     state.currentMode = 14;
     processor.setState(state);
-    const auto mode = exchange(processor, bytes({0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23}));
+    const auto mode
+        = exchange(processor, bytes({ 0xFE, 0x09, 0x23, 0x23, 0x23, 0x09, 0x23, 0x23 }));
     ASSERT_EQ(mode.size(), 1u);
     EXPECT_EQ(quint8(data(mode[0]).at(1)), 14);
 
-    QByteArray identify = bytes({254, 250, 35, 35, 35, 15}) + QByteArray("QAVMZ350");
+    QByteArray identify = bytes({ 254, 250, 35, 35, 35, 15 }) + QByteArray("QAVMZ350");
     identify.append(char(checksumOf(identify)));
     const auto id = exchange(processor, identify);
     ASSERT_EQ(id.size(), 1u);
@@ -93,20 +93,20 @@ TEST(SimProcessor, WritesParametersAndBlocksIntoTheAddressedMode)
 {
     SimProcessor processor = makeProcessor();
     // system.mode-like word (block 10, index 2) = 3 in mode 0.
-    exchange(processor, bytes({254, 0, 0, 10, 2, 9, 0, 3}));
+    exchange(processor, bytes({ 254, 0, 0, 10, 2, 9, 0, 3 }));
     // One-byte field (block 10, index 1) travels as a word; the block keeps its low digit.
-    exchange(processor, bytes({254, 0, 0, 10, 1, 9, 0, 7}));
+    exchange(processor, bytes({ 254, 0, 0, 10, 1, 9, 0, 7 }));
     // A band: type, sq code, w(freq code), w(gain + 250), w(q code).
-    exchange(processor, bytes({254, 0, 5, 1, 3, 15, 1, 2, 120, 86, 0, 238, 0, 16}));
+    exchange(processor, bytes({ 254, 0, 5, 1, 3, 15, 1, 2, 120, 86, 0, 238, 0, 16 }));
     // Whole block 2 of mode 21.
-    exchange(processor, bytes({254, 2, 21, 2, 0, 11, 9, 8, 7, 6}));
+    exchange(processor, bytes({ 254, 2, 21, 2, 0, 11, 9, 8, 7, 6 }));
     const ProcessorState state = processor.state();
-    EXPECT_EQ(state.modes[0][10].mid(0, 4), bytes({7, 0, 0, 3}));
-    EXPECT_EQ(state.modes[5][1].mid(4, 8), bytes({1, 2, 120, 86, 0, 238, 0, 16}));
-    EXPECT_EQ(state.modes[21][2], bytes({9, 8, 7, 6}));
+    EXPECT_EQ(state.modes[0][10].mid(0, 4), bytes({ 7, 0, 0, 3 }));
+    EXPECT_EQ(state.modes[5][1].mid(4, 8), bytes({ 1, 2, 120, 86, 0, 238, 0, 16 }));
+    EXPECT_EQ(state.modes[21][2], bytes({ 9, 8, 7, 6 }));
     EXPECT_EQ(state.modes[1][10], QByteArray(12, '\0'));
 
-    const auto read = exchange(processor, bytes({254, 11, 5, 1, 0, 9, 35, 35}));
+    const auto read = exchange(processor, bytes({ 254, 11, 5, 1, 0, 9, 35, 35 }));
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(data(read[0]), state.modes[5][1]);
 }
@@ -115,18 +115,18 @@ TEST(SimProcessor, ChecksPasswordsAndChangesThem)
 {
     SimProcessor processor = makeProcessor();
     const auto ask = [&](QByteArray body) {
-        QByteArray request = bytes({254, 8, 0}) + body.left(2);
+        QByteArray request = bytes({ 254, 8, 0 }) + body.left(2);
         request.append(char(quint8(7 + body.size() - 2)));
         request += body.mid(2);
         request.append(char(checksumOf(request)));
         const auto replies = exchange(processor, request);
         return replies.size() == 1 && quint8(data(replies[0]).at(1)) == 83;
     };
-    EXPECT_TRUE(ask(bytes({0, 0, 0, 0, 0, 0})));           // keyboard, verify 0000
-    EXPECT_FALSE(ask(bytes({0, 0, 1, 2, 3, 4})));          // wrong
-    EXPECT_FALSE(ask(bytes({2, 0, 0, 0, 0, 0})));          // user role wants 6 digits
-    EXPECT_TRUE(ask(bytes({2, 1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6})));
-    EXPECT_TRUE(ask(bytes({2, 0, 1, 2, 3, 4, 5, 6})));
+    EXPECT_TRUE(ask(bytes({ 0, 0, 0, 0, 0, 0 }))); // keyboard, verify 0000
+    EXPECT_FALSE(ask(bytes({ 0, 0, 1, 2, 3, 4 }))); // wrong
+    EXPECT_FALSE(ask(bytes({ 2, 0, 0, 0, 0, 0 }))); // user role wants 6 digits
+    EXPECT_TRUE(ask(bytes({ 2, 1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6 })));
+    EXPECT_TRUE(ask(bytes({ 2, 0, 1, 2, 3, 4, 5, 6 })));
     EXPECT_EQ(processor.state().userPassword, QStringLiteral("123456"));
 }
 
@@ -136,7 +136,7 @@ TEST(SimProcessor, SaveModeSendsInterimRepliesBeforeItsAnswer)
     auto knobs = processor.knobs();
     knobs.saveStepMs = 1;
     processor.setKnobs(knobs);
-    const auto replies = exchange(processor, bytes({254, 3, 4, 0, 0, 9, 35, 35}));
+    const auto replies = exchange(processor, bytes({ 254, 3, 4, 0, 0, 9, 35, 35 }));
     ASSERT_EQ(replies.size(), 4u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(quint8(data(replies[size_t(i)]).at(0)), 255);
@@ -151,14 +151,14 @@ TEST(SimProcessor, FaultKnobsDropAndSpoilReplies)
     knobs.dropEvery = 2;
     knobs.corruptEvery = 3;
     processor.setKnobs(knobs);
-    const QByteArray readMode = bytes({254, 9, 35, 35, 35, 9, 35, 35});
+    const QByteArray readMode = bytes({ 254, 9, 35, 35, 35, 9, 35, 35 });
     EXPECT_EQ(exchange(processor, readMode).size(), 1u); // 1st answered
     EXPECT_EQ(exchange(processor, readMode).size(), 0u); // 2nd dropped
-    const auto third = exchange(processor, readMode);     // 3rd spoiled
+    const auto third = exchange(processor, readMode); // 3rd spoiled
     ASSERT_EQ(third.size(), 1u);
     EXPECT_NE(checksumOf(third[0].chopped(1)), quint8(third[0].back()));
     // A request with a bad checksum is ignored.
-    processor.receiveReport(bytes({1, 9, 254, 9, 35, 35, 35, 9, 35, 35, 0}));
+    processor.receiveReport(bytes({ 1, 9, 254, 9, 35, 35, 35, 9, 35, 35, 0 }));
     EXPECT_FALSE(processor.nextReportAt());
 }
 
@@ -176,7 +176,7 @@ TEST(UpdateMode, TakesAPartitionAndChecksItsCrc)
         }
         return reply ? int(quint8(reply->at(5))) : -1;
     };
-    EXPECT_EQ(UpdateMode::packet(0, {}), bytes({0x78, 0xDA, 0x07, 0x00, 0x00, 0x59, 0x01}));
+    EXPECT_EQ(UpdateMode::packet(0, {}), bytes({ 0x78, 0xDA, 0x07, 0x00, 0x00, 0x59, 0x01 }));
     EXPECT_EQ(send(0, {}), 1);
     QByteArray ident("MZ350-X");
     ident.resize(32, '\0');

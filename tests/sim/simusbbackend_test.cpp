@@ -11,10 +11,10 @@ namespace {
 
 struct SimHost
 {
-    std::shared_ptr<sim::SimProcessor> processor = std::make_shared<sim::SimProcessor>(
-        sim::defaultProcessorState(), sim::modelFieldMap());
+    std::shared_ptr<sim::SimProcessor> processor
+        = std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap());
     std::shared_ptr<sim::SimUsbBackend> backend = std::make_shared<sim::SimUsbBackend>(processor);
-    HostBridge bridge{programCommands({{}, backend})};
+    HostBridge bridge { programCommands({ {}, backend }) };
 
     HostReply call(const char *name, Json args = Json::object())
     {
@@ -31,20 +31,21 @@ TEST(SimUsbBackend, ServesTheProcessorThroughTheHostCommands)
     knobs.firmwareModePresent = true;
     host.processor->setKnobs(knobs);
     EXPECT_EQ(host.call("hid_io_list").value(),
-              Json::parse(R"([{"id":0,"vid":4624,"pid":848},{"id":1,"vid":4624,"pid":61840}])"));
+        Json::parse(R"([{"id":0,"vid":4624,"pid":848},{"id":1,"vid":4624,"pid":61840}])"));
 
     // ReadCurrentMode as one report; the reply arrives as one short packet [1, 5, frame].
-    ASSERT_TRUE(host.call("hid_write", {{"id", 0}, {"data", {1, 9, 0xFE, 9, 0x23, 0x23, 0x23, 9,
-                                                             0x23, 0x23, 0xBF}}})
+    ASSERT_TRUE(host.call("hid_write",
+                        { { "id", 0 },
+                            { "data", { 1, 9, 0xFE, 9, 0x23, 0x23, 0x23, 9, 0x23, 0x23, 0xBF } } })
                     .isOk());
-    const HostReply reply = host.call("hid_read", {{"id", 0}, {"timeout", 200}});
+    const HostReply reply = host.call("hid_read", { { "id", 0 }, { "timeout", 200 } });
     ASSERT_TRUE(reply.isOk());
     ASSERT_EQ(reply.value().size(), 7u);
     EXPECT_EQ(reply.value()[2], 254);
     EXPECT_EQ(reply.value()[5], 0); // data 1: mode 0
 
-    EXPECT_EQ(host.call("hid_read", {{"id", 0}, {"timeout", 20}}).error(),
-              QStringLiteral(R"(Other("Operation timed out"))"));
+    EXPECT_EQ(host.call("hid_read", { { "id", 0 }, { "timeout", 20 } }).error(),
+        QStringLiteral(R"(Other("Operation timed out"))"));
 }
 
 TEST(SimUsbBackend, UnplugRaisesDisconnectedAndHidesTheDevice)
@@ -52,14 +53,14 @@ TEST(SimUsbBackend, UnplugRaisesDisconnectedAndHidesTheDevice)
     SimHost host;
     std::vector<QString> events;
     QObject::connect(&host.bridge, &HostBridge::hostEvent, &host.bridge,
-                     [&events](const QString &name) { events.push_back(name); });
+        [&events](const QString &name) { events.push_back(name); });
     ASSERT_EQ(host.call("hid_io_list").value().size(), 1u);
     auto knobs = host.processor->knobs();
     knobs.unplugAfter = 0;
     host.processor->setKnobs(knobs);
-    EXPECT_EQ(host.call("hid_read", {{"id", 0}, {"timeout", 20}}).error(),
-              QStringLiteral("Disconnected"));
-    EXPECT_EQ(events, std::vector<QString>{QStringLiteral("disconnected")});
+    EXPECT_EQ(host.call("hid_read", { { "id", 0 }, { "timeout", 20 } }).error(),
+        QStringLiteral("Disconnected"));
+    EXPECT_EQ(events, std::vector<QString> { QStringLiteral("disconnected") });
     EXPECT_EQ(host.call("hid_io_list").value(), Json::array());
     host.processor->replug();
     EXPECT_EQ(host.call("hid_io_list").value().size(), 1u);

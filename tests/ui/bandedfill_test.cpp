@@ -7,8 +7,8 @@
 #include <QPolygonF>
 
 #include <cmath>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -83,23 +83,22 @@ TEST_P(BandedFill, MatchesOneAliasedFill)
     }
     EXPECT_EQ(differing, 0);
     // The case must actually fill something, or the comparison proves nothing.
-    EXPECT_NE(once, paintedWith({c.name, c.ratio, QPolygonF(), c.clip}, false));
+    EXPECT_NE(once, paintedWith({ c.name, c.ratio, QPolygonF(), c.clip }, false));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BandedFill,
+INSTANTIATE_TEST_SUITE_P(Cases, BandedFill,
     ::testing::Values(
-        BandedCase{"Curve", 1.0, curveOutline(50, 650, 250.5, 180), QRectF(50, 50, 600, 400)},
-        BandedCase{"CurveAt1_5", 1.5, curveOutline(50, 650, 250.3, 180),
-                   QRectF(50, 50, 600, 400)},
-        BandedCase{"CurveAt2", 2.0, curveOutline(50, 650, 250.25, 180),
-                   QRectF(50, 50, 600, 400)},
-        BandedCase{"PastTheClip", 1.0, curveOutline(0, 700, 250, 400), QRectF(50, 50, 600, 400)},
-        BandedCase{"Narrow", 2.0,
-                   QPolygonF({QPointF(100, 20), QPointF(103.3, 480), QPointF(101, 480)}),
-                   QRectF(0, 0, 700, 500)},
-        BandedCase{"Comb", 1.0, comb(40), QRectF(0, 0, 700, 500)},
-        BandedCase{"CombAt1_5", 1.5, comb(40), QRectF(0, 0, 700, 500)}),
+        BandedCase { "Curve", 1.0, curveOutline(50, 650, 250.5, 180), QRectF(50, 50, 600, 400) },
+        BandedCase {
+            "CurveAt1_5", 1.5, curveOutline(50, 650, 250.3, 180), QRectF(50, 50, 600, 400) },
+        BandedCase {
+            "CurveAt2", 2.0, curveOutline(50, 650, 250.25, 180), QRectF(50, 50, 600, 400) },
+        BandedCase { "PastTheClip", 1.0, curveOutline(0, 700, 250, 400), QRectF(50, 50, 600, 400) },
+        BandedCase { "Narrow", 2.0,
+            QPolygonF({ QPointF(100, 20), QPointF(103.3, 480), QPointF(101, 480) }),
+            QRectF(0, 0, 700, 500) },
+        BandedCase { "Comb", 1.0, comb(40), QRectF(0, 0, 700, 500) },
+        BandedCase { "CombAt1_5", 1.5, comb(40), QRectF(0, 0, 700, 500) }),
     [](const ::testing::TestParamInfo<BandedCase> &param) {
         return std::string(param.param.name);
     });

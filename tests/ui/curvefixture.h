@@ -1,9 +1,8 @@
 #pragma once
 
+#include "model/eqband.h"
 #include "ui/eq/eqcurveview.h"
 #include "ui/eq/eqpageservices.h"
-
-#include "model/eqband.h"
 
 #include <QTest>
 
@@ -64,7 +63,7 @@ struct CurveFixture
     double now = 0;
     ui::EqPageServices services;
     std::deque<model::EqBand> bands;
-    ui::EqCurveView view{services};
+    ui::EqCurveView view { services };
 };
 
 } // namespace uitest

@@ -1,4 +1,5 @@
 // EQ bars, their text inputs and the panel, driven by real input on the offscreen platform.
+#include "model/eqband.h"
 #include "ui/eq/eqbar.h"
 #include "ui/eq/eqcurveview.h"
 #include "ui/eq/eqeditinput.h"
@@ -6,17 +7,14 @@
 #include "ui/eq/eqpanel.h"
 #include "ui/eq/eqtypeicon.h"
 
-#include "model/eqband.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 #include <QWheelEvent>
 
-#include <gtest/gtest.h>
-
 #include <deque>
+#include <gtest/gtest.h>
 
 using namespace ui;
 
@@ -26,7 +24,7 @@ bool wheel(QWidget *widget, int delta)
 {
     const QPoint at = widget->rect().center();
     QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
     return event.isAccepted();
 }
@@ -47,9 +45,9 @@ struct PanelFixture
         panel.setEqInfoList(list);
         panel.resize(900, 420);
         QObject::connect(&panel, &EqPanel::eqChange, &panel,
-                         [this](int position, model::EqBand *) { changes.push_back(position); });
+            [this](int position, model::EqBand *) { changes.push_back(position); });
         QObject::connect(&panel, &EqPanel::eqIndexChange, &panel,
-                         [this](int position) { indexes.push_back(position); });
+            [this](int position) { indexes.push_back(position); });
     }
 
     bool show()
@@ -70,7 +68,7 @@ struct PanelFixture
 
     EqPageServices services;
     std::deque<model::EqBand> bands;
-    EqPanel panel{services};
+    EqPanel panel { services };
     std::vector<int> changes;
     std::vector<int> indexes;
 };
@@ -112,7 +110,7 @@ TEST(EqBar, WheelStepsGainWithinTheRangeAndIgnoresBypassedBands)
     EXPECT_TRUE(wheel(bar, -120));
     EXPECT_TRUE(wheel(bar, -120));
     EXPECT_EQ(band.gain, -1);
-    EXPECT_EQ(f.changes, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(f.changes, (std::vector<int> { 1, 1, 1 }));
 
     band.gain = 120;
     EXPECT_TRUE(wheel(bar, 120));
@@ -150,7 +148,7 @@ TEST(EqBar, BypassedBarTakesInputOnlyOnItsTypeIconsAndBypassBox)
     f.changes.clear();
     QTest::mouseClick(bar->bypassBox(), Qt::LeftButton);
     EXPECT_FALSE(band.isBypassed());
-    EXPECT_EQ(f.changes, (std::vector<int>{2}));
+    EXPECT_EQ(f.changes, (std::vector<int> { 2 }));
     EXPECT_FALSE(bar->slider()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     QTest::mouseClick(bar->slider(), Qt::LeftButton, Qt::NoModifier, QPoint(19, 5));
@@ -169,7 +167,7 @@ TEST(EqBar, LowShelfIconSwitchesTheQBoxToTheShelfQ)
     EXPECT_EQ(bar->input(2)->text(), QStringLiteral("0.40"));
     EXPECT_TRUE(bar->typeIcon(1)->isChecked());
     EXPECT_FALSE(bar->typeIcon(0)->isChecked());
-    EXPECT_EQ(f.changes, (std::vector<int>{0}));
+    EXPECT_EQ(f.changes, (std::vector<int> { 0 }));
 }
 
 TEST(EqBar, FrequencyBoxShowsOffForSwitchedOffValues)
@@ -195,19 +193,19 @@ TEST(EqEditInput, CommitsTypedTextByTheRulesOfItsType)
         bool changed;
     };
     const Case cases[] = {
-        {1, 0, 1000, "101.04", 1010, "101", true},
-        {1, 0, 1000, "abc", 1000, "100", false},
-        {1, 0, 1000, "5", 197, "19.7", true},
-        {1, 0, 1000, "99999", 202000, "20200", true},
-        {1, 0, 1010, "100.5", 1010, "101", false}, // snaps to the value it already has
-        {0, 0, 30, "3", 30, "3.0", false},
-        {0, 0, 30, "-30", -240, "-24.0", true},
-        {0, 0, 30, "1.26", 13, "1.3", true},
-        {0, 0, 30, "", 30, "3.0", false},
-        {2, 0, 100, "1.23", 123, "1.23", true}, // not snapped to the Q table
-        {2, 0, 100, "500", 12800, "128.00", true},
-        {2, 1, 40, "5", 200, "2.00", true}, // a shelf's Q stops at 2.00
-        {2, 0, 100, "1", 100, "1.00", false},
+        { 1, 0, 1000, "101.04", 1010, "101", true },
+        { 1, 0, 1000, "abc", 1000, "100", false },
+        { 1, 0, 1000, "5", 197, "19.7", true },
+        { 1, 0, 1000, "99999", 202000, "20200", true },
+        { 1, 0, 1010, "100.5", 1010, "101", false }, // snaps to the value it already has
+        { 0, 0, 30, "3", 30, "3.0", false },
+        { 0, 0, 30, "-30", -240, "-24.0", true },
+        { 0, 0, 30, "1.26", 13, "1.3", true },
+        { 0, 0, 30, "", 30, "3.0", false },
+        { 2, 0, 100, "1.23", 123, "1.23", true }, // not snapped to the Q table
+        { 2, 0, 100, "500", 12800, "128.00", true },
+        { 2, 1, 40, "5", 200, "2.00", true }, // a shelf's Q stops at 2.00
+        { 2, 0, 100, "1", 100, "1.00", false },
     };
     for (const Case &c : cases) {
         PanelFixture f(1);
@@ -251,7 +249,7 @@ TEST(EqEditInput, FocusSelectsAllAndArrowsAndWheelStep)
     EXPECT_TRUE(wheel(gain, -120));
     EXPECT_EQ(f.bands[1].gain, -1);
     EXPECT_EQ(gain->text(), QStringLiteral("-0.1"));
-    EXPECT_EQ(f.changes, (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(f.changes, (std::vector<int> { 1, 1, 1, 1 }));
     EXPECT_EQ(freq->focusPolicy(), Qt::ClickFocus); // out of the tab order
 }
 
@@ -269,7 +267,7 @@ TEST(EqPanel, SelectionFlowsBetweenBarsAndCurve)
         curve.setIndex(position);
     });
     QObject::connect(&curve, &EqCurveView::indexChange, &f.panel,
-                     [&](int position) { f.panel.setEqIndex(position); });
+        [&](int position) { f.panel.setEqIndex(position); });
     ASSERT_TRUE(f.show());
 
     QTest::mouseClick(f.panel.bar(2)->typeIcon(0), Qt::LeftButton);

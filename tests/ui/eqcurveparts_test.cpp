@@ -1,18 +1,16 @@
 // The pure pieces of the curve view: animation timing, the frame cap, colours, labels, the
 // value <-> pixel rules of dragging and the outlines the painter draws.
+#include "libeq/eqmath.h"
+#include "model/eqband.h"
+#include "model/eqservice.h"
 #include "ui/eq/eqanimation.h"
 #include "ui/eq/eqcurvegeometry.h"
 #include "ui/eq/eqcurvepainter.h"
 #include "ui/eq/eqcurvescene.h"
 #include "ui/eq/eqcurvestyle.h"
 
-#include "libeq/eqmath.h"
-#include "model/eqband.h"
-#include "model/eqservice.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace ui;
 
@@ -89,7 +87,7 @@ class CurveGeometryTest : public ::testing::Test
 {
 protected:
     eq::EqMath math;
-    EqCurveGeometry geometry{math, -240, 120, QMarginsF(50, 50, 15, 50)};
+    EqCurveGeometry geometry { math, -240, 120, QMarginsF(50, 50, 15, 50) };
     void SetUp() override { geometry.layout(QSizeF(1665, 600)); }
 };
 
@@ -135,15 +133,15 @@ TEST_F(CurveGeometryTest, DraggedValuesSnapUpToTheTableAndClamp)
 
 TEST_F(CurveGeometryTest, GridLabels)
 {
-    const char *gains[] = {"+12", "+6", "0", "-6", "-12", "-18", "-24"};
+    const char *gains[] = { "+12", "+6", "0", "-6", "-12", "-18", "-24" };
     for (int k = 0; k <= 6; ++k)
         EXPECT_EQ(geometry.gainLabel(k).toStdString(), gains[k]) << k;
     std::vector<std::string> labels;
     for (int i : EqCurveGeometry::kLabelledGridLines)
-        labels.push_back(EqCurveGeometry::frequencyLabel(EqCurveGeometry::kGridFrequencies[
-                                                             static_cast<std::size_t>(i)])
+        labels.push_back(EqCurveGeometry::frequencyLabel(
+            EqCurveGeometry::kGridFrequencies[static_cast<std::size_t>(i)])
                              .toStdString());
-    EXPECT_EQ(labels, (std::vector<std::string>{"20Hz", "100Hz", "1KHz", "10KHz", "20KHz"}));
+    EXPECT_EQ(labels, (std::vector<std::string> { "20Hz", "100Hz", "1KHz", "10KHz", "20KHz" }));
 }
 
 TEST_F(CurveGeometryTest, HandlesStayInsideThePlot)
@@ -154,9 +152,9 @@ TEST_F(CurveGeometryTest, HandlesStayInsideThePlot)
     EXPECT_EQ(geometry.bandCenter(band), QPointF(1650, 550));
     // A switched-off high-pass (frequency 0) sits at the left edge on the 0 dB line.
     EXPECT_EQ(geometry.filterCenter(0), QPointF(50, geometry.zeroGainY()));
-    EXPECT_TRUE(EqCurveGeometry::hitsCircle({10, 10}, 10, {17, 17}));
-    EXPECT_FALSE(EqCurveGeometry::hitsCircle({10, 10}, 10, {18, 18}));
-    EXPECT_FALSE(EqCurveGeometry::hitsCircle({10, 10}, 0, {10, 10}));
+    EXPECT_TRUE(EqCurveGeometry::hitsCircle({ 10, 10 }, 10, { 17, 17 }));
+    EXPECT_FALSE(EqCurveGeometry::hitsCircle({ 10, 10 }, 10, { 18, 18 }));
+    EXPECT_FALSE(EqCurveGeometry::hitsCircle({ 10, 10 }, 0, { 10, 10 }));
 }
 
 TEST(CurvePainter, OutlineLeavesOutOnlyPointsLyingOnTheDrawnLine)
@@ -183,7 +181,7 @@ TEST(CurvePainter, OutlineLeavesOutOnlyPointsLyingOnTheDrawnLine)
         state->id = static_cast<int>(i);
         state->info = &bands[i];
         scene.states.push_back(state.get());
-        scene.curves.push_back({state.get(), CurveFade(0), {}, std::nullopt});
+        scene.curves.push_back({ state.get(), CurveFade(0), {}, std::nullopt });
         scene.bands.push_back(std::move(state));
     }
     painter.updateCurves(scene);
@@ -204,8 +202,8 @@ TEST(CurvePainter, OutlineLeavesOutOnlyPointsLyingOnTheDrawnLine)
                 ++segment;
             const QPointF a = outline[segment];
             const QPointF b = outline[std::min(segment + 1, outline.size() - 2)];
-            const double y = b.x() == a.x() ? a.y()
-                                            : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+            const double y
+                = b.x() == a.x() ? a.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
             ASSERT_NEAR(y, y0 + perTenth * (gains[c] / 10.0), 0.0501)
                 << "band " << curve.state->id << " column " << c;
         }

@@ -1,15 +1,13 @@
 // The curve view driven by real pointer, key and wheel input on the offscreen platform.
 #include "curvefixture.h"
-
 #include "model/eqservice.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <numeric>
 
 using namespace ui;
@@ -22,13 +20,13 @@ struct Changes
     explicit Changes(EqCurveView &view)
     {
         QObject::connect(&view, &EqCurveView::eqChange, &view,
-                         [this](int position, model::EqBand *) { bands.push_back(position); });
+            [this](int position, model::EqBand *) { bands.push_back(position); });
         QObject::connect(&view, &EqCurveView::indexChange, &view,
-                         [this](int position) { indexes.push_back(position); });
-        QObject::connect(&view, &EqCurveView::hpfFreqChange, &view,
-                         [this](int f) { hpf.push_back(f); });
-        QObject::connect(&view, &EqCurveView::lpfFreqChange, &view,
-                         [this](int f) { lpf.push_back(f); });
+            [this](int position) { indexes.push_back(position); });
+        QObject::connect(
+            &view, &EqCurveView::hpfFreqChange, &view, [this](int f) { hpf.push_back(f); });
+        QObject::connect(
+            &view, &EqCurveView::lpfFreqChange, &view, [this](int f) { lpf.push_back(f); });
     }
     std::vector<int> bands, indexes, hpf, lpf;
 };
@@ -36,7 +34,7 @@ struct Changes
 void wheel(QWidget *widget, QPoint at, int delta)
 {
     QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -132,7 +130,7 @@ TEST(EqCurveView, BypassedBandCannotBeDraggedButDrawsItsCurveOutsideTheSum)
 TEST(EqCurveView, AutomaticEqModeTakesNoInputAndGreysEveryHandle)
 {
     CurveFixture f;
-    f.view.setHighPass(EqCurveView::FilterInput{1000, 10, 3030, 0});
+    f.view.setHighPass(EqCurveView::FilterInput { 1000, 10, 3030, 0 });
     f.view.setIsAutoEq(true);
     ASSERT_TRUE(f.show());
     f.frame();
@@ -146,7 +144,7 @@ TEST(EqCurveView, AutomaticEqModeTakesNoInputAndGreysEveryHandle)
     QTest::mouseMove(&f.view, c + QPoint(100, 50));
     QTest::mouseRelease(&f.view, Qt::LeftButton, Qt::NoModifier, c + QPoint(100, 50));
     f.view.setFocus();
-    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Right, Qt::Key_P, Qt::Key_L, Qt::Key_Return})
+    for (Qt::Key key : { Qt::Key_Up, Qt::Key_Right, Qt::Key_P, Qt::Key_L, Qt::Key_Return })
         QTest::keyClick(&f.view, key);
     QTest::keyClick(&f.view, Qt::Key_Return, Qt::ControlModifier);
     wheel(&f.view, c, 120);
@@ -163,8 +161,8 @@ TEST(EqCurveView, AutomaticEqModeTakesNoInputAndGreysEveryHandle)
 TEST(EqCurveView, SwitchedOffFiltersDrawFlat)
 {
     CurveFixture f(1);
-    f.view.setHighPass(EqCurveView::FilterInput{100, 10, 3030, 1});
-    f.view.setLowPass(EqCurveView::FilterInput{202000, 59900, 220000, 1});
+    f.view.setHighPass(EqCurveView::FilterInput { 100, 10, 3030, 1 });
+    f.view.setLowPass(EqCurveView::FilterInput { 202000, 59900, 220000, 1 });
     ASSERT_TRUE(f.show());
     f.frame();
     const EqCurveScene &scene = f.view.scene();
@@ -196,8 +194,8 @@ TEST(EqCurveView, SwitchedOffFiltersDrawFlat)
 TEST(EqCurveView, CtrlArrowsWalkFromHighPassThroughTheBandsToLowPass)
 {
     CurveFixture f(3);
-    f.view.setHighPass(EqCurveView::FilterInput{1000, 10, 3030, 0});
-    f.view.setLowPass(EqCurveView::FilterInput{100000, 59900, 220000, 0});
+    f.view.setHighPass(EqCurveView::FilterInput { 1000, 10, 3030, 0 });
+    f.view.setLowPass(EqCurveView::FilterInput { 100000, 59900, 220000, 0 });
     ASSERT_TRUE(f.show());
     f.view.setFocus();
     Changes changes(f.view);
@@ -209,10 +207,10 @@ TEST(EqCurveView, CtrlArrowsWalkFromHighPassThroughTheBandsToLowPass)
         QTest::keyClick(&f.view, Qt::Key_Left, Qt::ControlModifier);
         visited.push_back(f.view.activeId());
     }
-    EXPECT_EQ(visited, (std::vector<int>{2, 1, 0, 16, 16}));
+    EXPECT_EQ(visited, (std::vector<int> { 2, 1, 0, 16, 16 }));
     QTest::keyClick(&f.view, Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(f.view.activeId(), 0);
-    EXPECT_EQ(changes.indexes, (std::vector<int>{2, 1, 0, 0}));
+    EXPECT_EQ(changes.indexes, (std::vector<int> { 2, 1, 0, 0 }));
 
     f.view.setIndex(2);
     QTest::keyClick(&f.view, Qt::Key_Right, Qt::ControlModifier);
@@ -225,7 +223,7 @@ TEST(EqCurveView, CtrlArrowsWalkFromHighPassThroughTheBandsToLowPass)
 TEST(EqCurveView, KeysEditTheActiveHandle)
 {
     CurveFixture f(2);
-    f.view.setHighPass(EqCurveView::FilterInput{100, 10, 3030, 0});
+    f.view.setHighPass(EqCurveView::FilterInput { 100, 10, 3030, 0 });
     ASSERT_TRUE(f.show());
     f.view.setFocus();
     f.view.setIndex(1);
@@ -256,8 +254,8 @@ TEST(EqCurveView, KeysEditTheActiveHandle)
     QTest::keyClick(&f.view, Qt::Key_Enter);
     EXPECT_FALSE(band.isBypassed());
     EXPECT_EQ(changes.bands.size(), 11u);
-    EXPECT_TRUE(std::all_of(changes.bands.begin(), changes.bands.end(),
-                            [](int p) { return p == 1; }));
+    EXPECT_TRUE(
+        std::all_of(changes.bands.begin(), changes.bands.end(), [](int p) { return p == 1; }));
     EXPECT_EQ(f.bands[0], first);
 
     // Arrows on the high-pass handle step its frequency through the table.
@@ -267,13 +265,13 @@ TEST(EqCurveView, KeysEditTheActiveHandle)
     QTest::keyClick(&f.view, Qt::Key_Right);
     QTest::keyClick(&f.view, Qt::Key_Right);
     QTest::keyClick(&f.view, Qt::Key_Left);
-    EXPECT_EQ(changes.hpf, (std::vector<int>{197, 201, 197}));
+    EXPECT_EQ(changes.hpf, (std::vector<int> { 197, 201, 197 }));
     QTest::keyClick(&f.view, Qt::Key_Up); // no band is selected while a filter is active
     EXPECT_EQ(band.gain, -1);
 
     // Every key of the table is consumed, even when it has nothing to act on; others pass on.
-    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_P,
-                        Qt::Key_L, Qt::Key_H, Qt::Key_Return, Qt::Key_Enter}) {
+    for (Qt::Key key : { Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_P,
+             Qt::Key_L, Qt::Key_H, Qt::Key_Return, Qt::Key_Enter }) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(&f.view, &press);
         EXPECT_TRUE(press.isAccepted()) << key;
@@ -286,7 +284,7 @@ TEST(EqCurveView, KeysEditTheActiveHandle)
 TEST(EqCurveView, CtrlEnterRestoresTheDefaultBandButNeverOnAFilterHandle)
 {
     CurveFixture f(2);
-    f.view.setLowPass(EqCurveView::FilterInput{100000, 59900, 220000, 0});
+    f.view.setLowPass(EqCurveView::FilterInput { 100000, 59900, 220000, 0 });
     int asked = 0;
     f.view.setDefaultEq([&asked](int position) -> std::optional<model::EqBand> {
         ++asked;
@@ -314,7 +312,7 @@ TEST(EqCurveView, CtrlEnterRestoresTheDefaultBandButNeverOnAFilterHandle)
     EXPECT_EQ(f.bands[1].gain, 0);
     EXPECT_EQ(f.bands[1].frequency, 1001);
     EXPECT_FALSE(f.bands[1].isBypassed());
-    EXPECT_EQ(changes.bands, (std::vector<int>{1}));
+    EXPECT_EQ(changes.bands, (std::vector<int> { 1 }));
 }
 
 TEST(EqCurveView, WheelStepsTheSelectedBandsQ)
@@ -364,8 +362,8 @@ TEST(EqCurveView, ActiveHandlePulsesAndReleaseFadesTheCurveIntoTheSum)
 TEST(EqCurveView, RebuildSelectsTheFirstBandAndLayoutTheLowPass)
 {
     CurveFixture f(3);
-    f.view.setHighPass(EqCurveView::FilterInput{1000, 10, 3030, 0});
-    f.view.setLowPass(EqCurveView::FilterInput{100000, 59900, 220000, 0});
+    f.view.setHighPass(EqCurveView::FilterInput { 1000, 10, 3030, 0 });
+    f.view.setLowPass(EqCurveView::FilterInput { 100000, 59900, 220000, 0 });
     QSignalSpy indexes(&f.view, &EqCurveView::indexChange);
     f.view.setInfoList(f.pointers());
     EXPECT_EQ(f.view.activeId(), 0);

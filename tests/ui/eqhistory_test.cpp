@@ -1,17 +1,15 @@
 // A panel's edit history on the Qt event loop: debounced recording, undo and redo over the
 // panel's write list, and the deferred send.
-#include "ui/eq/eqhistory.h"
-#include "ui/eq/qtdebouncetimer.h"
-
 #include "model/fieldcopy.h"
 #include "model/parametertree.h"
+#include "ui/eq/eqhistory.h"
+#include "ui/eq/qtdebouncetimer.h"
 
 #include <QCoreApplication>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 
@@ -39,7 +37,7 @@ public:
 
 private:
     std::function<void()> m_onTick;
-    std::chrono::milliseconds m_interval{0};
+    std::chrono::milliseconds m_interval { 0 };
     bool m_active = false;
 };
 
@@ -50,8 +48,8 @@ struct MusicHistory
         auto timer = std::make_unique<ManualTimer>();
         manual = timer.get();
         fields = model::listWriteFields(*tree.section("music"));
-        history = ui::createPanelHistory(fields, [this] { ++sends; }, &context, std::move(timer),
-                                         [this] { return now; });
+        history = ui::createPanelHistory(
+            fields, [this] { ++sends; }, &context, std::move(timer), [this] { return now; });
     }
 
     model::EqBand &band(int position)
@@ -73,7 +71,7 @@ struct MusicHistory
     std::vector<model::FieldPtr> fields;
     QObject context;
     ManualTimer *manual = nullptr;
-    std::chrono::milliseconds now{100000};
+    std::chrono::milliseconds now { 100000 };
     int sends = 0;
     std::unique_ptr<model::PanelHistory> history;
 };
@@ -142,8 +140,8 @@ TEST(PanelHistoryWiring, NoSendAfterThePanelIsGone)
     int sends = 0;
     auto context = std::make_unique<QObject>();
     model::ParameterTree tree = model::createParameterTree();
-    auto history = ui::createPanelHistory(model::listWriteFields(*tree.section("mic1")),
-                                          [&sends] { ++sends; }, context.get());
+    auto history = ui::createPanelHistory(
+        model::listWriteFields(*tree.section("mic1")), [&sends] { ++sends; }, context.get());
     history->addRecord();
     tree.fieldAs<model::EqField>("mic1.eq.0")->value.gain = -50;
     history->addRecord();

@@ -1,10 +1,8 @@
 // Pictures of the curve view and the EQ panel, written into the build tree for a look by eye:
 // <build>/tests/ui/pictures/*.png. Each test also checks a few pixels the picture must show.
 #include "curvefixture.h"
-
-#include "ui/eq/eqpanel.h"
-
 #include "model/eqtables.h"
+#include "ui/eq/eqpanel.h"
 
 #include <QDir>
 #include <QImage>
@@ -36,9 +34,9 @@ QImage renderAt(EqCurveView &view, qreal ratio)
 
 void musicBands(CurveFixture &f)
 {
-    const int gains[] = {40, -20, 30, -60, 0, 50, -30, 20, -10, 60, -50, 10, 30, -40, 20};
-    const int freqs[] = {316, 630, 1000, 1600, 2500, 4000, 6300, 10000, 16000, 25000, 40000,
-                         63000, 100000, 125000, 160000};
+    const int gains[] = { 40, -20, 30, -60, 0, 50, -30, 20, -10, 60, -50, 10, 30, -40, 20 };
+    const int freqs[] = { 316, 630, 1000, 1600, 2500, 4000, 6300, 10000, 16000, 25000, 40000, 63000,
+        100000, 125000, 160000 };
     for (int i = 0; i < 15; ++i) {
         f.bands[static_cast<std::size_t>(i)].frequency = freqs[i];
         f.bands[static_cast<std::size_t>(i)].gain = gains[i];
@@ -55,8 +53,8 @@ TEST(Pictures, MusicCurveWithBothFilters)
 {
     CurveFixture f(15);
     musicBands(f);
-    f.view.setHighPass(EqCurveView::FilterInput{600, 10, 3030, 0});
-    f.view.setLowPass(EqCurveView::FilterInput{150000, 59900, 220000, 0});
+    f.view.setHighPass(EqCurveView::FilterInput { 600, 10, 3030, 0 });
+    f.view.setLowPass(EqCurveView::FilterInput { 150000, 59900, 220000, 0 });
     ASSERT_TRUE(f.show());
     f.view.setIndex(5);
     f.now = 300; // band curves part-way through their fade, the active handle mid-swing
@@ -103,30 +101,30 @@ TEST(Pictures, AutomaticEq)
 {
     CurveFixture f(15);
     musicBands(f);
-    f.view.setHighPass(EqCurveView::FilterInput{600, 10, 3030, 0});
-    f.view.setLowPass(EqCurveView::FilterInput{150000, 59900, 220000, 0});
+    f.view.setHighPass(EqCurveView::FilterInput { 600, 10, 3030, 0 });
+    f.view.setLowPass(EqCurveView::FilterInput { 150000, 59900, 220000, 0 });
     f.view.setIsAutoEq(true);
     ASSERT_TRUE(f.show());
     f.now = 2000;
     const QImage image = f.view.grab().toImage();
     EXPECT_TRUE(image.save(picturePath("curve-auto-eq.png")));
-    for (int id : {0, 7, 16, 17})
+    for (int id : { 0, 7, 16, 17 })
         EXPECT_EQ(image.pixelColor(f.centerOf(id)), QColor(0xcc, 0xcc, 0xcc)) << id;
 }
 
 TEST(Pictures, SubwooferCurve)
 {
     CurveFixture f(5);
-    const int freqs[] = {300, 450, 630, 800, 1000};
-    const int gains[] = {30, -20, 40, 0, -30};
+    const int freqs[] = { 300, 450, 630, 800, 1000 };
+    const int gains[] = { 30, -20, 40, 0, -30 };
     for (int i = 0; i < 5; ++i) {
         f.bands[static_cast<std::size_t>(i)].frequency = freqs[i] * 10;
         f.bands[static_cast<std::size_t>(i)].gain = gains[i];
     }
     f.view.setInfoList(f.pointers());
     f.view.setIsSub(true);
-    f.view.setHighPass(EqCurveView::FilterInput{250, 10, 1500, 3});   // Bessel 24 dB
-    f.view.setLowPass(EqCurveView::FilterInput{1500, 250, 3030, 0});  // LinkWitz 48 dB
+    f.view.setHighPass(EqCurveView::FilterInput { 250, 10, 1500, 3 }); // Bessel 24 dB
+    f.view.setLowPass(EqCurveView::FilterInput { 1500, 250, 3030, 0 }); // LinkWitz 48 dB
     f.view.resize(1000, 420);
     ASSERT_TRUE(f.show());
     f.now = 400;
@@ -141,7 +139,7 @@ TEST(Pictures, EqPanel)
     EqPageServices services;
     std::deque<model::EqBand> bands(15);
     std::vector<model::EqBand *> list;
-    const int gains[] = {40, -20, 30, -60, 0, 50, -30, 20, -10, 60, -50, 10, 30, -40, 120};
+    const int gains[] = { 40, -20, 30, -60, 0, 50, -30, 20, -10, 60, -50, 10, 30, -40, 120 };
     for (std::size_t i = 0; i < bands.size(); ++i) {
         bands[i].frequency = model::frequencyFromCode(static_cast<int>(20 + 22 * i));
         bands[i].gain = gains[i];

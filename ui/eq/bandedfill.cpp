@@ -48,8 +48,8 @@ std::vector<int> runsPerRow(const QPolygonF &polygon, double ratio, int firstRow
 
 } // namespace
 
-void fillInBands(QPainter &painter, const QPolygonF &polygon, const QColor &color,
-                 const QRectF &clip)
+void fillInBands(
+    QPainter &painter, const QPolygonF &polygon, const QColor &color, const QRectF &clip)
 {
     const QRectF bounds = polygon.boundingRect().intersected(clip);
     if (bounds.isEmpty())
@@ -72,12 +72,12 @@ void fillInBands(QPainter &painter, const QPolygonF &polygon, const QColor &colo
         int bottom = top;
         int spans = 0;
         while (bottom < rows && bottom - top < maxRows
-               && (bottom == top || spans + runs[static_cast<std::size_t>(bottom)] <= kMaxSpans)) {
+            && (bottom == top || spans + runs[static_cast<std::size_t>(bottom)] <= kMaxSpans)) {
             spans += runs[static_cast<std::size_t>(bottom)];
             ++bottom;
         }
-        const QRectF band(left / ratio, (firstRow + top) / ratio, (right - left) / ratio,
-                          (bottom - top) / ratio);
+        const QRectF band(
+            left / ratio, (firstRow + top) / ratio, (right - left) / ratio, (bottom - top) / ratio);
         painter.setClipRect(band.intersected(clip));
         painter.drawPolygon(polygon);
         top = bottom;

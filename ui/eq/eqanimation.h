@@ -18,7 +18,9 @@ public:
     static constexpr int kFull = 80;
     static constexpr double kDurationMs = 1000.0;
 
-    explicit CurveFade(int opacity = 0) : m_value(opacity) {}
+    explicit CurveFade(int opacity = 0)
+        : m_value(opacity)
+    { }
 
     void set(int opacity);
     // From full to nothing, starting now.

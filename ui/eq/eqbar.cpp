@@ -1,11 +1,10 @@
 #include "ui/eq/eqbar.h"
 
+#include "model/eqband.h"
+#include "model/eqservice.h"
 #include "ui/eq/eqeditinput.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/eq/eqtypeicon.h"
-
-#include "model/eqband.h"
-#include "model/eqservice.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -61,14 +60,14 @@ EqBar::EqBar(EqPageServices &services, QWidget *parent)
 
     auto *types = new QVBoxLayout;
     types->setSpacing(2);
-    const std::array<model::FilterType, 3> kinds = {model::FilterType::PEQ, model::FilterType::LS,
-                                                    model::FilterType::HS};
+    const std::array<model::FilterType, 3> kinds
+        = { model::FilterType::PEQ, model::FilterType::LS, model::FilterType::HS };
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         m_typeIcons[i] = new EqTypeIcon(kinds[i], this);
         types->addWidget(m_typeIcons[i], 0, Qt::AlignHCenter);
         const int type = static_cast<int>(kinds[i]);
         connect(m_typeIcons[i], &QAbstractButton::clicked, this,
-                [this, type] { handleTypeChange(type); });
+            [this, type] { handleTypeChange(type); });
     }
     grid->addLayout(types, 1, 1);
 
@@ -76,8 +75,8 @@ EqBar::EqBar(EqPageServices &services, QWidget *parent)
     m_scale = new QWidget(this);
     auto *scale = new QVBoxLayout(m_scale);
     scale->setContentsMargins(0, 0, 0, 0);
-    const std::array<QString, 4> marks = {QStringLiteral("+12"), QStringLiteral("0"), QString(),
-                                          QStringLiteral("-24")};
+    const std::array<QString, 4> marks
+        = { QStringLiteral("+12"), QStringLiteral("0"), QString(), QStringLiteral("-24") };
     for (std::size_t i = 0; i < marks.size(); ++i) {
         if (i > 0)
             scale->addStretch(1);
@@ -93,8 +92,8 @@ EqBar::EqBar(EqPageServices &services, QWidget *parent)
     grid->addWidget(m_slider, 2, 1, Qt::AlignHCenter);
     grid->setRowStretch(2, 1);
 
-    const std::array<EqEditInput::Type, 3> inputTypes = {
-        EqEditInput::Type::Gain, EqEditInput::Type::Freq, EqEditInput::Type::Q};
+    const std::array<EqEditInput::Type, 3> inputTypes
+        = { EqEditInput::Type::Gain, EqEditInput::Type::Freq, EqEditInput::Type::Q };
     for (std::size_t i = 0; i < inputTypes.size(); ++i) {
         m_inputs[i] = new EqEditInput(eqService, inputTypes[i], this);
         m_inputs[i]->setEqEdit(this);
@@ -120,7 +119,7 @@ EqBar::EqBar(EqPageServices &services, QWidget *parent)
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 
-    setTexts(EqBarTexts{});
+    setTexts(EqBarTexts {});
     setShowLeftLabel(false);
     applyAccent();
 }
@@ -262,23 +261,19 @@ std::vector<EqGainSlider::Tick> EqBar::getTicks(int gainMin, int gainMax)
     if (!(major > 0))
         return ticks;
     for (double v = gainMin; v <= gainMax + 1e-9; v += major)
-        ticks.push_back({v, true});
+        ticks.push_back({ v, true });
     const std::size_t majors = ticks.size();
     for (int k = 0;; ++k) {
         const double v = gainMin + k * minor;
         if (v > gainMax + 1e-9)
             break;
         const bool onMajor = std::any_of(ticks.begin(), ticks.begin() + static_cast<long>(majors),
-                                         [v](const EqGainSlider::Tick &t) {
-                                             return std::abs(t.value - v) < 0.001;
-                                         });
+            [v](const EqGainSlider::Tick &t) { return std::abs(t.value - v) < 0.001; });
         if (!onMajor)
-            ticks.push_back({v, false});
+            ticks.push_back({ v, false });
     }
     std::sort(ticks.begin(), ticks.end(),
-              [](const EqGainSlider::Tick &a, const EqGainSlider::Tick &b) {
-                  return a.value < b.value;
-              });
+        [](const EqGainSlider::Tick &a, const EqGainSlider::Tick &b) { return a.value < b.value; });
     return ticks;
 }
 

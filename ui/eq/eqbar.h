@@ -86,11 +86,11 @@ private:
     bool m_showLeftLabel = false;
     bool m_active = false;
     QLabel *m_caption = nullptr;
-    std::array<EqTypeIcon *, 3> m_typeIcons{};
+    std::array<EqTypeIcon *, 3> m_typeIcons {};
     EqGainSlider *m_slider = nullptr;
     QWidget *m_scale = nullptr;
-    std::array<EqEditInput *, 3> m_inputs{};
-    std::array<QLabel *, 4> m_rowCaptions{};
+    std::array<EqEditInput *, 3> m_inputs {};
+    std::array<QLabel *, 4> m_rowCaptions {};
     QCheckBox *m_bypass = nullptr;
 };
 

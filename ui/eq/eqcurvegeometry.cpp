@@ -9,21 +9,20 @@
 
 namespace ui {
 
-EqCurveGeometry::EqCurveGeometry(eq::EqMath &math, std::int32_t gainMin, std::int32_t gainMax,
-                                 const QMarginsF &padding)
+EqCurveGeometry::EqCurveGeometry(
+    eq::EqMath &math, std::int32_t gainMin, std::int32_t gainMax, const QMarginsF &padding)
     : m_math(math)
     , m_gainMin(gainMin)
     , m_gainMax(gainMax)
     , m_padding(padding)
-{
-}
+{ }
 
 void EqCurveGeometry::layout(const QSizeF &surface)
 {
     m_surface = QRectF(QPointF(0, 0), surface);
     m_plot = QRectF(m_padding.left(), m_padding.top(),
-                    std::max(0.0, surface.width() - m_padding.left() - m_padding.right()),
-                    std::max(0.0, surface.height() - m_padding.top() - m_padding.bottom()));
+        std::max(0.0, surface.width() - m_padding.left() - m_padding.right()),
+        std::max(0.0, surface.height() - m_padding.top() - m_padding.bottom()));
     m_laidOut = true;
     apply();
     const auto columns = static_cast<std::size_t>(std::max(0.0, std::floor(m_plot.width())));
@@ -69,18 +68,18 @@ QPointF EqCurveGeometry::clampToPlot(const QPointF &point) const
     // NaN from a degenerate plot lands on the top-left corner rather than off the surface.
     const double x = std::isnan(point.x()) ? m_plot.left() : point.x();
     const double y = std::isnan(point.y()) ? m_plot.top() : point.y();
-    return {std::clamp(x, m_plot.left(), m_plot.right()),
-            std::clamp(y, m_plot.top(), m_plot.bottom())};
+    return { std::clamp(x, m_plot.left(), m_plot.right()),
+        std::clamp(y, m_plot.top(), m_plot.bottom()) };
 }
 
 QPointF EqCurveGeometry::bandCenter(const model::EqBand &band) const
 {
-    return clampToPlot({xOfFrequency(band.frequency / 10.0), yOfGain(band.gain)});
+    return clampToPlot({ xOfFrequency(band.frequency / 10.0), yOfGain(band.gain) });
 }
 
 QPointF EqCurveGeometry::filterCenter(std::int32_t frequency) const
 {
-    return clampToPlot({xOfFrequency(frequency / 10.0), zeroGainY()});
+    return clampToPlot({ xOfFrequency(frequency / 10.0), zeroGainY() });
 }
 
 bool EqCurveGeometry::hitsCircle(const QPointF &center, double radius, const QPointF &point)

@@ -29,13 +29,40 @@ class EqCurveGeometry
 public:
     // The grid's vertical lines, in hertz, and which of them carry a label.
     static constexpr std::array<int, 29> kGridFrequencies = {
-        10,   20,   30,   40,   50,   60,   70,   80,   90,   100,  200,  300,  400,  500, 600,
-        700,  800,  900,  1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000,
+        10,
+        20,
+        30,
+        40,
+        50,
+        60,
+        70,
+        80,
+        90,
+        100,
+        200,
+        300,
+        400,
+        500,
+        600,
+        700,
+        800,
+        900,
+        1000,
+        2000,
+        3000,
+        4000,
+        5000,
+        6000,
+        7000,
+        8000,
+        9000,
+        10000,
+        20000,
     };
-    static constexpr std::array<int, 5> kLabelledGridLines = {1, 9, 18, 27, 28};
+    static constexpr std::array<int, 5> kLabelledGridLines = { 1, 9, 18, 27, 28 };
 
-    EqCurveGeometry(eq::EqMath &math, std::int32_t gainMin, std::int32_t gainMax,
-                    const QMarginsF &padding);
+    EqCurveGeometry(
+        eq::EqMath &math, std::int32_t gainMin, std::int32_t gainMax, const QMarginsF &padding);
 
     // Lays out a drawing surface of the given size: the plot is the surface less the padding.
     void layout(const QSizeF &surface);

@@ -31,9 +31,9 @@ double boundedY(double y, const QRectF &surface)
 // the long flat stretches of a band's response cost one segment instead of hundreds; what is
 // drawn does not change. `reciprocals[k]` is 1 / k for every column distance k: a division per
 // column and bound was the larger part of the work.
-template <typename YAt>
+template<typename YAt>
 void buildOutline(QPolygonF &outline, std::size_t columns, const QRectF &plot, double zero,
-                  const QRectF &surface, const std::vector<double> &reciprocals, YAt yAt)
+    const QRectF &surface, const std::vector<double> &reciprocals, YAt yAt)
 {
     constexpr double kTolerance = 0.05;
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -73,18 +73,17 @@ void buildOutline(QPolygonF &outline, std::size_t columns, const QRectF &plot, d
 
 } // namespace
 
-EqCurvePainter::EqCurvePainter(const EqCurveGeometry &geometry, const EqCurveStyle &style,
-                               const model::EqService &eqService)
+EqCurvePainter::EqCurvePainter(
+    const EqCurveGeometry &geometry, const EqCurveStyle &style, const model::EqService &eqService)
     : m_geometry(geometry)
     , m_style(style)
     , m_eqService(eqService)
-{
-}
+{ }
 
 void EqCurvePainter::prepareTexts() const
 {
-    const std::array<const QFont *, 4> fonts = {&m_style.gridFont, &m_style.labelFont,
-                                                &m_style.hintFont, &m_style.bypassFont};
+    const std::array<const QFont *, 4> fonts
+        = { &m_style.gridFont, &m_style.labelFont, &m_style.hintFont, &m_style.bypassFont };
     for (std::size_t i = 0; i < fonts.size(); ++i) {
         if (!m_textsReady || m_textFonts[i] != *fonts[i]) {
             m_textFonts[i] = *fonts[i];
@@ -112,16 +111,14 @@ void EqCurvePainter::updateBandCurve(EqCurveScene::Curve &curve) const
     const auto &state = static_cast<const BandHandleState &>(*curve.state);
     const model::EqBand &band = *state.info;
     const std::vector<double> &phis = m_geometry.columnPhis();
-    const EqCurveScene::CurveInputs inputs{band.type, band.frequency, band.gain,
-                                           m_eqService.getQValue(band), 0, false,
-                                           m_geometry.plot()};
+    const EqCurveScene::CurveInputs inputs { band.type, band.frequency, band.gain,
+        m_eqService.getQValue(band), 0, false, m_geometry.plot() };
     if (curve.computedFrom == inputs && curve.state->gainList.size() == phis.size())
         return;
     curve.computedFrom = inputs;
     curve.state->gainList.resize(phis.size());
     eq::EqMath::gainValues(phis, band.frequency / 10.0, band.gain / 10.0,
-                           m_eqService.getQValue(band) / 100.0, band.type,
-                           curve.state->gainList);
+        m_eqService.getQValue(band) / 100.0, band.type, curve.state->gainList);
     fillOutline(curve.outline, curve.state->gainList);
 }
 
@@ -129,8 +126,8 @@ void EqCurvePainter::updateFilterCurve(EqCurveScene::Curve &curve) const
 {
     const auto &state = static_cast<const FilterHandleState &>(*curve.state);
     const std::vector<double> &phis = m_geometry.columnPhis();
-    const EqCurveScene::CurveInputs inputs{static_cast<int>(state.type), state.frequency, 0, 0,
-                                           state.slope, state.isSub, m_geometry.plot()};
+    const EqCurveScene::CurveInputs inputs { static_cast<int>(state.type), state.frequency, 0, 0,
+        state.slope, state.isSub, m_geometry.plot() };
     if (curve.computedFrom == inputs && curve.state->gainList.size() == phis.size())
         return;
     curve.computedFrom = inputs;
@@ -161,8 +158,8 @@ void EqCurvePainter::updateSumCurve(EqCurveScene &scene) const
     const std::vector<std::int64_t> &sums = scene.sumColumns;
     QPolygonF &outline = scene.sumOutline;
     buildOutline(outline, columns, m_geometry.plot(), m_geometry.zeroGainY(), m_geometry.surface(),
-                 columnReciprocals(columns),
-                 [&](std::size_t c) { return y0 + yPerHundredth * static_cast<double>(sums[c]); });
+        columnReciprocals(columns),
+        [&](std::size_t c) { return y0 + yPerHundredth * static_cast<double>(sums[c]); });
     fillRibbon(scene.sumRibbon, outline, m_style.sumLineWidth);
 }
 
@@ -181,7 +178,8 @@ void EqCurvePainter::fillRibbon(QPolygonF &ribbon, const QPolygonF &outline, dou
         const QPointF &after = outline[1 + std::min<qsizetype>(n - 1, i + 1)];
         const QPointF t = after - before;
         const double length = std::hypot(t.x(), t.y());
-        const QPointF normal = length > 0 ? QPointF(-t.y() / length, t.x() / length) : QPointF(0, 1);
+        const QPointF normal
+            = length > 0 ? QPointF(-t.y() / length, t.x() / length) : QPointF(0, 1);
         const QPointF &p = outline[1 + i];
         ribbon[i] = p + normal * half;
         ribbon[2 * n - 1 - i] = p - normal * half;
@@ -194,8 +192,8 @@ void EqCurvePainter::fillOutline(QPolygonF &outline, const std::vector<std::int3
     const double y0 = m_geometry.yOfGain(0.0);
     const double yPerHundredth = (m_geometry.yOfGain(1.0) - y0) / 10.0;
     buildOutline(outline, gains.size(), m_geometry.plot(), m_geometry.zeroGainY(),
-                 m_geometry.surface(), columnReciprocals(gains.size()),
-                 [&](std::size_t c) { return y0 + yPerHundredth * gains[c]; });
+        m_geometry.surface(), columnReciprocals(gains.size()),
+        [&](std::size_t c) { return y0 + yPerHundredth * gains[c]; });
 }
 
 const std::vector<double> &EqCurvePainter::columnReciprocals(std::size_t columns) const
@@ -217,7 +215,7 @@ void EqCurvePainter::paintBackground(QPainter &painter, const QRectF &area) cons
     const double ratio = device ? device->devicePixelRatioF() : 1.0;
     // Stripe edges on whole device pixels: plain memory fills, no antialiased seams.
     auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
-    const double stops[] = {0.0, 0.3, 0.6, 0.9, 1.0};
+    const double stops[] = { 0.0, 0.3, 0.6, 0.9, 1.0 };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < 4; ++i) {
@@ -232,7 +230,7 @@ void EqCurvePainter::paintBackground(QPainter &painter, const QRectF &area) cons
 }
 
 void EqCurvePainter::paintCurve(QPainter &painter, const QPolygonF &outline, const QColor &stroke,
-                                double width, const QColor &fill) const
+    double width, const QColor &fill) const
 {
     if (outline.size() < 3)
         return;
@@ -249,8 +247,8 @@ void EqCurvePainter::paintCurve(QPainter &painter, const QPolygonF &outline, con
     painter.drawPolyline(outline.constData() + 1, static_cast<int>(outline.size() - 2));
 }
 
-void EqCurvePainter::paintFrame(QPainter &painter, EqCurveScene &scene, double now,
-                                bool bypassed) const
+void EqCurvePainter::paintFrame(
+    QPainter &painter, EqCurveScene &scene, double now, bool bypassed) const
 {
     const QRectF surface = m_geometry.surface();
     const QRectF plot = m_geometry.plot();
@@ -264,7 +262,7 @@ void EqCurvePainter::paintFrame(QPainter &painter, EqCurveScene &scene, double n
     for (const EqCurveScene::Curve &curve : scene.curves) {
         const QColor color = EqCurveStyle::handleColor(curve.state->id);
         paintCurve(painter, curve.outline, color, m_style.curveLineWidth,
-                   EqCurveStyle::withOpacity(color, curve.fade.opacity(now)));
+            EqCurveStyle::withOpacity(color, curve.fade.opacity(now)));
     }
     const QColor sumFill = EqCurveStyle::withOpacity(m_style.sumFill, scene.sumFade.opacity(now));
     if (sumFill.alpha() > 0 && scene.sumOutline.size() > 2)
@@ -281,8 +279,7 @@ void EqCurvePainter::paintFrame(QPainter &painter, EqCurveScene &scene, double n
     if (bypassed) {
         painter.setPen(m_style.text);
         m_texts.draw(painter, BannerText, QStringLiteral("EQ BYPASS"),
-                     QPointF(surface.center().x(), surface.height() / 2.0),
-                     EqTextCache::Align::Centre);
+            QPointF(surface.center().x(), surface.height() / 2.0), EqTextCache::Align::Centre);
     }
 }
 
@@ -301,8 +298,8 @@ void EqCurvePainter::paintSumStroke(QPainter &painter, const EqCurveScene &scene
         painter.setPen(QPen(m_style.sumStroke, 1.0));
         const QPointF *points = outline.constData() + 1;
         const int count = static_cast<int>(outline.size() - 2);
-        for (const QPointF offset : {QPointF(-0.5, -0.5), QPointF(0.5, -0.5), QPointF(-0.5, 0.5),
-                                     QPointF(0.5, 0.5)}) {
+        for (const QPointF offset :
+            { QPointF(-0.5, -0.5), QPointF(0.5, -0.5), QPointF(-0.5, 0.5), QPointF(0.5, 0.5) }) {
             painter.translate(offset);
             painter.drawPolyline(points, count);
             painter.translate(-offset);
@@ -342,11 +339,11 @@ void EqCurvePainter::paintGrid(QPainter &painter) const
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int k = 0; k <= 6; ++k) {
         const double top = lineStart(plot.top() + k * plot.height() / 6.0);
-        painter.fillRect(QRectF(plot.left(), top, surface.right() - plot.left(), thickness),
-                         lineColor);
+        painter.fillRect(
+            QRectF(plot.left(), top, surface.right() - plot.left(), thickness), lineColor);
     }
     const auto &frequencies = EqCurveGeometry::kGridFrequencies;
-    std::array<double, EqCurveGeometry::kGridFrequencies.size()> xs{};
+    std::array<double, EqCurveGeometry::kGridFrequencies.size()> xs {};
     const QImage &strip = verticalGridStrip(lineColor, devicePixels, surface.height(), ratio);
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         xs[i] = m_geometry.xOfFrequency(frequencies[i]);
@@ -357,18 +354,18 @@ void EqCurvePainter::paintGrid(QPainter &painter) const
     painter.setPen(m_style.text);
     for (int k = 0; k <= 6; ++k) {
         const double y = plot.top() + k * plot.height() / 6.0;
-        m_texts.draw(painter, GridText, m_geometry.gainLabel(k),
-                     QPointF(plot.left() - 10, y + 5), EqTextCache::Align::Right);
+        m_texts.draw(painter, GridText, m_geometry.gainLabel(k), QPointF(plot.left() - 10, y + 5),
+            EqTextCache::Align::Right);
     }
     for (int i : EqCurveGeometry::kLabelledGridLines) {
         const auto at = static_cast<std::size_t>(i);
         m_texts.draw(painter, GridText, EqCurveGeometry::frequencyLabel(frequencies[at]),
-                     QPointF(xs[at] - 5, surface.bottom() - 5), EqTextCache::Align::Centre);
+            QPointF(xs[at] - 5, surface.bottom() - 5), EqTextCache::Align::Centre);
     }
 }
 
-const QImage &EqCurvePainter::verticalGridStrip(const QColor &color, double deviceWidth,
-                                                double height, double ratio) const
+const QImage &EqCurvePainter::verticalGridStrip(
+    const QColor &color, double deviceWidth, double height, double ratio) const
 {
     const QSize size(static_cast<int>(deviceWidth), static_cast<int>(std::ceil(height * ratio)));
     if (m_gridStrip.size() != size || m_gridStripColor != color
@@ -398,36 +395,36 @@ void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle
         painter.drawEllipse(center, m_style.disabledRadius, m_style.disabledRadius);
         return;
     }
-    const double radius =
-        handle.active ? activeHandleRadius(now - handle.activeSince) : m_style.inactiveRadius;
+    const double radius
+        = handle.active ? activeHandleRadius(now - handle.activeSince) : m_style.inactiveRadius;
     handle.drawnCenter = center;
     handle.drawnRadius = radius;
     painter.setBrush(EqCurveStyle::handleColor(state.id));
     painter.drawEllipse(center, radius, radius);
     painter.setPen(m_style.text);
     m_texts.draw(painter, LabelText, state.text, QPointF(center.x(), center.y() + 5),
-                 EqTextCache::Align::Centre);
+        EqTextCache::Align::Centre);
     if (handle.active && !state.isFilter())
         paintHints(painter, *static_cast<const BandHandleState &>(state).info, center);
 }
 
-void EqCurvePainter::paintHints(QPainter &painter, const model::EqBand &band,
-                                const QPointF &center) const
+void EqCurvePainter::paintHints(
+    QPainter &painter, const model::EqBand &band, const QPointF &center) const
 {
     const QRectF plot = m_geometry.plot();
     const double x = plot.right() - center.x() < 80 ? center.x() - 80 : center.x() + 10;
     painter.setPen(m_style.text);
     const auto left = EqTextCache::Align::Left;
     m_texts.draw(painter, HintText,
-                 QString::number(band.frequency / 10.0, 'f', 1) + QStringLiteral(" Hz"),
-                 QPointF(x, center.y() + 15), left);
+        QString::number(band.frequency / 10.0, 'f', 1) + QStringLiteral(" Hz"),
+        QPointF(x, center.y() + 15), left);
     m_texts.draw(painter, HintText,
-                 QString::number(band.gain / 10.0, 'f', 1) + QStringLiteral(" dB"),
-                 QPointF(x, center.y() + 30), left);
+        QString::number(band.gain / 10.0, 'f', 1) + QStringLiteral(" dB"),
+        QPointF(x, center.y() + 30), left);
     m_texts.draw(painter, HintText,
-                 QString::fromStdString(m_eqService.formatQ(m_eqService.getQValue(band)))
-                     + QStringLiteral(" Q"),
-                 QPointF(x, center.y() + 45), left);
+        QString::fromStdString(m_eqService.formatQ(m_eqService.getQValue(band)))
+            + QStringLiteral(" Q"),
+        QPointF(x, center.y() + 45), left);
 }
 
 } // namespace ui

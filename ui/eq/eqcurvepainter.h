@@ -26,7 +26,7 @@ class EqCurvePainter
 {
 public:
     EqCurvePainter(const EqCurveGeometry &geometry, const EqCurveStyle &style,
-                   const model::EqService &eqService);
+        const model::EqService &eqService);
 
     // Fills every state's gainList and every outline; bands first, then filters, then the sum.
     void updateCurves(EqCurveScene &scene) const;
@@ -45,14 +45,14 @@ private:
     // 1 / k for k = 1 … columns − 1, kept from frame to frame.
     const std::vector<double> &columnReciprocals(std::size_t columns) const;
     static void fillRibbon(QPolygonF &ribbon, const QPolygonF &outline, double width);
-    void paintCurve(QPainter &painter, const QPolygonF &outline, const QColor &stroke,
-                    double width, const QColor &fill) const;
+    void paintCurve(QPainter &painter, const QPolygonF &outline, const QColor &stroke, double width,
+        const QColor &fill) const;
     void paintSumStroke(QPainter &painter, const EqCurveScene &scene) const;
     void paintGrid(QPainter &painter) const;
     // A vertical grid line of the given colour and device width over the given height, as an
     // image of the painter's pixel ratio; kept while none of them changes.
-    const QImage &verticalGridStrip(const QColor &color, double deviceWidth, double height,
-                                    double ratio) const;
+    const QImage &verticalGridStrip(
+        const QColor &color, double deviceWidth, double height, double ratio) const;
     void paintHandle(QPainter &painter, EqCurveScene::Handle &handle, double now) const;
     void paintHints(QPainter &painter, const model::EqBand &band, const QPointF &center) const;
 

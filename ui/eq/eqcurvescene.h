@@ -47,7 +47,7 @@ public:
     struct Curve
     {
         HandleState *state = nullptr;
-        CurveFade fade{CurveFade::kFull};
+        CurveFade fade { CurveFade::kFull };
         QPolygonF outline;
         std::optional<CurveInputs> computedFrom;
     };
@@ -62,7 +62,7 @@ public:
     std::vector<Handle> handles;
     std::vector<Curve> curves;
 
-    CurveFade sumFade{0};
+    CurveFade sumFade { 0 };
     QPolygonF sumOutline;
     // The sum's stroke as a filled ribbon around its outline.
     QPolygonF sumRibbon;

@@ -28,7 +28,7 @@ public:
     };
 
     EqCurveService(const model::EqService &eqService, eq::EqMath &eqMath, std::int32_t gainMin,
-                   std::int32_t gainMax);
+        std::int32_t gainMax);
 
     const model::EqService &eqService() const { return m_eqService; }
     eq::EqMath &eqMath() const { return m_eqMath; }

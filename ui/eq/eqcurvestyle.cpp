@@ -10,8 +10,24 @@ namespace ui {
 namespace {
 
 constexpr std::array<QRgb, 18> kHandleColors = {
-    0xBF3F3F, 0xBF7F3F, 0xBFBF3F, 0x7FBF3F, 0x3F7FBF, 0x7F3FBF, 0x3F70BF, 0x21ABE2, 0xE26B21,
-    0x9E21E2, 0x5121E2, 0x21D5E2, 0xE221D5, 0xB696FC, 0xFC96EB, 0xCCFC96, 0xFF0000, 0x186F1E,
+    0xBF3F3F,
+    0xBF7F3F,
+    0xBFBF3F,
+    0x7FBF3F,
+    0x3F7FBF,
+    0x7F3FBF,
+    0x3F70BF,
+    0x21ABE2,
+    0xE26B21,
+    0x9E21E2,
+    0x5121E2,
+    0x21D5E2,
+    0xE221D5,
+    0xB696FC,
+    0xFC96EB,
+    0xCCFC96,
+    0xFF0000,
+    0x186F1E,
 };
 
 QFont pixelFont(const QStringList &families, int pixels, bool bold = false)
@@ -51,10 +67,10 @@ EqCurveStyle EqCurveStyle::standard(const QString &gridFontName)
     EqCurveStyle style;
     const QString sans = QStringLiteral("sans-serif");
     // "宋体" is known to Windows as SimSun too.
-    style.gridFont = pixelFont({gridFontName, QStringLiteral("SimSun"), sans}, 12);
-    style.hintFont = pixelFont({sans}, 12);
-    style.labelFont = pixelFont({sans}, 12, true);
-    style.bypassFont = pixelFont({sans}, 72);
+    style.gridFont = pixelFont({ gridFontName, QStringLiteral("SimSun"), sans }, 12);
+    style.hintFont = pixelFont({ sans }, 12);
+    style.labelFont = pixelFont({ sans }, 12, true);
+    style.bypassFont = pixelFont({ sans }, 72);
     return style;
 }
 

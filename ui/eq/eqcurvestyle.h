@@ -11,14 +11,14 @@ namespace ui {
 struct EqCurveStyle
 {
     // Background stripes: colour A from 0 to 30 %, B to 60 %, A to 90 %, B to 100 % of the width.
-    QColor stripeA{0xee, 0x73, 0x37};
-    QColor stripeB{0xf1, 0x8e, 0x5e};
+    QColor stripeA { 0xee, 0x73, 0x37 };
+    QColor stripeB { 0xf1, 0x8e, 0x5e };
 
-    QColor gridLine{0x77, 0x77, 0x77};
-    QColor text{Qt::white};
-    QColor disabledHandle{0xcc, 0xcc, 0xcc};
-    QColor sumStroke{Qt::white};
-    QColor sumFill{0xff, 0xff, 0x00};
+    QColor gridLine { 0x77, 0x77, 0x77 };
+    QColor text { Qt::white };
+    QColor disabledHandle { 0xcc, 0xcc, 0xcc };
+    QColor sumStroke { Qt::white };
+    QColor sumFill { 0xff, 0xff, 0x00 };
 
     double gridLineWidth = 0.5;
     double curveLineWidth = 0.5;

@@ -1,8 +1,7 @@
 #include "ui/eq/eqcurveview.h"
 
-#include "ui/eq/eqpageservices.h"
-
 #include "model/eqservice.h"
+#include "ui/eq/eqpageservices.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,7 +26,7 @@ EqCurveView::EqCurveView(EqPageServices &services, QWidget *parent)
     , m_eqService(services.eqService())
     , m_style(EqCurveStyle::standard(services.curveService().curveOptions().fontName))
     , m_geometry(services.eqMath(), services.gainMin(), services.gainMax(),
-                 services.curveService().curveOptions().padding)
+          services.curveService().curveOptions().padding)
     , m_painter(m_geometry, m_style, m_eqService)
     , m_clock(steadyAnimationClock())
 {
@@ -59,7 +58,7 @@ void EqCurveView::setCurveStyle(const EqCurveStyle &style)
 
 QSize EqCurveView::sizeHint() const
 {
-    return {900, 360};
+    return { 900, 360 };
 }
 
 // --- inputs -------------------------------------------------------------------------------
@@ -207,10 +206,10 @@ void EqCurveView::rebuild()
     }
     for (auto &band : m_scene.bands) {
         m_scene.states.push_back(band.get());
-        m_scene.curves.push_back({band.get(), CurveFade(CurveFade::kFull), {}, std::nullopt});
+        m_scene.curves.push_back({ band.get(), CurveFade(CurveFade::kFull), {}, std::nullopt });
     }
     for (auto &band : m_scene.bands)
-        m_scene.handles.push_back({band.get(), false, 0, {}, 0});
+        m_scene.handles.push_back({ band.get(), false, 0, {}, 0 });
 
     auto makeFilter = [this](FilterKind kind) {
         auto state = std::make_unique<FilterHandleState>();
@@ -219,8 +218,8 @@ void EqCurveView::rebuild()
         state->text = kind == FilterKind::High ? QStringLiteral("L") : QStringLiteral("H");
         state->isAutoEq = m_isAutoEq;
         state->isSub = m_isSub;
-        m_scene.handles.push_back({state.get(), false, 0, {}, 0});
-        m_scene.curves.push_back({state.get(), CurveFade(CurveFade::kFull), {}, std::nullopt});
+        m_scene.handles.push_back({ state.get(), false, 0, {}, 0 });
+        m_scene.curves.push_back({ state.get(), CurveFade(CurveFade::kFull), {}, std::nullopt });
         return state;
     };
     if (m_highPass) {
@@ -257,8 +256,8 @@ void EqCurveView::rebuild()
 void EqCurveView::applyFilterInput(FilterKind kind)
 {
     const std::optional<FilterInput> &input = kind == FilterKind::High ? m_highPass : m_lowPass;
-    FilterHandleState *state =
-        kind == FilterKind::High ? m_scene.highPass.get() : m_scene.lowPass.get();
+    FilterHandleState *state
+        = kind == FilterKind::High ? m_scene.highPass.get() : m_scene.lowPass.get();
     if (!input || !state)
         return;
     state->freqMin = input->min;
@@ -367,7 +366,7 @@ void EqCurveView::mousePressEvent(QMouseEvent *event)
             continue;
         const int id = state.id;
         select(id);
-        m_drag = Drag{id, position, event->globalPosition()};
+        m_drag = Drag { id, position, event->globalPosition() };
         event->accept();
         return;
     }
@@ -394,8 +393,8 @@ void EqCurveView::dragTo(const QPointF &position)
     m_geometry.apply();
     if (state->isFilter()) {
         auto &filter = static_cast<FilterHandleState &>(*state);
-        const std::int32_t frequency =
-            m_geometry.draggedFrequency(position.x(), filter.freqMin, filter.freqMax);
+        const std::int32_t frequency
+            = m_geometry.draggedFrequency(position.x(), filter.freqMin, filter.freqMax);
         if (frequency == filter.frequency)
             return;
         filter.frequency = frequency;
@@ -406,8 +405,8 @@ void EqCurveView::dragTo(const QPointF &position)
     model::EqBand &info = *band.info;
     const std::int32_t frequency = m_geometry.draggedFrequency(
         position.x(), m_eqService.getFreqMin(info), m_eqService.getFreqMax(info));
-    const std::int32_t gain = m_geometry.draggedGain(position.y(), m_eqService.getGainMin(info),
-                                                     m_eqService.getGainMax(info));
+    const std::int32_t gain = m_geometry.draggedGain(
+        position.y(), m_eqService.getGainMin(info), m_eqService.getGainMax(info));
     if (frequency == info.frequency && gain == info.gain)
         return;
     info.frequency = frequency;
@@ -457,8 +456,8 @@ void EqCurveView::stepFilter(FilterHandleState &state, int steps)
 {
     std::optional<FilterInput> &input = state.type == FilterKind::High ? m_highPass : m_lowPass;
     const std::int32_t from = input ? input->frequency : state.frequency;
-    state.frequency = std::clamp(model::EqBand::nearestFrequency(from, steps), state.freqMin,
-                                 state.freqMax);
+    state.frequency
+        = std::clamp(model::EqBand::nearestFrequency(from, steps), state.freqMin, state.freqMax);
     emitFilterChange(state);
 }
 
@@ -517,8 +516,8 @@ bool EqCurveView::handleKey(QKeyEvent *event)
             return true;
         model::EqBand &info = *band->info;
         if (ctrl) {
-            const std::optional<model::EqBand> preset =
-                m_defaultEq ? m_defaultEq(band->id) : std::nullopt;
+            const std::optional<model::EqBand> preset
+                = m_defaultEq ? m_defaultEq(band->id) : std::nullopt;
             if (!preset)
                 return true;
             info.type = preset->type;

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "model/eqband.h"
 #include "ui/eq/eqanimation.h"
 #include "ui/eq/eqcurvegeometry.h"
 #include "ui/eq/eqcurvepainter.h"
 #include "ui/eq/eqcurvescene.h"
 #include "ui/eq/eqcurvestyle.h"
-
-#include "model/eqband.h"
 
 #include <QPointF>
 #include <QTimer>

@@ -1,11 +1,10 @@
 #include "ui/eq/eqeditinput.h"
 
-#include "ui/eq/eqedittarget.h"
-
 #include "model/eqband.h"
 #include "model/eqformats.h"
 #include "model/eqservice.h"
 #include "model/eqtables.h"
+#include "ui/eq/eqedittarget.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -96,8 +95,8 @@ void EqEditInput::commit()
     }
     switch (m_type) {
     case Type::Gain: {
-        const std::int32_t value = roundClamped(*number * 10, m_eqService.getGainMin(*band),
-                                                m_eqService.getGainMax(*band));
+        const std::int32_t value = roundClamped(
+            *number * 10, m_eqService.getGainMin(*band), m_eqService.getGainMax(*band));
         if (value == band->gain) {
             restore();
             return;
@@ -109,8 +108,8 @@ void EqEditInput::commit()
         // Bounded to just past the table's top first; the table's rule does the rest.
         const std::int32_t typed = roundClamped(*number * 10, 0, 1e7);
         const std::int32_t snapped = model::frequencyFromCode(model::codeFromFrequency(typed));
-        const std::int32_t value =
-            std::clamp(snapped, m_eqService.getFreqMin(*band), m_eqService.getFreqMax(*band));
+        const std::int32_t value
+            = std::clamp(snapped, m_eqService.getFreqMin(*band), m_eqService.getFreqMax(*band));
         if (value == band->frequency) {
             restore();
             return;
@@ -120,8 +119,8 @@ void EqEditInput::commit()
     }
     case Type::Q: {
         // A typed Q keeps its value; only the processor's copy goes through the table.
-        const std::int32_t value = roundClamped(*number * 100, m_eqService.getQMin(*band),
-                                                m_eqService.getQMax(*band));
+        const std::int32_t value
+            = roundClamped(*number * 100, m_eqService.getQMin(*band), m_eqService.getQMax(*band));
         if (value == m_eqService.getQValue(*band)) {
             restore();
             return;

@@ -15,7 +15,8 @@ constexpr double kTrackWidth = 4.0;
 
 } // namespace
 
-EqGainSlider::EqGainSlider(QWidget *parent) : QWidget(parent)
+EqGainSlider::EqGainSlider(QWidget *parent)
+    : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -23,12 +24,12 @@ EqGainSlider::EqGainSlider(QWidget *parent) : QWidget(parent)
 
 QSize EqGainSlider::sizeHint() const
 {
-    return {kThumbWidth + 2 * kTickColumn, 160};
+    return { kThumbWidth + 2 * kTickColumn, 160 };
 }
 
 QSize EqGainSlider::minimumSizeHint() const
 {
-    return {kThumbWidth + 2 * kTickColumn, 60};
+    return { kThumbWidth + 2 * kTickColumn, 60 };
 }
 
 void EqGainSlider::setRange(int minimum, int maximum)
@@ -103,7 +104,7 @@ void EqGainSlider::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
 
     const QRectF track(trackLeft, kThumbHeight / 2.0, kTrackWidth,
-                       std::max(0.0, height() - static_cast<double>(kThumbHeight)));
+        std::max(0.0, height() - static_cast<double>(kThumbHeight)));
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x1a, 0x1a, 0x1a));
     painter.drawRoundedRect(track, 2, 2);
@@ -111,8 +112,8 @@ void EqGainSlider::paintEvent(QPaintEvent *)
     if (!m_thumbVisible)
         return;
     const double y = yOfValue(m_value);
-    const QRectF thumb(centre - kThumbWidth / 2.0, y - kThumbHeight / 2.0, kThumbWidth,
-                       kThumbHeight);
+    const QRectF thumb(
+        centre - kThumbWidth / 2.0, y - kThumbHeight / 2.0, kThumbWidth, kThumbHeight);
     painter.setBrush(m_thumbColor);
     painter.setPen(QPen(m_thumbColor.darker(160), 1));
     painter.drawRoundedRect(thumb.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);

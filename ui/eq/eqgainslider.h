@@ -66,7 +66,7 @@ private:
     std::vector<Tick> m_ticks;
     bool m_thumbVisible = true;
     bool m_dragging = false;
-    QColor m_thumbColor{0xd0, 0xd0, 0xd0};
+    QColor m_thumbColor { 0xd0, 0xd0, 0xd0 };
 };
 
 } // namespace ui

@@ -1,8 +1,7 @@
 #include "ui/eq/eqhistory.h"
 
-#include "ui/eq/qtdebouncetimer.h"
-
 #include "model/blockcodec.h"
+#include "ui/eq/qtdebouncetimer.h"
 
 #include <QDebug>
 #include <QObject>
@@ -19,10 +18,9 @@ model::SnapshotPart fieldSnapshotPart(model::FieldPtr field)
     };
 }
 
-std::unique_ptr<model::PanelHistory>
-createPanelHistory(std::vector<model::FieldPtr> fields, std::function<void()> updateFrequencies,
-                   QObject *context, std::unique_ptr<model::DebounceTimer> timer,
-                   model::RecordDebounce::Clock clock)
+std::unique_ptr<model::PanelHistory> createPanelHistory(std::vector<model::FieldPtr> fields,
+    std::function<void()> updateFrequencies, QObject *context,
+    std::unique_ptr<model::DebounceTimer> timer, model::RecordDebounce::Clock clock)
 {
     model::PanelHistoryOptions options;
     for (model::FieldPtr &field : fields) {
@@ -38,7 +36,8 @@ createPanelHistory(std::vector<model::FieldPtr> fields, std::function<void()> up
     };
     options.timer = timer ? std::move(timer) : std::make_unique<QtDebounceTimer>();
     options.clock = std::move(clock);
-    options.warn = [](const std::string &text) { qWarning().noquote() << QString::fromStdString(text); };
+    options.warn
+        = [](const std::string &text) { qWarning().noquote() << QString::fromStdString(text); };
     return std::make_unique<model::PanelHistory>(std::move(options));
 }
 

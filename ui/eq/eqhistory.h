@@ -15,10 +15,9 @@ namespace ui {
 // the panel's write list, record() waits on a Qt timer, and applying a snapshot sends the fields
 // with `updateFrequencies` on the next turn of the loop, unless `context` is gone by then.
 // `timer` and `clock` replace the real ones in tests.
-std::unique_ptr<model::PanelHistory>
-createPanelHistory(std::vector<model::FieldPtr> fields, std::function<void()> updateFrequencies,
-                   QObject *context, std::unique_ptr<model::DebounceTimer> timer = {},
-                   model::RecordDebounce::Clock clock = {});
+std::unique_ptr<model::PanelHistory> createPanelHistory(std::vector<model::FieldPtr> fields,
+    std::function<void()> updateFrequencies, QObject *context,
+    std::unique_ptr<model::DebounceTimer> timer = {}, model::RecordDebounce::Clock clock = {});
 
 // One write-list entry over a parameter field and its block codec.
 model::SnapshotPart fieldSnapshotPart(model::FieldPtr field);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ui/eq/eqcurveservice.h"
-#include "ui/eq/eqlook.h"
-
 #include "libeq/eqmath.h"
 #include "model/eqservice.h"
+#include "ui/eq/eqcurveservice.h"
+#include "ui/eq/eqlook.h"
 
 #include <cstdint>
 
@@ -23,7 +22,9 @@ public:
         bool showTickMarks = true; // EQ_BAR_SHOW_TICK_MARKS
     };
 
-    EqPageServices() : EqPageServices(Settings{}) {}
+    EqPageServices()
+        : EqPageServices(Settings {})
+    { }
     explicit EqPageServices(const Settings &settings);
     EqPageServices(const EqPageServices &) = delete;
     EqPageServices &operator=(const EqPageServices &) = delete;

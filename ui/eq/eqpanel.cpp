@@ -1,9 +1,8 @@
 #include "ui/eq/eqpanel.h"
 
-#include "ui/eq/eqpageservices.h"
-
 #include "model/eqband.h"
 #include "model/eqservice.h"
+#include "ui/eq/eqpageservices.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -22,7 +21,7 @@ EqPanel::EqPanel(EqPageServices &services, QWidget *parent)
 
 QSize EqPanel::sizeHint() const
 {
-    return {900, 420};
+    return { 900, 420 };
 }
 
 EqBar *EqPanel::bar(int position) const

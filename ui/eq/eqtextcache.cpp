@@ -16,8 +16,8 @@ void EqTextCache::setFont(int slot, const QFont &font)
     s.entries.clear();
 }
 
-void EqTextCache::draw(QPainter &painter, int slot, const QString &text, const QPointF &anchor,
-                       Align align)
+void EqTextCache::draw(
+    QPainter &painter, int slot, const QString &text, const QPointF &anchor, Align align)
 {
     if (slot < 0 || slot >= kSlots || text.isEmpty())
         return;

@@ -29,7 +29,7 @@ void EqTypeIcon::setAccent(const QColor &accent)
 
 QSize EqTypeIcon::sizeHint() const
 {
-    return {30, 16};
+    return { 30, 16 };
 }
 
 void EqTypeIcon::paintEvent(QPaintEvent *)
@@ -52,28 +52,28 @@ void EqTypeIcon::paintEvent(QPaintEvent *)
     case model::FilterType::PEQ:
         path.moveTo(area.left(), low);
         path.cubicTo(area.center().x() - area.width() * 0.15, low, area.center().x() - 3, high,
-                     area.center().x(), high);
+            area.center().x(), high);
         path.cubicTo(area.center().x() + 3, high, area.center().x() + area.width() * 0.15, low,
-                     area.right(), low);
+            area.right(), low);
         break;
     case model::FilterType::LS:
         path.moveTo(area.left(), high);
         path.lineTo(area.center().x() - 4, high);
-        path.cubicTo(area.center().x(), high, area.center().x(), mid + 3, area.center().x() + 4,
-                     low);
+        path.cubicTo(
+            area.center().x(), high, area.center().x(), mid + 3, area.center().x() + 4, low);
         path.lineTo(area.right(), low);
         break;
     case model::FilterType::HS:
         path.moveTo(area.left(), low);
         path.lineTo(area.center().x() - 4, low);
-        path.cubicTo(area.center().x(), low, area.center().x(), mid - 3, area.center().x() + 4,
-                     high);
+        path.cubicTo(
+            area.center().x(), low, area.center().x(), mid - 3, area.center().x() + 4, high);
         path.lineTo(area.right(), high);
         break;
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(on ? QColor(Qt::white) : QColor(0xb0, 0xb0, 0xb0), 1.4, Qt::SolidLine,
-                        Qt::RoundCap, Qt::RoundJoin));
+        Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(path);
 }
 

@@ -10,9 +10,8 @@ namespace ui {
 
 namespace {
 
-std::optional<EqCurveView::FilterInput> filterOf(device::DeviceService &service,
-                                                  const std::string &frequencyPath,
-                                                  const std::string &slopePath)
+std::optional<EqCurveView::FilterInput> filterOf(
+    device::DeviceService &service, const std::string &frequencyPath, const std::string &slopePath)
 {
     if (!service.info().field(frequencyPath))
         return std::nullopt;
@@ -25,10 +24,13 @@ std::optional<EqCurveView::FilterInput> filterOf(device::DeviceService &service,
 
 } // namespace
 
-ChannelEqEditor::ChannelEqEditor(EqPageServices &services, device::DeviceService &service,
-                                 std::string section, QWidget *parent)
-    : QWidget(parent), m_service(&service), m_section(std::move(section)),
-      m_curve(new EqCurveView(services, this)), m_panel(new EqPanel(services, this))
+ChannelEqEditor::ChannelEqEditor(
+    EqPageServices &services, device::DeviceService &service, std::string section, QWidget *parent)
+    : QWidget(parent)
+    , m_service(&service)
+    , m_section(std::move(section))
+    , m_curve(new EqCurveView(services, this))
+    , m_panel(new EqPanel(services, this))
 {
     // The user shares the height between curve and bars; the curve starts with the larger part.
     auto *splitter = new QSplitter(Qt::Vertical, this);
@@ -54,12 +56,12 @@ ChannelEqEditor::ChannelEqEditor(EqPageServices &services, device::DeviceService
     connect(m_curve, &EqCurveView::indexChange, m_panel, &EqPanel::setEqIndex);
     connect(m_panel, &EqPanel::eqIndexChange, m_curve, &EqCurveView::setIndex);
     connect(m_curve, &EqCurveView::hpfFreqChange, this,
-            [this](int frequency) { writeFilter("hpfFreq", frequency); });
+        [this](int frequency) { writeFilter("hpfFreq", frequency); });
     connect(m_curve, &EqCurveView::lpfFreqChange, this,
-            [this](int frequency) { writeFilter("lpfFreq", frequency); });
+        [this](int frequency) { writeFilter("lpfFreq", frequency); });
     connect(&service, &device::DeviceService::deviceInfoChanged, this, &ChannelEqEditor::rebind);
     connect(&service, &device::DeviceService::subControlModeChanged, this,
-            [this](int mode) { m_curve->setIsAutoEq(mode == 1); });
+        [this](int mode) { m_curve->setIsAutoEq(mode == 1); });
     rebind();
 }
 

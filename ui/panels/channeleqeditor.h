@@ -25,7 +25,7 @@ class ChannelEqEditor : public QWidget
 
 public:
     ChannelEqEditor(EqPageServices &services, device::DeviceService &service, std::string section,
-                    QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     // Reads the section's bands and filters from the active tree again.
     void rebind();
