@@ -1,6 +1,7 @@
 #include "cli/bridgeconsole.h"
 
 #include "host/consoleout.h"
+#include "host/jsontext.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -15,7 +16,14 @@ namespace {
 
 std::string errorLine(const std::string &text)
 {
-    return Json { { "error", text } }.dump();
+    return host::jsonLine(Json { { "error", text } });
+}
+
+// A line quoted back in an error, cut short: the point is to show which line it was.
+std::string excerpt(const std::string &line)
+{
+    constexpr std::size_t kShown = 80;
+    return line.size() <= kShown ? line : line.substr(0, kShown) + "...";
 }
 
 bool isBlank(const std::string &line)
@@ -32,11 +40,26 @@ BridgeConsole::BridgeConsole(host::HostBridge &bridge, LineWriter write)
 
 QCoro::Task<> BridgeConsole::handleLine(std::string line)
 {
+    // Whatever goes wrong with one line is that line's error; the console reads on.
+    try {
+        co_await answer(std::move(line));
+    } catch (const std::exception &error) {
+        m_write(errorLine(error.what()));
+    }
+}
+
+QCoro::Task<> BridgeConsole::answer(std::string line)
+{
     if (isBlank(line))
         co_return;
-    const Json request = Json::parse(line, nullptr, false);
-    if (request.is_discarded() || !request.is_object()) {
-        m_write(errorLine("not a JSON object: " + line));
+    auto parsed = host::parseJsonText(line);
+    if (const auto *refused = std::get_if<QString>(&parsed)) {
+        m_write(errorLine(refused->toStdString() + ": " + excerpt(line)));
+        co_return;
+    }
+    const Json request = std::move(std::get<Json>(parsed));
+    if (!request.is_object()) {
+        m_write(errorLine("not a JSON object: " + excerpt(line)));
         co_return;
     }
     const auto cmd = request.find("cmd");
@@ -48,7 +71,7 @@ QCoro::Task<> BridgeConsole::handleLine(std::string line)
     const Json arguments = args == request.end() ? Json::object() : *args;
     const host::HostReply reply
         = co_await m_bridge.call(QString::fromStdString(cmd->get<std::string>()), arguments);
-    m_write(reply.isOk() ? Json { { "ok", reply.value() } }.dump()
+    m_write(reply.isOk() ? host::jsonLine(Json { { "ok", reply.value() } })
                          : errorLine(reply.error().toStdString()));
 }
 
@@ -58,7 +81,7 @@ int runBridgeConsole(host::HostBridge &bridge, std::istream &input)
         = [](const std::string &line) { host::printLine(QString::fromStdString(line)); };
     QObject context;
     QObject::connect(&bridge, &host::HostBridge::hostEvent, &context, [write](const QString &name) {
-        write(Json { { "event", name.toStdString() } }.dump());
+        write(host::jsonLine(Json { { "event", name.toStdString() } }));
     });
     BridgeConsole console(bridge, write);
     std::string line;

@@ -22,11 +22,14 @@ public:
     QCoro::Task<> handleLine(std::string line);
 
 private:
+    QCoro::Task<> answer(std::string line);
+
     host::HostBridge &m_bridge;
     LineWriter m_write;
 };
 
-// Runs the console over an input stream until its end; returns the exit status.
+// Runs the console over an input stream until its end; returns the exit status. Standard output
+// carries the JSON lines only: the host's own console lines belong on standard error.
 int runBridgeConsole(host::HostBridge &bridge, std::istream &input);
 
 } // namespace cli

@@ -15,7 +15,9 @@ void addBridgeSubcommands(SubcommandList &list)
                 std::cerr << "mz350ctl bridge: takes no arguments\n";
                 return kExitUsage;
             }
-            host::HostBridge bridge(host::programCommands({}));
+            host::HostEnvironment environment;
+            environment.console = host::standardError();
+            host::HostBridge bridge(host::programCommands(std::move(environment)));
             return runBridgeConsole(bridge, std::cin);
         } });
 }

@@ -63,3 +63,38 @@ TEST(BridgeConsole, EventsArePrintedBeforeTheReplyThatFollowsThem)
         (std::vector<std::string> {
             R"({"event":"disconnected"})", R"({"error":"Disconnected"})" }));
 }
+
+TEST(BridgeConsole, UnreadableOrTooDeepLinesGetOneErrorAndTheConsoleGoesOn)
+{
+    // A line nested `depth` levels deep in all: the request object, its args, then arrays.
+    const auto nested = [](int depth) {
+        const auto arrays = std::size_t(depth - 2);
+        return R"({"cmd":"app_log","args":{"msg":"x","extra":)" + std::string(arrays, '[')
+            + std::string(arrays, ']') + "}}";
+    };
+    HostBridge bridge(programCommands({}));
+    const std::vector<std::string> lines {
+        "\xff",
+        "{\"cmd\":\"app_log\",\"args\":{\"msg\":\"\xc3\x28\"}}",
+        nested(64),
+        nested(65),
+        nested(90000),
+        // Brackets inside strings are text, not nesting.
+        R"({"cmd":"app_log","args":{"msg":")" + std::string(100, '[') + "\"}}",
+        R"({"cmd":"device_model"})",
+    };
+    const auto out = runConsole(bridge, lines);
+    ASSERT_EQ(out.size(), lines.size());
+    for (const int bad : { 0, 1, 3, 4 }) {
+        SCOPED_TRACE(bad);
+        const auto reply = Json::parse(out[std::size_t(bad)]);
+        ASSERT_TRUE(reply.contains("error"));
+    }
+    EXPECT_EQ(Json::parse(out[0])["error"], "not valid JSON: \xef\xbf\xbd");
+    EXPECT_EQ(
+        Json::parse(out[3])["error"].get<std::string>().rfind("nested deeper than 64 levels: ", 0),
+        0u);
+    EXPECT_EQ(out[2], R"({"ok":null})");
+    EXPECT_EQ(out[5], R"({"ok":null})");
+    EXPECT_EQ(out[6], R"({"ok":"mz350"})");
+}
