@@ -31,12 +31,18 @@ int failure(const QString &text)
     return kExitFailure;
 }
 
-int check(const QString &path)
+// The image read and parsed, or the text to fail with.
+std::variant<device::FirmwareFile, QString> openImage(const QString &path)
 {
     const auto bytes = QCoro::waitFor(readImage(path));
     if (!bytes)
-        return failure(bytes.error());
-    const auto parsed = device::FirmwareFile::parseFile(bytes.value());
+        return bytes.error();
+    return device::FirmwareFile::parseFile(bytes.value());
+}
+
+int check(const QString &path)
+{
+    const auto parsed = openImage(path);
     if (const auto *error = std::get_if<QString>(&parsed))
         return failure(*error);
     const auto &file = std::get<device::FirmwareFile>(parsed);
@@ -53,6 +59,9 @@ int check(const QString &path)
 
 int flash(const GlobalOptions &options, const QString &path)
 {
+    // A broken image is refused before the processor hears anything of it.
+    if (const auto parsed = openImage(path); std::holds_alternative<QString>(parsed))
+        return failure(std::get<QString>(parsed));
     DeviceLink link(options, /*firmwareUnit=*/true);
     device::FirmwareUpdateFlow flow(&link.bridge(), readImage);
     QString lastLine;

@@ -10,6 +10,9 @@ namespace {
 constexpr qsizetype kHeaderSize = 76;
 constexpr qsizetype kDigestedBytes = 44;
 constexpr qsizetype kSegmentHeaderSize = 17;
+// A processor image has a handful of partitions; a file claiming more is not an image, and
+// walking millions of empty segment headers would only waste time and memory.
+constexpr std::size_t kMaxSegments = 256;
 
 quint32 le32(const QByteArray &bytes, qsizetype at)
 {
@@ -38,6 +41,8 @@ std::variant<FirmwareFile, QString> FirmwareFile::parseFile(const QByteArray &by
     quint64 processed = 0;
     qsizetype at = kHeaderSize;
     while (processed < totalSize && at < bytes.size() && at + kSegmentHeaderSize <= bytes.size()) {
+        if (file.segments.size() == kMaxSegments)
+            return QStringLiteral("Invalid firmware file: too many segments");
         FirmwareSegment segment;
         segment.filledValue = quint8(bytes.at(at));
         segment.baseAddr = le32(bytes, at + 1);
@@ -51,6 +56,15 @@ std::variant<FirmwareFile, QString> FirmwareFile::parseFile(const QByteArray &by
         at += qsizetype(storedLength);
         processed += storedLength;
         file.segments.push_back(std::move(segment));
+    }
+    // The walk also stops at the end of the file: an image cut short there would otherwise be
+    // flashed in part and reported as a success.
+    if (file.segments.empty())
+        return QStringLiteral("Invalid firmware file: no segments");
+    if (processed != totalSize) {
+        return QLatin1String("Invalid firmware file: the segments hold ")
+            + QString::number(processed) + QLatin1String(" bytes, the header declares ")
+            + QString::number(totalSize);
     }
     return file;
 }

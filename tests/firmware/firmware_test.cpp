@@ -52,6 +52,14 @@ QByteArray makeImage(
     return header + body;
 }
 
+// The image with another declared total size, its digest made to match again.
+QByteArray withTotal(QByteArray image, quint32 total)
+{
+    image.replace(8, 4, le32(total));
+    image.replace(44, 32, QCryptographicHash::hash(image.left(44), QCryptographicHash::Sha256));
+    return image;
+}
+
 QByteArray pattern(int size)
 {
     QByteArray out(size, '\0');
@@ -65,6 +73,11 @@ QByteArray pattern(int size)
 TEST(FirmwareFile, RefusesBrokenImagesWithTheirTexts)
 {
     const QByteArray good = makeImage({ { 0x1000, pattern(40) } });
+    const QByteArray two = makeImage({ { 0x1000, pattern(40) }, { 0x8000, pattern(20) } });
+    constexpr qsizetype kFirstEnds = 76 + 17 + 40;
+    std::vector<SegmentSpec> many;
+    for (quint32 i = 0; i < 257; ++i)
+        many.push_back({ 0x1000 + i, pattern(1) });
     QByteArray wrongSignature = good;
     wrongSignature[1] = 'E';
     QByteArray wrongDigest = good;
@@ -81,6 +94,17 @@ TEST(FirmwareFile, RefusesBrokenImagesWithTheirTexts)
         { wrongDigest, "Invalid firmware file: hash verification failed" },
         { changedHeader, "Invalid firmware file: hash verification failed" },
         { good.chopped(1), "Invalid firmware file: segment data overflow" },
+        // Cut short between segments, inside a segment header, or before the first one: the
+        // walk ends at the file's end with less than the header declares.
+        { two.left(kFirstEnds),
+            "Invalid firmware file: the segments hold 40 bytes, the header declares 60" },
+        { two.left(kFirstEnds + 9),
+            "Invalid firmware file: the segments hold 40 bytes, the header declares 60" },
+        { good.left(76), "Invalid firmware file: no segments" },
+        { makeImage({}), "Invalid firmware file: no segments" },
+        { withTotal(two, 50),
+            "Invalid firmware file: the segments hold 60 bytes, the header declares 50" },
+        { makeImage(many), "Invalid firmware file: too many segments" },
     };
     for (const auto &c : cases) {
         const auto parsed = FirmwareFile::parseFile(c.bytes);
