@@ -1,7 +1,8 @@
 #include "device/session/qtfileaccess.h"
 
+#include "model/filestore.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace device {
 
@@ -23,16 +24,16 @@ QCoro::Task<Result<QByteArray>> QtFileAccess::readFile(QString path, qint64 maxS
 
 QCoro::Task<Result<void>> QtFileAccess::saveFile(QString path, QByteArray bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        co_return Result<void>::fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        co_return Result<void>::fail(error);
-    }
-    if (!file.commit())
-        co_return Result<void>::fail(file.errorString());
+    // The program's one safe save, shared with the offline file commands.
+    const std::vector<std::uint8_t> data(bytes.cbegin(), bytes.cend());
+#ifdef _WIN32
+    const std::filesystem::path target(path.toStdWString());
+#else
+    const std::filesystem::path target(QFile::encodeName(path).toStdString());
+#endif
+    const auto saved = model::writeWholeFile(target, data);
+    if (!saved)
+        co_return Result<void>::fail(QString::fromLocal8Bit(saved.error()));
     co_return Result<void>::ok();
 }
 

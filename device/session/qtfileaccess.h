@@ -4,8 +4,9 @@
 
 namespace device {
 
-// FileAccess on the local file system through QFile and QSaveFile (a save is written beside
-// the target and renamed over it once complete). Any thread; the work is done in the call.
+// FileAccess on the local file system: reads through QFile, saves through model's
+// writeWholeFile (written beside the target, synced, renamed over it). Any thread; the work is
+// done in the call.
 class QtFileAccess : public FileAccess
 {
 public:

@@ -2,9 +2,14 @@
 #include "model/presetfile.h"
 #include "model/treejson.h"
 
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace model;
 namespace fs = std::filesystem;
@@ -37,6 +42,37 @@ protected:
 
     fs::path m_dir;
 };
+
+std::vector<std::uint8_t> bytesOf(const std::string &text)
+{
+    return { text.begin(), text.end() };
+}
+
+std::string contents(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// Runs the save in a child process whose files may not grow past a few KiB, as on a full disk;
+// returns the child's wait status. Exit 0: the save failed with "File too large"; exit 1: it
+// claimed success.
+int saveWithFileLimit(const fs::path &target, std::size_t size, bool ignoreSignal)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
+        const rlimit noCore { 0, 0 };
+        const rlimit small { 4096, 4096 };
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const auto saved = writeWholeFile(target, std::vector<std::uint8_t>(size, 0x5a));
+        ::_exit(!saved && saved.error().find("File too large") != std::string::npos ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return status;
+}
 
 } // namespace
 
@@ -102,4 +138,47 @@ TEST_F(PresetSave, OpenErrors)
 
     std::ofstream(m_dir / "text.se") << "hello";
     EXPECT_EQ(openSpeakerPresetFile(m_dir / "text.se").error(), "Not a zip archive");
+}
+
+TEST_F(PresetSave, SaveFailingOrInterruptedMidWriteKeepsTheOldFileAndNoTemporary)
+{
+    const fs::path target = m_dir / "keep.sp";
+    for (const bool ignoreSignal : { true, false }) {
+        SCOPED_TRACE(ignoreSignal ? "SIGXFSZ ignored: an error" : "SIGXFSZ ends the process");
+        std::ofstream(target, std::ios::binary) << "the old preset";
+        const int status = saveWithFileLimit(target, 64 * 1024, ignoreSignal);
+        if (ignoreSignal) {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            // The process still ends as the signal says, once the temporary file is gone.
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        }
+        EXPECT_EQ(contents(target), "the old preset");
+        EXPECT_EQ(files(), (std::vector<std::string> { "keep.sp" }));
+    }
+}
+
+TEST_F(PresetSave, ReplacingAFileKeepsItsLinkAndPermissionsAndRespectsReadOnly)
+{
+    const fs::path real = m_dir / "real.sp";
+    std::ofstream(real) << "old";
+    ::chmod(real.c_str(), 0640);
+    fs::create_symlink("real.sp", m_dir / "link.sp");
+
+    ASSERT_TRUE(writeWholeFile(m_dir / "link.sp", bytesOf("new")));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.sp"));
+    EXPECT_EQ(contents(real), "new");
+    struct stat info = {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    // Refused even where the user could write it anyway (root): read-only means keep it.
+    ::chmod(real.c_str(), 0444);
+    const auto refused = writeWholeFile(real, bytesOf("newer"));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("Permission denied"), std::string::npos) << refused.error();
+    EXPECT_EQ(contents(real), "new");
+    EXPECT_EQ(files(), (std::vector<std::string> { "link.sp", "real.sp" }));
 }
