@@ -9,8 +9,9 @@ namespace cli {
 DeviceLink::DeviceLink(const GlobalOptions &options, bool firmwareUnit)
 {
     host::HostEnvironment environment;
-    // Standard output carries the subcommand's result; the host's own lines go beside it.
-    environment.console = host::standardError();
+    // Standard output carries the subcommand's result, and the host's own lines ("net close"
+    // at the end of every run) tell a user of the tool nothing its errors do not.
+    environment.console = [](const QString &) {};
     if (options.simulator) {
         m_simulator = std::make_shared<sim::SimProcessor>(
             sim::defaultProcessorState(), sim::modelFieldMap());

@@ -1,6 +1,9 @@
 #include "cli/devicesession.h"
+#include "cli/errortext.h"
+#include "cli/passwordinput.h"
 #include "cli/subcommand.h"
 #include "device/session/fieldwrites.h"
+#include "host/jsontext.h"
 #include "model/treejson.h"
 
 #include <iostream>
@@ -33,7 +36,8 @@ QString messageText(const QString &key)
 
 int fail(const QString &command, const QString &text)
 {
-    std::cerr << "mz350ctl " << command.toStdString() << ": " << text.toStdString() << '\n';
+    std::cerr << "mz350ctl " << command.toStdString() << ": " << readableError(text).toStdString()
+              << '\n';
     return kExitFailure;
 }
 
@@ -78,7 +82,26 @@ std::optional<std::string> fieldPathOf(const model::ParameterTree &tree, const s
 
 void print(const Json &value)
 {
-    std::cout << value.dump() << '\n';
+    std::cout << host::jsonLine(value) << '\n';
+}
+
+// What lies at a path of the tree: a node, or one member of a node's JSON form
+// ("music.eq.3.gain"), the same paths `set` takes.
+std::optional<Json> valueAt(const model::ParamNode &root, const std::string &path)
+{
+    if (const model::ParamNode *node = root.find(path))
+        return model::toJson(*node);
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return std::nullopt;
+    const model::ParamNode *parent = root.find(path.substr(0, dot));
+    if (!parent)
+        return std::nullopt;
+    const Json whole = model::toJson(*parent);
+    const std::string member = path.substr(dot + 1);
+    if (!whole.is_object() || !whole.contains(member))
+        return std::nullopt;
+    return whole.at(member);
 }
 
 Json treesDump(device::DeviceService &service)
@@ -95,9 +118,10 @@ QCoro::Task<int> setValue(DeviceSession &session, QString path, QString text)
 {
     device::DeviceService &service = session.service();
     const std::string pathText = path.toStdString();
-    const Json value = Json::parse(text.toStdString(), nullptr, false);
-    if (value.is_discarded())
-        co_return fail(QStringLiteral("set"), QStringLiteral("VALUE is not JSON: ") + text);
+    const auto parsed = host::parseJsonText(text.toStdString());
+    if (const auto *refused = std::get_if<QString>(&parsed))
+        co_return fail(QStringLiteral("set"), QStringLiteral("VALUE is ") + *refused);
+    const Json &value = std::get<Json>(parsed);
     model::ParameterTree &tree = service.info();
     const auto fieldPath = fieldPathOf(tree, pathText);
     if (!fieldPath)
@@ -127,10 +151,10 @@ QCoro::Task<int> runOnDevice(GlobalOptions options, QString name, QStringList ar
         co_return kExitOk;
     }
     if (name == QLatin1String("get")) {
-        const model::ParamNode *node = service.info().root().find(args.at(0).toStdString());
-        if (!node)
+        const auto value = valueAt(service.info().root(), args.at(0).toStdString());
+        if (!value)
             co_return fail(name, args.at(0) + QStringLiteral(": no such parameter"));
-        print(model::toJson(*node));
+        print(*value);
         co_return kExitOk;
     }
     if (name == QLatin1String("set"))
@@ -154,8 +178,13 @@ QCoro::Task<int> runOnDevice(GlobalOptions options, QString name, QStringList ar
     }
     if (name == QLatin1String("preset-load")) {
         const auto opened = co_await service.openProfile(args.at(0));
-        if (!opened)
-            co_return fail(QStringLiteral("preset load"), opened.error());
+        if (!opened) {
+            // The file's own faults ("Invalid data", "Not a zip archive") do not say which file.
+            const QString text = opened.error().contains(args.at(0))
+                ? opened.error()
+                : args.at(0) + QStringLiteral(": ") + opened.error();
+            co_return fail(QStringLiteral("preset load"), text);
+        }
         const auto written = co_await service.afterProfileOpened(opened.value());
         if (!written)
             co_return fail(QStringLiteral("preset load"), written.error());
@@ -185,7 +214,7 @@ QCoro::Task<int> runOnDevice(GlobalOptions options, QString name, QStringList ar
         form.type = roleOf(args.at(0)).value() == 0 ? 0 : 1;
         form.oldPassword = args.at(1);
         form.newPassword = args.at(2);
-        form.confirmPassword = args.at(2);
+        form.confirmPassword = args.value(3, args.at(2));
         const auto message = co_await service.submitPasswordChange(form);
         if (!message)
             co_return fail(name, message.error());
@@ -222,15 +251,38 @@ std::optional<QString> usageError(const QString &name, const QStringList &args)
             : std::optional(QStringLiteral("speaker read SLOT (1-10)"));
     if (name == QLatin1String("preset-save") || name == QLatin1String("preset-load"))
         return count == 1 ? std::nullopt : std::optional(QStringLiteral("preset save|load FILE"));
+    // The digits may follow on standard input instead.
     if (name == QLatin1String("verify-password"))
-        return count == 2 && roleOf(args.at(0))
+        return (count == 1 || count == 2) && roleOf(args.at(0))
             ? std::nullopt
-            : std::optional(QStringLiteral("verify-password keyboard|user DIGITS"));
+            : std::optional(QStringLiteral("verify-password keyboard|user [DIGITS]"));
     if (name == QLatin1String("change-password"))
-        return count == 3 && roleOf(args.at(0))
+        return (count == 1 || count == 3) && roleOf(args.at(0))
             ? std::nullopt
-            : std::optional(QStringLiteral("change-password keyboard|user OLD NEW"));
+            : std::optional(QStringLiteral("change-password keyboard|user [OLD NEW]"));
     return name;
+}
+
+std::optional<QStringList> withPasswords(
+    const QString &name, QStringList args, PasswordInput &input)
+{
+    const auto add = [&](const char *prompt) {
+        const auto password = input.read(prompt);
+        if (password)
+            args.push_back(*password);
+        return password.has_value();
+    };
+    if (name == QLatin1String("verify-password") && args.size() == 1) {
+        if (!add("Password: "))
+            return std::nullopt;
+    } else if (name == QLatin1String("change-password") && args.size() == 1) {
+        if (!add("Old password: ") || !add("New password: "))
+            return std::nullopt;
+        // Typed unseen, the new password is typed twice; piped, it is given once.
+        if (input.prompts() && !add("Repeat the new password: "))
+            return std::nullopt;
+    }
+    return args;
 }
 
 } // namespace
@@ -239,7 +291,11 @@ int runDeviceSubcommand(const GlobalOptions &options, const QString &name, const
 {
     if (const auto error = usageError(name, args))
         return usage(*error);
-    return runDeviceCommand(options, name, args);
+    PasswordInput input = PasswordInput::standardInput();
+    const auto complete = withPasswords(name, args, input);
+    if (!complete)
+        return fail(name, QStringLiteral("no password on standard input"));
+    return runDeviceCommand(options, name, *complete);
 }
 
 void addDeviceSubcommands(SubcommandList &list)
@@ -257,8 +313,10 @@ void addDeviceSubcommands(SubcommandList &list)
     add("load-mode", "load-mode N", "Read mode N's sing and dance sets");
     add("save-mode", "save-mode N", "Store the processor's current data as mode N");
     add("copy-mode", "copy-mode", "Copy the active set into the other family's set");
-    add("verify-password", "verify-password keyboard|user DIGITS", "Check an installer password");
-    add("change-password", "change-password keyboard|user OLD NEW", "Change an installer password");
+    add("verify-password", "verify-password keyboard|user [DIGITS]",
+        "Check an installer password (read from standard input when not given)");
+    add("change-password", "change-password keyboard|user [OLD NEW]",
+        "Change an installer password (read from standard input when not given)");
 }
 
 } // namespace cli

@@ -1,4 +1,5 @@
 #include "cli/devicelink.h"
+#include "cli/errortext.h"
 #include "cli/subcommand.h"
 #include "device/firmware/firmwarefile.h"
 #include "device/firmware/firmwareupdateflow.h"
@@ -27,7 +28,7 @@ QCoro::Task<device::Result<QByteArray>> readImage(QString path)
 
 int failure(const QString &text)
 {
-    std::cerr << "mz350ctl firmware: " << text.toStdString() << '\n';
+    std::cerr << "mz350ctl firmware: " << readableError(text).toStdString() << '\n';
     return kExitFailure;
 }
 

@@ -1,3 +1,5 @@
+#include "cli/commandline.h"
+#include "cli/errortext.h"
 #include "cli/subcommand.h"
 #include "host/buildinfo.h"
 
@@ -45,50 +47,29 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mz350ctl"));
+    cli::installMessageHandler();
     const cli::SubcommandList subcommands = allSubcommands();
 
-    QStringList words = QCoreApplication::arguments().mid(1);
-    cli::GlobalOptions options;
-    while (!words.isEmpty() && words.front().startsWith(QLatin1Char('-'))) {
-        const QString word = words.takeFirst();
-        if (word == QLatin1String("-h") || word == QLatin1String("--help")) {
-            printHelp(subcommands);
-            return cli::kExitOk;
-        }
-        if (word == QLatin1String("-V") || word == QLatin1String("--version")) {
-            const auto &info = host::buildVersionInfo();
-            std::cout << "mz350ctl " << info.version.toStdString() << " ("
-                      << info.hash.toStdString() << ")\n";
-            return cli::kExitOk;
-        }
-        if (word == QLatin1String("--simulator")) {
-            options.simulator = true;
-        } else if (word == QLatin1String("--discover")) {
-            options.discover = true;
-        } else if (word == QLatin1String("--net")) {
-            if (words.isEmpty()) {
-                std::cerr << "mz350ctl: --net needs ADDR:PORT\n";
-                return cli::kExitUsage;
-            }
-            options.netEndpoint = words.takeFirst();
-        } else {
-            std::cerr << "mz350ctl: unknown option " << word.toStdString() << " (try --help)\n";
-            return cli::kExitUsage;
-        }
-    }
-    if (int(options.simulator) + int(options.discover) + int(!options.netEndpoint.isEmpty()) > 1) {
-        std::cerr << "mz350ctl: choose one of --simulator, --net and --discover\n";
+    const auto parsed = cli::CommandLine::parse(cli::argumentWords(argc, argv));
+    if (const auto *error = std::get_if<QString>(&parsed)) {
+        std::cerr << "mz350ctl: " << error->toStdString() << '\n';
         return cli::kExitUsage;
     }
-    if (words.isEmpty()) {
-        std::cerr << "mz350ctl: no command given (try --help)\n";
-        return cli::kExitUsage;
+    const auto &line = std::get<cli::CommandLine>(parsed);
+    if (line.action == cli::CommandLine::Action::Help) {
+        printHelp(subcommands);
+        return cli::kExitOk;
     }
-    const QString name = words.takeFirst();
+    if (line.action == cli::CommandLine::Action::Version) {
+        const auto &info = host::buildVersionInfo();
+        std::cout << "mz350ctl " << info.version.toStdString() << " (" << info.hash.toStdString()
+                  << ")\n";
+        return cli::kExitOk;
+    }
     for (const auto &sub : subcommands) {
-        if (sub.name == name)
-            return sub.run(options, words);
+        if (sub.name == line.command)
+            return sub.run(line.options, line.args);
     }
-    std::cerr << "mz350ctl: unknown command " << name.toStdString() << " (try --help)\n";
+    std::cerr << "mz350ctl: unknown command " << line.command.toStdString() << " (try --help)\n";
     return cli::kExitUsage;
 }

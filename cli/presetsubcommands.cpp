@@ -1,8 +1,7 @@
 #include "cli/subcommand.h"
+#include "device/session/qtfileaccess.h"
 #include "model/presetfile.h"
 #include "model/treejson.h"
-
-#include <QFile>
 
 #include <filesystem>
 #include <iostream>
@@ -14,11 +13,7 @@ namespace {
 
 std::filesystem::path toPath(const QString &argument)
 {
-#ifdef _WIN32
-    return std::filesystem::path(argument.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(argument).toStdString());
-#endif
+    return device::QtFileAccess::localPath(argument);
 }
 
 int failure(const char *command, const std::string &error)

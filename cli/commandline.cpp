@@ -1,0 +1,71 @@
+#include "cli/commandline.h"
+
+#include "device/session/qtfileaccess.h"
+
+namespace cli {
+
+namespace {
+
+// ADDR:PORT with a non-empty address and a port from 1 to 65535.
+bool isEndpoint(const QString &text)
+{
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return false;
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    return ok && port >= 1 && port <= 65535 && !text.left(colon).contains(QLatin1Char(' '));
+}
+
+} // namespace
+
+std::variant<CommandLine, QString> CommandLine::parse(QStringList words)
+{
+    CommandLine line;
+    while (!words.isEmpty() && words.front().startsWith(QLatin1Char('-'))) {
+        const QString word = words.takeFirst();
+        if (word == QLatin1String("-h") || word == QLatin1String("--help")) {
+            line.action = Action::Help;
+            return line;
+        }
+        if (word == QLatin1String("-V") || word == QLatin1String("--version")) {
+            line.action = Action::Version;
+            return line;
+        }
+        if (word == QLatin1String("--simulator")) {
+            line.options.simulator = true;
+        } else if (word == QLatin1String("--discover")) {
+            line.options.discover = true;
+        } else if (word == QLatin1String("--net")) {
+            if (words.isEmpty())
+                return QStringLiteral("--net needs ADDR:PORT");
+            const QString endpoint = words.takeFirst();
+            if (!isEndpoint(endpoint)) {
+                return QStringLiteral("--net needs ADDR:PORT with a port from 1 to 65535, not ")
+                    + endpoint;
+            }
+            line.options.netEndpoint = endpoint;
+        } else {
+            return QStringLiteral("unknown option ") + word + QStringLiteral(" (try --help)");
+        }
+    }
+    if (int(line.options.simulator) + int(line.options.discover)
+            + int(!line.options.netEndpoint.isEmpty())
+        > 1)
+        return QStringLiteral("choose one of --simulator, --net and --discover");
+    if (words.isEmpty())
+        return QStringLiteral("no command given (try --help)");
+    line.command = words.takeFirst();
+    line.args = std::move(words);
+    return line;
+}
+
+QStringList argumentWords(int argc, char *argv[])
+{
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words.push_back(device::QtFileAccess::nameOf(QByteArray(argv[i])));
+    return words;
+}
+
+} // namespace cli
