@@ -11,6 +11,8 @@ namespace {
 
 // A little more than the longest frame the processor sends.
 constexpr qsizetype kReadCapacity = 1050;
+// Longer than any exchange with the processor takes; a longer wait is a mistake of the caller.
+constexpr qint32 kMaxReadTimeout = 60000;
 
 } // namespace
 
@@ -70,6 +72,11 @@ HostReply NetTransport::read(qint32 timeout)
     if (timeout <= 0) {
         return HostReply::fail(IoError::other(QLatin1String("invalid timeout ")
             + QString::number(timeout) + QLatin1String(" ms: must be at least 1 ms")));
+    }
+    if (timeout > kMaxReadTimeout) {
+        return HostReply::fail(IoError::other(QLatin1String("invalid timeout ")
+            + QString::number(timeout) + QLatin1String(" ms: must be at most ")
+            + QString::number(kMaxReadTimeout) + QLatin1String(" ms")));
     }
     // A time-out that cannot be set leaves the previous one in force; the read goes ahead.
     (void)m_socket->setReceiveTimeout(timeout);

@@ -170,6 +170,12 @@ TEST_F(NetCommands, ReadWithoutPositiveTimeoutIsRefusedWithoutWaiting)
         EXPECT_EQ(reply.error(),
             QStringLiteral("Other(\"invalid timeout %1 ms: must be at least 1 ms\")").arg(timeout));
     }
+    // Far beyond any exchange: the host thread, and every command queued behind it, would wait.
+    for (const int timeout : { 60001, std::numeric_limits<qint32>::max() }) {
+        EXPECT_EQ(run("net_read", { { "timeout", timeout } }).error(),
+            QStringLiteral("Other(\"invalid timeout %1 ms: must be at most 60000 ms\")")
+                .arg(timeout));
+    }
     // The refusals left the socket open and the waiting answer unread.
     EXPECT_EQ(run("net_read", { { "timeout", 1000 } }), HostReply::ok(bytesJson({ 5 })));
 }
