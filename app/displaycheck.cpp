@@ -1,5 +1,6 @@
 #include "app/displaycheck.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -18,13 +19,34 @@ constexpr const char *kNoDisplayLine
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &)
 {
     if (type == QtFatalMsg) {
-        std::fputs(kNoDisplayLine, stderr);
+        const QByteArray line = unreachableDisplayLine().toLocal8Bit() + '\n';
+        std::fputs(line.constData(), stderr);
         std::fflush(stderr);
         std::_Exit(1);
     }
 }
 
 } // namespace
+
+QString unreachableDisplayLine()
+{
+    QStringList tried;
+    const auto add = [&tried](const char *variable) {
+        if (!qEnvironmentVariableIsEmpty(variable)) {
+            tried.push_back(QLatin1String(variable) + QLatin1String("=\"")
+                + qEnvironmentVariable(variable) + QLatin1Char('"'));
+        }
+    };
+    add("QT_QPA_PLATFORM");
+    add("WAYLAND_DISPLAY");
+    add("DISPLAY");
+    if (tried.isEmpty())
+        return QString::fromLatin1(kNoDisplayLine).trimmed();
+    return QLatin1String("mz350: cannot open a window: the display could not be reached (")
+        + tried.join(QLatin1String(", "))
+        + QLatin1String("); check that it runs and this user may use it, or set "
+                        "QT_QPA_PLATFORM=offscreen");
+}
 
 std::optional<QString> missingDisplayReason()
 {

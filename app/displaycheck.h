@@ -10,7 +10,11 @@ namespace app {
 // line and a failure status instead.
 
 // Returns the reason no window can be shown, judged from the environment before Qt starts.
-std::optional<QString> missingDisplayReason();
+[[nodiscard]] std::optional<QString> missingDisplayReason();
+
+// The line printed when Qt cannot reach the display it was given: it names what was tried
+// (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM), or says none was set.
+[[nodiscard]] QString unreachableDisplayLine();
 
 // Until the application exists, turns Qt's fatal "no platform" error into that line and exit
 // status 1, and keeps its platform warnings quiet.

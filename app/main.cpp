@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -32,10 +33,56 @@ std::shared_ptr<host::UsbBackend> usbBackend(bool simulatorOnly, bool withSimula
         std::make_shared<host::LibusbBackend>(), simulated);
 }
 
+// The program's command line; answered before any window exists.
+struct StartOptions
+{
+    QCommandLineOption simulator { QStringLiteral("simulator"),
+        QStringLiteral("Use only the built-in simulated processor.") };
+    QCommandLineOption noSimulator { QStringLiteral("no-simulator"),
+        QStringLiteral("Use only processors attached over USB (no simulated fallback).") };
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.setApplicationDescription(QStringLiteral("MZ350 Control"));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({ simulator, noSimulator });
+    }
+};
+
+bool asksForHelpOrVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word(argv[i]);
+        if (word == "--")
+            break;
+        if (word == "-h" || word == "--help" || word == "-?" || word == "--help-all" || word == "-v"
+            || word == "--version")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("MZ350"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.0.1"));
+    const StartOptions start;
+    // Help and the version need no display: a plain application object prints them and ends
+    // the process.
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication commandLine(argc, argv);
+        QCommandLineParser parser;
+        start.addTo(parser);
+        // Window-system options (-platform …) are not known here; the full pass judges them.
+        (void)parser.parse(QCoreApplication::arguments());
+        if (parser.isSet(QStringLiteral("version")))
+            parser.showVersion();
+        if (parser.isSet(QStringLiteral("help")))
+            parser.showHelp();
+    }
     if (const auto reason = app::missingDisplayReason()) {
         std::fprintf(stderr, "%s\n", qPrintable(*reason));
         return 1;
@@ -43,8 +90,6 @@ int main(int argc, char *argv[])
     app::guardPlatformStartup();
     QApplication application(argc, argv);
     app::endPlatformStartupGuard();
-    QApplication::setApplicationName(QStringLiteral("MZ350"));
-    QApplication::setApplicationVersion(QStringLiteral("0.0.1"));
     QApplication::setOrganizationDomain(QStringLiteral("mz350control.local"));
 
     // The program's dark look with the accent orange, on every platform.
@@ -62,14 +107,7 @@ int main(int argc, char *argv[])
     QApplication::setPalette(palette);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("MZ350 Control"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption simulator(
-        QStringLiteral("simulator"), QStringLiteral("Use only the built-in simulated processor."));
-    const QCommandLineOption noSimulator(QStringLiteral("no-simulator"),
-        QStringLiteral("Use only processors attached over USB (no simulated fallback)."));
-    parser.addOptions({ simulator, noSimulator });
+    start.addTo(parser);
     parser.process(application);
 
     // The window is created after the bridge and goes before it; the host thread sets the title
@@ -85,7 +123,8 @@ int main(int argc, char *argv[])
             },
             Qt::QueuedConnection);
     };
-    environment.usbBackend = usbBackend(parser.isSet(simulator), !parser.isSet(noSimulator));
+    environment.usbBackend
+        = usbBackend(parser.isSet(start.simulator), !parser.isSet(start.noSimulator));
     host::HostBridge bridge(host::programCommands(std::move(environment)));
 
     app::MainWindow window;
