@@ -63,11 +63,12 @@ std::optional<QString> PasswordInput::read(const char *prompt)
     std::string line;
     bool got = false;
     if (m_terminalFd >= 0) {
-        std::fputs(prompt, stderr);
-        std::fflush(stderr);
+        // Echo goes off before the prompt shows, so nothing typed after it can appear.
 #ifndef _WIN32
         const EchoOff quiet(m_terminalFd);
 #endif
+        std::fputs(prompt, stderr);
+        std::fflush(stderr);
         got = bool(std::getline(m_input, line));
         // The Enter key was not echoed either.
         std::fputs("\n", stderr);

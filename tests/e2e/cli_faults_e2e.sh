@@ -6,7 +6,10 @@ ctl=$1
 work=$(mktemp -d)
 listener_pid=
 cleanup() {
-    [[ -n $listener_pid ]] && kill "$listener_pid" 2>/dev/null && wait "$listener_pid" 2>/dev/null
+    if [[ -n $listener_pid ]]; then
+        kill "$listener_pid" 2>/dev/null
+        wait "$listener_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -53,6 +56,33 @@ grep -q "net close" "$work/err" && fail "device command printed net close"
 # Passwords from standard input rather than the command line.
 printf '000000\n' | "$ctl" --simulator verify-password user || fail "password from standard input"
 printf '9999\n' | "$ctl" --simulator verify-password user 2>/dev/null && fail "a wrong password passed"
+
+# Typed at a terminal, the digits are asked for and not echoed.
+python3 - "$ctl" <<'PY' || fail "password at a terminal"
+import os, pty, signal, sys
+signal.alarm(30)
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(sys.argv[1], [sys.argv[1], "--simulator", "verify-password", "user"])
+seen = b""
+while b"Password: " not in seen:
+    seen += os.read(fd, 1024)
+os.write(fd, b"000000\n")
+try:
+    while chunk := os.read(fd, 1024):
+        seen += chunk
+except OSError:
+    pass
+status = os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1])
+assert status == 0 and b"000000" not in seen, (status, seen)
+PY
+
+# preset load says which file it could not use.
+printf 'junk' >"$work/junk.sp"
+for file in "$work/none.sp" "$work/junk.sp"; do
+    "$ctl" --simulator preset load "$file" 2>"$work/err" && fail "preset load of $file"
+    grep -qF "$file" "$work/err" || fail "preset load error without the file: $(cat "$work/err")"
+done
 
 # A save that meets a full disk fails and leaves the old file as it was, with nothing beside it.
 mkdir "$work/save"
