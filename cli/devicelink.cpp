@@ -1,5 +1,6 @@
 #include "cli/devicelink.h"
 
+#include "cli/errortext.h"
 #include "host/hostcommands.h"
 #include "sim/modeldefaults.h"
 #include "sim/simusbbackend.h"
@@ -9,9 +10,13 @@ namespace cli {
 DeviceLink::DeviceLink(const GlobalOptions &options, bool firmwareUnit)
 {
     host::HostEnvironment environment;
-    // Standard output carries the subcommand's result, and the host's own lines ("net close"
-    // at the end of every run) tell a user of the tool nothing its errors do not.
-    environment.console = [](const QString &) {};
+    // Standard output carries the subcommand's result; the host's own lines go to standard
+    // error, rendered as the tool renders errors. Closing the link ends every run: saying so
+    // ("net close") tells the user nothing.
+    environment.console = [print = host::standardError()](const QString &line) {
+        if (line != QLatin1String("net close"))
+            print(readableError(line));
+    };
     if (options.simulator) {
         m_simulator = std::make_shared<sim::SimProcessor>(
             sim::defaultProcessorState(), sim::modelFieldMap());
