@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/engine/devicerequest.h"
+#include "device/engine/engineclock.h"
 #include "device/engine/fieldwrite.h"
 #include "device/io/deviceio.h"
 #include "device/result.h"
@@ -15,13 +16,25 @@
 
 namespace device {
 
-// Intervals of the engine; tests shorten them instead of sleeping.
+// Intervals and clock of the engine; tests shorten the intervals or drive the clock by hand
+// instead of sleeping.
 struct EngineTiming
 {
+    // Brace lists of one to three values keep working as more members are added.
+    EngineTiming(std::chrono::milliseconds tickInterval = std::chrono::milliseconds(1000),
+        std::chrono::milliseconds silence = std::chrono::milliseconds(2000),
+        std::shared_ptr<EngineClock> engineClock = nullptr)
+        : tick(tickInterval)
+        , silenceBeforeKeepAlive(silence)
+        , clock(std::move(engineClock))
+    { }
+
     // Keep-alive tick on an idle link.
     std::chrono::milliseconds tick { 1000 };
     // Silence after which a keep-alive goes ahead of a request.
     std::chrono::milliseconds silenceBeforeKeepAlive { 2000 };
+    // Time and ticker; null means real time (SystemEngineClock).
+    std::shared_ptr<EngineClock> clock;
 };
 
 namespace detail {
