@@ -183,12 +183,14 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
             co_return false;
         if (!frame) {
             error = frame.error();
+            request->noReply = io->isReadTimeout(frame.error());
             break;
         }
         const bool timeLeft = core->now() < deadline;
         if (frame.value().isEmpty()) {
             if (!longOperation || !core->heartbeatEnabled()) {
                 error = bytesIsNull();
+                request->noReply = true;
                 break;
             }
             const Result<void> kept = co_await writeKeepAlive(core, io);
