@@ -494,6 +494,30 @@ QCoro::Task<Result<std::optional<QByteArray>>> RequestEngine::sendFieldWrite(
     co_return reply;
 }
 
+QCoro::Task<WriteOutcome> RequestEngine::writeFieldConfirmed(FieldWrite field, int mode)
+{
+    const std::shared_ptr<EngineCore> core = m_core;
+    constexpr int kAttempts = 2;
+    WriteOutcome outcome = WriteOutcome::notSent();
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        // The engine may have gone while the previous attempt ran.
+        if (!core->engine)
+            co_return outcome;
+        const Reply reply = co_await core->engine->sendFieldWrite(field, mode);
+        if (reply && reply.value())
+            co_return WriteOutcome::acknowledgedOutcome();
+        // Not sent: the first attempt's failure, if any, is still what is known of the write.
+        if (reply)
+            co_return outcome;
+        outcome = WriteOutcome::failed(reply.error());
+    }
+    core->unsentWrites.insert(writeKeyOf(field.key, mode), { field, mode, 0 });
+    qCWarning(lcDevice).noquote() << "write of" << field.key << "failed twice:" << outcome.error;
+    if (core->engine)
+        Q_EMIT core->engine->fieldWriteFailed(field.key, outcome.error);
+    co_return outcome;
+}
+
 QStringList RequestEngine::unsentWrites() const
 {
     QStringList keys;

@@ -3,6 +3,7 @@
 #include "device/engine/devicerequest.h"
 #include "device/engine/engineclock.h"
 #include "device/engine/fieldwrite.h"
+#include "device/engine/writeoutcome.h"
 #include "device/io/deviceio.h"
 #include "device/result.h"
 
@@ -108,6 +109,12 @@ public:
     // applying a speaker preset); it replaces a waiting write of the same field and mode.
     // Same results as exchange().
     QCoro::Task<Result<std::optional<QByteArray>>> sendFieldWrite(FieldWrite field, int mode);
+    // WriteParameter through the request queue under the write channel's resend rule, for
+    // callers that need each write's fate (mz350ctl set and apply): sent once more when the
+    // first attempt gets no usable answer. Acknowledged clears the field from unsentWrites();
+    // Failed lists it there and emits fieldWriteFailed, as a live write failing twice does.
+    // NotSent when there is no link or it goes before the first attempt runs.
+    QCoro::Task<WriteOutcome> writeFieldConfirmed(FieldWrite field, int mode);
     // Keys of fields whose last write failed twice and that have not been written since.
     QStringList unsentWrites() const;
     // Writes waiting for the link.

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -410,6 +411,62 @@ TEST(RequestEngine, AcknowledgedAwaitedWriteClearsAnEarlierFailureOfItsField)
     ASSERT_TRUE(acknowledged.isOk());
     EXPECT_TRUE(acknowledged.value().has_value());
     EXPECT_TRUE(link.engine.unsentWrites().isEmpty());
+}
+
+TEST(RequestEngine, ConfirmedWriteTellsAnAnswerFromAnOutcomeThatStaysUnknown)
+{
+    using Items = std::vector<FakeProcessor::ReadItem>;
+    const Items lost { std::nullopt };
+    const Items answered = FakeProcessor::replyReports(devicetest::bytes({ 0 }));
+    QByteArray spoiled = FakeProcessor::replyFrame(devicetest::bytes({ 0 }));
+    spoiled[spoiled.size() - 1] = char(quint8(spoiled.back()) ^ 1);
+    const Items badChecksum { makeReport(spoiled) };
+    using Status = WriteOutcome::Status;
+    struct Case
+    {
+        const char *name;
+        std::vector<Items> answers; // per attempt
+        Status status;
+        QString error;
+        size_t frames;
+    };
+    const Case cases[] = {
+        { "answered", { answered }, Status::Acknowledged, {}, 1 },
+        { "first answer lost", { lost, answered }, Status::Acknowledged, {}, 2 },
+        { "both answers lost", { lost, lost }, Status::Failed, QStringLiteral("bytes is null"), 2 },
+        { "lost, then a bad checksum", { lost, badChecksum }, Status::Failed,
+            QStringLiteral("checksum error"), 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Link link;
+        auto attempt = std::make_shared<std::atomic<size_t>>(0);
+        const std::vector<Items> answers = c.answers;
+        link.processor.setResponder([answers, attempt](const QByteArray &) {
+            const size_t at = (*attempt)++;
+            return at < answers.size() ? answers[at] : Items {};
+        });
+        QSignalSpy failed(&link.engine, &RequestEngine::fieldWriteFailed);
+        const WriteOutcome outcome = QCoro::waitFor(
+            link.engine.writeFieldConfirmed(wordField("music.volume", 0, 1, 42), 3));
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.acknowledged(), c.status == Status::Acknowledged);
+        EXPECT_EQ(outcome.error, c.error);
+        const std::vector<QByteArray> frames = link.processor.frames();
+        ASSERT_EQ(frames.size(), c.frames);
+        EXPECT_EQ(frames.front(), frames.back());
+        EXPECT_EQ(quint8(frames.front().at(2)), 3);
+        const bool listed = c.status == Status::Failed;
+        EXPECT_EQ(link.engine.unsentWrites(),
+            listed ? QStringList { QStringLiteral("music.volume") } : QStringList {});
+        EXPECT_EQ(failed.count(), listed ? 1 : 0);
+    }
+
+    RequestEngine unlinked(quietTiming());
+    const WriteOutcome notSent
+        = QCoro::waitFor(unlinked.writeFieldConfirmed(wordField("music.volume", 0, 1, 42), 3));
+    EXPECT_EQ(notSent.status, Status::NotSent);
+    EXPECT_FALSE(notSent.acknowledged());
 }
 
 TEST(RequestEngine, LongOperationWithOnlyInterimRepliesRunsOutOfTime)
