@@ -31,10 +31,11 @@ void waitExactly(std::chrono::milliseconds latency)
 class SimHandle : public UsbDeviceHandle
 {
 public:
-    SimHandle(std::shared_ptr<SimProcessor> processor, bool updateMode,
+    SimHandle(std::shared_ptr<SimProcessor> processor, bool updateMode, bool padded,
         std::shared_ptr<std::atomic<long>> packets)
         : m_processor(std::move(processor))
         , m_updateMode(updateMode)
+        , m_padded(padded)
         , m_packets(std::move(packets))
     { }
 
@@ -85,10 +86,10 @@ public:
         std::fill(buffer.begin(), buffer.end(), quint8(0));
         const auto count = std::min<size_t>(size_t(reply->size()), buffer.size());
         std::copy_n(reinterpret_cast<const quint8 *>(reply->constData()), count, buffer.begin());
-        // In normal mode a report travels as a short packet of its own length ([1, n, data]),
-        // so the bytes after a report's data are never taken for frame bytes when a reply spans
-        // several reports. Update-mode replies fill the whole packet.
-        transferred = m_updateMode ? int(buffer.size()) : int(count);
+        // A HID device fills the whole packet, zeros behind the report's data; update-mode
+        // replies always do. Short packets are kept for checking the program against a peer
+        // that sends reports at their own length.
+        transferred = m_updateMode || m_padded ? int(buffer.size()) : int(count);
         return usbcode::kSuccess;
     }
 
@@ -109,16 +110,18 @@ private:
 
     std::shared_ptr<SimProcessor> m_processor;
     bool m_updateMode;
+    bool m_padded;
     std::shared_ptr<std::atomic<long>> m_packets;
 };
 
 class SimDevice : public UsbDevice
 {
 public:
-    SimDevice(std::shared_ptr<SimProcessor> processor, bool updateMode,
+    SimDevice(std::shared_ptr<SimProcessor> processor, bool updateMode, bool padded,
         std::shared_ptr<std::atomic<long>> packets)
         : m_processor(std::move(processor))
         , m_updateMode(updateMode)
+        , m_padded(padded)
         , m_packets(std::move(packets))
     { }
 
@@ -149,20 +152,22 @@ public:
     {
         if (m_processor->isUnplugged())
             return usbcode::kNoDevice;
-        handle = std::make_unique<SimHandle>(m_processor, m_updateMode, m_packets);
+        handle = std::make_unique<SimHandle>(m_processor, m_updateMode, m_padded, m_packets);
         return usbcode::kSuccess;
     }
 
 private:
     std::shared_ptr<SimProcessor> m_processor;
     bool m_updateMode;
+    bool m_padded;
     std::shared_ptr<std::atomic<long>> m_packets;
 };
 
 } // namespace
 
-SimUsbBackend::SimUsbBackend(std::shared_ptr<SimProcessor> processor)
+SimUsbBackend::SimUsbBackend(std::shared_ptr<SimProcessor> processor, Padding padding)
     : m_processor(std::move(processor))
+    , m_padding(padding)
     , m_packets(std::make_shared<std::atomic<long>>(0))
 { }
 
@@ -171,9 +176,10 @@ int SimUsbBackend::deviceList(std::vector<std::shared_ptr<UsbDevice>> &devices)
     devices.clear();
     if (m_processor->isUnplugged())
         return usbcode::kSuccess;
-    devices.push_back(std::make_shared<SimDevice>(m_processor, false, m_packets));
+    const bool padded = m_padding == Padding::FullPacket;
+    devices.push_back(std::make_shared<SimDevice>(m_processor, false, padded, m_packets));
     if (m_processor->knobs().firmwareModePresent)
-        devices.push_back(std::make_shared<SimDevice>(m_processor, true, m_packets));
+        devices.push_back(std::make_shared<SimDevice>(m_processor, true, padded, m_packets));
     return usbcode::kSuccess;
 }
 

@@ -86,8 +86,11 @@ void UdpSimServer::sendReadyReplies()
             m_replyTimer.start(int(wait.count()) + 1);
             return;
         }
-        if (auto report = m_processor->takeReport())
+        if (auto report = m_processor->takeReport()) {
+            if (report->size() < m_paddedReportSize)
+                report->append(QByteArray(m_paddedReportSize - report->size(), '\0'));
             m_socket.writeDatagram(*report, m_peer, m_peerPort);
+        }
     }
 }
 

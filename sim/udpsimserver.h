@@ -26,6 +26,11 @@ public:
 
     // Binds the serving socket; returns the error text on failure.
     std::optional<QString> listen(const QHostAddress &address, quint16 port);
+    // Pads every reply report with zero bytes to this size, as a HID device does (0: reports
+    // go out at their own length).
+    void setPaddedReportSize(int bytes) { m_paddedReportSize = bytes; }
+    static constexpr int kHidReportSize = 64;
+
     // Joins the discovery group on the interface that owns the bound address.
     std::optional<QString> enableDiscovery();
 
@@ -41,6 +46,7 @@ private:
     QUdpSocket m_discovery;
     QHostAddress m_peer;
     quint16 m_peerPort = 0;
+    int m_paddedReportSize = 0;
     QTimer m_replyTimer;
 };
 

@@ -2,6 +2,7 @@
 
 #include "device/commands/commandframes.h"
 #include "device/engine/requestengine.h"
+#include "device/logging.h"
 
 #include <QPointer>
 
@@ -22,6 +23,24 @@ QCoro::Task<Payload> run(RequestEngine *engine, std::shared_ptr<DeviceRequest> r
     if (!engine)
         co_return Payload::ok(std::nullopt);
     co_return co_await engine->exchange(std::move(r));
+}
+
+// Reads change nothing on the processor, so a reply lost on the way (a dropped datagram) is
+// asked for once more. Only a reply that never came is asked again: one that came back wrong
+// fails at once, and a second time-out fails with the time-out's own outcome.
+QCoro::Task<Payload> runRead(RequestEngine *engine, std::shared_ptr<DeviceRequest> r)
+{
+    const QPointer<RequestEngine> guard(engine);
+    const QByteArray send = r->send;
+    const QString name = r->name;
+    const int timeout = r->timeout;
+    Payload reply = co_await run(engine, r);
+    if (reply || !r->noReply || !guard)
+        co_return reply;
+    qCInfo(lcDevice).noquote() << "no reply to" << name << "- asking once more";
+    auto again = request(send, name);
+    again->timeout = timeout;
+    co_return co_await run(guard.data(), std::move(again));
 }
 
 // True when answered, false when not, the error as it is.
@@ -57,7 +76,7 @@ QCoro::Task<Payload> writeParameter(RequestEngine *engine, int mode, FieldWrite 
 
 QCoro::Task<Payload> readSlotBlock(RequestEngine *engine, int slot, int block)
 {
-    return run(engine,
+    return runRead(engine,
         request(CommandFrames::readSlotBlock(quint8(slot), quint8(block)),
             QStringLiteral("ReadSlotBlock")));
 }
@@ -99,7 +118,7 @@ QCoro::Task<Result<std::optional<int>>> readCurrentMode(RequestEngine *engine)
 {
     using ModeResult = Result<std::optional<int>>;
     const QPointer<RequestEngine> guard(engine);
-    const Payload reply = co_await run(
+    const Payload reply = co_await runRead(
         engine, request(CommandFrames::readCurrentMode(), QStringLiteral("ReadCurrentMode")));
     if (!reply)
         co_return ModeResult::fail(reply.error());
@@ -114,14 +133,14 @@ QCoro::Task<Result<std::optional<int>>> readCurrentMode(RequestEngine *engine)
 
 QCoro::Task<Payload> readModeBlock(RequestEngine *engine, int mode, int block)
 {
-    return run(engine,
+    return runRead(engine,
         request(CommandFrames::readModeBlock(quint8(mode), quint8(block)),
             QStringLiteral("ReadModeBlock")));
 }
 
 QCoro::Task<Result<QStringList>> readSpeakerNames(RequestEngine *engine)
 {
-    const Payload reply = co_await run(
+    const Payload reply = co_await runRead(
         engine, request(CommandFrames::readSpeakerNames(), QStringLiteral("ReadSpeakerNames")));
     if (!reply)
         co_return Result<QStringList>::fail(reply.error());

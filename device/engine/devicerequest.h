@@ -40,6 +40,9 @@ struct DeviceRequest
     bool cancelled = false;
     // A long operation whose time-out passed without a final reply.
     bool timedOut = false;
+    // The exchange failed because no reply came within the time-out: an empty read, or a read
+    // that the transport reports as timed out. Reads may be asked once more on it.
+    bool noReply = false;
 
     bool isKeepAlive() const;
     // Name and bytes for logs; "(hidden)" in place of the bytes of a sensitive request.

@@ -1,14 +1,13 @@
 #include "device/engine/requestengine.h"
 
 #include "device/commands/commandframes.h"
+#include "device/engine/systemengineclock.h"
 #include "device/logging.h"
 #include "device/protocol/deviceframe.h"
 #include "device/protocol/reportio.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
-#include <QTimer>
 
 #include <deque>
 
@@ -56,10 +55,10 @@ struct EngineCore
     int heartbeatSuspensions = 0;
     bool longOperation = false;
     int deviceMode = 0;
-    QElapsedTimer clock;
+    std::shared_ptr<EngineClock> clock;
     qint64 lastKeepAlive = 0;
-    std::unique_ptr<QTimer> ticker;
 
+    qint64 now() const { return clock->now().count(); }
     bool linkUp() const { return io && io->isConnected(); }
     bool heartbeatEnabled() const { return heartbeatSuspensions == 0; }
 };
@@ -107,6 +106,16 @@ void fail(const std::shared_ptr<DeviceRequest> &request, const QString &error)
     request->err = error;
 }
 
+void forgetUnsent(EngineCore &core, const QString &fieldKey, int mode)
+{
+    for (auto it = core.unsentWrites.begin(); it != core.unsentWrites.end();) {
+        if (it->field.key == fieldKey && it->mode.value_or(core.deviceMode) == mode)
+            it = core.unsentWrites.erase(it);
+        else
+            ++it;
+    }
+}
+
 // Completes every waiting request as not sent and forgets waiting writes.
 void dropQueue(EngineCore &core)
 {
@@ -123,7 +132,7 @@ QCoro::Task<Result<void>> writeKeepAlive(
     std::shared_ptr<EngineCore> core, std::shared_ptr<DeviceIo> io)
 {
     const Result<void> written = co_await writeReports(io, CommandFrames::keepAlive());
-    core->lastKeepAlive = core->clock.elapsed();
+    core->lastKeepAlive = core->now();
     co_return written;
 }
 
@@ -143,8 +152,7 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
 
     core->longOperation = request->longOperation;
     if (core->heartbeatEnabled()
-        && core->clock.elapsed() - core->lastKeepAlive
-            > core->timing.silenceBeforeKeepAlive.count()) {
+        && core->now() - core->lastKeepAlive > core->timing.silenceBeforeKeepAlive.count()) {
         const Result<void> written = co_await writeKeepAlive(core, io);
         if (stale())
             co_return false;
@@ -164,23 +172,25 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
     }
 
     const bool longOperation = request->longOperation;
-    const qint64 deadline = core->clock.elapsed() + request->timeout;
+    const qint64 deadline = core->now() + request->timeout;
     std::optional<QString> error;
     while (true) {
         int readTimeout = request->timeout;
         if (longOperation)
-            readTimeout = int(std::clamp<qint64>(deadline - core->clock.elapsed(), 1, readTimeout));
+            readTimeout = int(std::clamp<qint64>(deadline - core->now(), 1, readTimeout));
         const Result<QByteArray> frame = co_await readFrame(io, readTimeout);
         if (stale())
             co_return false;
         if (!frame) {
             error = frame.error();
+            request->noReply = io->isReadTimeout(frame.error());
             break;
         }
-        const bool timeLeft = core->clock.elapsed() < deadline;
+        const bool timeLeft = core->now() < deadline;
         if (frame.value().isEmpty()) {
             if (!longOperation || !core->heartbeatEnabled()) {
                 error = bytesIsNull();
+                request->noReply = true;
                 break;
             }
             const Result<void> kept = co_await writeKeepAlive(core, io);
@@ -367,23 +377,16 @@ RequestEngine::RequestEngine(EngineTiming timing, QObject *parent)
     : QObject(parent)
     , m_core(std::make_shared<EngineCore>())
 {
-    m_core->timing = timing;
+    m_core->clock = timing.clock ? timing.clock : std::make_shared<SystemEngineClock>();
+    m_core->timing = std::move(timing);
     m_core->engine = this;
-    m_core->clock.start();
-    m_core->lastKeepAlive = m_core->clock.elapsed();
-    m_core->ticker = std::make_unique<QTimer>();
-    m_core->ticker->setInterval(timing.tick);
-    std::weak_ptr<EngineCore> weak = m_core;
-    connect(m_core->ticker.get(), &QTimer::timeout, this, [weak] {
-        if (const auto core = weak.lock())
-            tick(core);
-    });
+    m_core->lastKeepAlive = m_core->now();
 }
 
 RequestEngine::~RequestEngine()
 {
     m_core->engine = nullptr;
-    m_core->ticker->stop();
+    m_core->clock->stopTicker();
     ++m_core->generation;
     m_core->io.reset();
     dropQueue(*m_core);
@@ -392,7 +395,7 @@ RequestEngine::~RequestEngine()
 QCoro::Task<bool> RequestEngine::selectDeviceIo(std::shared_ptr<DeviceIo> io)
 {
     const std::shared_ptr<EngineCore> core = m_core;
-    core->ticker->stop();
+    core->clock->stopTicker();
     ++core->generation;
     core->io.reset();
     dropQueue(*core);
@@ -407,8 +410,12 @@ QCoro::Task<bool> RequestEngine::selectDeviceIo(std::shared_ptr<DeviceIo> io)
             co_return false;
     }
     core->io = std::move(io);
-    core->lastKeepAlive = core->clock.elapsed();
-    core->ticker->start();
+    core->lastKeepAlive = core->now();
+    std::weak_ptr<EngineCore> weak = core;
+    core->clock->startTicker(core->timing.tick, [weak] {
+        if (const auto alive = weak.lock())
+            tick(alive);
+    });
     co_return true;
 }
 
@@ -478,7 +485,37 @@ QCoro::Task<Result<std::optional<QByteArray>>> RequestEngine::sendFieldWrite(
     auto request = std::make_shared<DeviceRequest>();
     request->send = CommandFrames::writeParameter(quint8(mode), field);
     request->name = QLatin1String("WriteParameter ") + field.key;
-    return exchange(std::move(request));
+    const std::shared_ptr<EngineCore> core = m_core;
+    const QString key = field.key;
+    Reply reply = co_await exchange(std::move(request));
+    // An acknowledged write settles an earlier failure of the same field and mode.
+    if (reply && reply.value())
+        forgetUnsent(*core, key, mode);
+    co_return reply;
+}
+
+QCoro::Task<WriteOutcome> RequestEngine::writeFieldConfirmed(FieldWrite field, int mode)
+{
+    const std::shared_ptr<EngineCore> core = m_core;
+    constexpr int kAttempts = 2;
+    WriteOutcome outcome = WriteOutcome::notSent();
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        // The engine may have gone while the previous attempt ran.
+        if (!core->engine)
+            co_return outcome;
+        const Reply reply = co_await core->engine->sendFieldWrite(field, mode);
+        if (reply && reply.value())
+            co_return WriteOutcome::acknowledgedOutcome();
+        // Not sent: the first attempt's failure, if any, is still what is known of the write.
+        if (reply)
+            co_return outcome;
+        outcome = WriteOutcome::failed(reply.error());
+    }
+    core->unsentWrites.insert(writeKeyOf(field.key, mode), { field, mode, 0 });
+    qCWarning(lcDevice).noquote() << "write of" << field.key << "failed twice:" << outcome.error;
+    if (core->engine)
+        Q_EMIT core->engine->fieldWriteFailed(field.key, outcome.error);
+    co_return outcome;
 }
 
 QStringList RequestEngine::unsentWrites() const

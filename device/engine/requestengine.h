@@ -1,7 +1,9 @@
 #pragma once
 
 #include "device/engine/devicerequest.h"
+#include "device/engine/engineclock.h"
 #include "device/engine/fieldwrite.h"
+#include "device/engine/writeoutcome.h"
 #include "device/io/deviceio.h"
 #include "device/result.h"
 
@@ -15,13 +17,25 @@
 
 namespace device {
 
-// Intervals of the engine; tests shorten them instead of sleeping.
+// Intervals and clock of the engine; tests shorten the intervals or drive the clock by hand
+// instead of sleeping.
 struct EngineTiming
 {
+    // Brace lists of one to three values keep working as more members are added.
+    EngineTiming(std::chrono::milliseconds tickInterval = std::chrono::milliseconds(1000),
+        std::chrono::milliseconds silence = std::chrono::milliseconds(2000),
+        std::shared_ptr<EngineClock> engineClock = nullptr)
+        : tick(tickInterval)
+        , silenceBeforeKeepAlive(silence)
+        , clock(std::move(engineClock))
+    { }
+
     // Keep-alive tick on an idle link.
     std::chrono::milliseconds tick { 1000 };
     // Silence after which a keep-alive goes ahead of a request.
     std::chrono::milliseconds silenceBeforeKeepAlive { 2000 };
+    // Time and ticker; null means real time (SystemEngineClock).
+    std::shared_ptr<EngineClock> clock;
 };
 
 namespace detail {
@@ -95,6 +109,12 @@ public:
     // applying a speaker preset); it replaces a waiting write of the same field and mode.
     // Same results as exchange().
     QCoro::Task<Result<std::optional<QByteArray>>> sendFieldWrite(FieldWrite field, int mode);
+    // WriteParameter through the request queue under the write channel's resend rule, for
+    // callers that need each write's fate (mz350ctl set and apply): sent once more when the
+    // first attempt gets no usable answer. Acknowledged clears the field from unsentWrites();
+    // Failed lists it there and emits fieldWriteFailed, as a live write failing twice does.
+    // NotSent when there is no link or it goes before the first attempt runs.
+    QCoro::Task<WriteOutcome> writeFieldConfirmed(FieldWrite field, int mode);
     // Keys of fields whose last write failed twice and that have not been written since.
     QStringList unsentWrites() const;
     // Writes waiting for the link.

@@ -24,6 +24,13 @@ public:
     virtual QCoro::Task<Result<QByteArray>> read(int timeoutMs) = 0;
     // Sends one report. The time-out is the caller's wish; the host applies its own limits.
     virtual QCoro::Task<Result<void>> write(QByteArray report, int timeoutMs) = 0;
+    // Whether a failed read's error only says that nothing arrived in time (a transport that
+    // reports time-outs as errors rather than as an empty read).
+    [[nodiscard]] virtual bool isReadTimeout(const QString &readError) const
+    {
+        Q_UNUSED(readError)
+        return false;
+    }
 };
 
 } // namespace device

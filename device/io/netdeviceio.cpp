@@ -4,6 +4,10 @@
 #include "device/io/hostbytes.h"
 #include "host/hostbridge.h"
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#endif
+
 namespace device {
 
 namespace {
@@ -11,6 +15,18 @@ QString noSocket()
 {
     return QStringLiteral("NoSocket");
 }
+// System codes of a receive that waited its time-out out.
+bool isTimeoutCode(int code)
+{
+#ifdef Q_OS_WIN
+    constexpr int kWsaWouldBlock = 10035;
+    constexpr int kWsaTimedOut = 10060;
+    return code == kWsaWouldBlock || code == kWsaTimedOut;
+#else
+    return code == EAGAIN || code == EWOULDBLOCK || code == ETIMEDOUT;
+#endif
+}
+
 } // namespace
 
 NetDeviceIo::NetDeviceIo(host::HostBridge *bridge, AppLogger *logger, QString addr, quint16 port)
@@ -52,6 +68,22 @@ QCoro::Task<Result<QByteArray>> NetDeviceIo::read(int timeoutMs)
     if (!reply.isOk())
         co_return Result<QByteArray>::fail(reply.error());
     co_return Result<QByteArray>::ok(bytesFromJson(reply.value()).value_or(QByteArray()));
+}
+
+bool NetDeviceIo::isReadTimeout(const QString &readError) const
+{
+    static const QLatin1String kPrefix("Other(\"");
+    static const QLatin1String kCodeStart(" (os error ");
+    static const QLatin1String kEnd(")\")");
+    if (!readError.startsWith(kPrefix) || !readError.endsWith(kEnd))
+        return false;
+    const qsizetype start = readError.lastIndexOf(kCodeStart);
+    if (start < 0)
+        return false;
+    const qsizetype digits = start + kCodeStart.size();
+    bool ok = false;
+    const int code = readError.mid(digits, readError.size() - kEnd.size() - digits).toInt(&ok);
+    return ok && isTimeoutCode(code);
 }
 
 QCoro::Task<Result<void>> NetDeviceIo::write(QByteArray report, int timeoutMs)

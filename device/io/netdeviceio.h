@@ -29,6 +29,9 @@ public:
     // Failures of net_read and net_write come back as the host's error text.
     QCoro::Task<Result<QByteArray>> read(int timeoutMs) override;
     QCoro::Task<Result<void>> write(QByteArray report, int timeoutMs) override;
+    // The host reports a receive time-out as Other("… (os error N)") with the system's
+    // would-block or timed-out code.
+    [[nodiscard]] bool isReadTimeout(const QString &readError) const override;
 
 private:
     QPointer<host::HostBridge> m_bridge;

@@ -7,12 +7,29 @@
 namespace device {
 
 namespace {
+
 constexpr int kReportDataOffset = 2;
+constexpr int kReportCountOffset = 1;
+
+// Where a report's data ends. A USB device sends every IN report at its full packet size,
+// zero-padded behind the data, so the count byte bounds the data whenever it can be true;
+// a count that cannot be (0, or more than the report holds) leaves the whole report.
+int dataEnd(const QByteArray &report)
+{
+    const auto size = int(report.size());
+    if (size <= kReportDataOffset)
+        return size;
+    const int count = quint8(report.at(kReportCountOffset));
+    if (count >= 1 && count <= size - kReportDataOffset)
+        return kReportDataOffset + count;
+    return size;
 }
+
+} // namespace
 
 FrameAssembler::Step FrameAssembler::feed(const QByteArray &report)
 {
-    const auto size = int(report.size());
+    const int size = dataEnd(report);
     if (size > kReportDataOffset
         && quint8(report.at(kReportDataOffset)) == DeviceFrame::kKeepAliveByte)
         return Step::NeedMore;
@@ -30,7 +47,8 @@ FrameAssembler::Step FrameAssembler::feed(const QByteArray &report)
         } else if (m_expected > 0) {
             const int wanted = m_expected - int(m_frame.size());
             if (wanted > 0 && size > kReportDataOffset)
-                m_frame.append(report.mid(kReportDataOffset, wanted));
+                m_frame.append(
+                    report.mid(kReportDataOffset, std::min(wanted, size - kReportDataOffset)));
             break;
         } else {
             ++s;

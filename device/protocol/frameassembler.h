@@ -14,8 +14,9 @@ public:
         Complete, // frame() holds the frame (empty when the first report held no start byte)
     };
 
-    // Reports whose first data byte is the keep-alive byte 255 are ignored. Bytes that follow
-    // a complete frame in the same report are dropped.
+    // Reports whose first data byte is the keep-alive byte 255 are ignored. A report's data
+    // ends where its count byte says when that count fits the report (1 … size − 2), else at
+    // the report's end. Bytes that follow a complete frame in the same report are dropped.
     Step feed(const QByteArray &report);
 
     const QByteArray &frame() const { return m_frame; }

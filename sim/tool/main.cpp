@@ -77,7 +77,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption dropEvery(QStringLiteral("drop-every"),
         QStringLiteral("Leave every Nth request unanswered."), QStringLiteral("N"),
         QStringLiteral("0"));
-    parser.addOptions({ udp, stateFile, discovery, latency, dropEvery });
+    const QCommandLineOption padReports(QStringLiteral("pad-reports"),
+        QStringLiteral("Send every reply report zero-padded to 64 bytes, as a USB device does."));
+    parser.addOptions({ udp, stateFile, discovery, latency, dropEvery, padReports });
     parser.process(application);
 
     const QString endpoint = parser.value(udp);
@@ -130,6 +132,8 @@ int main(int argc, char *argv[])
     }
 
     sim::UdpSimServer server(processor);
+    if (parser.isSet(padReports))
+        server.setPaddedReportSize(sim::UdpSimServer::kHidReportSize);
     if (const auto error = server.listen(address, quint16(port)))
         return fail(QStringLiteral("cannot listen on ") + endpoint + QStringLiteral(": ") + *error);
     if (parser.isSet(discovery)) {

@@ -4,6 +4,7 @@
 #include "device/protocol/deviceframe.h"
 #include "device/protocol/reportio.h"
 #include "enginefixture.h"
+#include "scriptedio.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -170,6 +171,16 @@ protected:
         link.processor.setResponder([this](const QByteArray &frame) {
             const std::lock_guard lock(mutex);
             const quint8 code = quint8(frame.at(1));
+            if (unanswered > 0) {
+                --unanswered;
+                return std::vector<FakeProcessor::ReadItem> { std::nullopt };
+            }
+            if (spoilNext) {
+                spoilNext = false;
+                QByteArray reply = FakeProcessor::replyFrame(bytes({ code, 0 }));
+                reply[reply.size() - 1] = char(quint8(reply.back()) ^ 1);
+                return std::vector<FakeProcessor::ReadItem> { makeReport(reply) };
+            }
             switch (code) {
             case CommandFrames::ReadCurrentMode:
                 return FakeProcessor::replyReports(bytes({ 9, 17, 0 }));
@@ -206,7 +217,115 @@ protected:
     Link link;
     std::mutex mutex;
     std::vector<FakeProcessor::ReadItem> saveScript;
+    // Requests still to leave unanswered, and whether the next reply has a bad checksum.
+    int unanswered = 0;
+    bool spoilNext = false;
+
+    void fault(int lostReplies, bool badChecksum)
+    {
+        const std::lock_guard lock(mutex);
+        unanswered = lostReplies;
+        spoilNext = badChecksum;
+    }
 };
+
+// "ok" for an answer, "nothing" for the failure value, else the error text.
+template<typename T> QString outcome(const Result<T> &result)
+{
+    if (!result)
+        return result.error();
+    if constexpr (std::is_same_v<T, bool>)
+        return result.value() ? QStringLiteral("ok") : QStringLiteral("nothing");
+    else if constexpr (std::is_same_v<T, QStringList>)
+        return result.value().isEmpty() ? QStringLiteral("nothing") : QStringLiteral("ok");
+    else
+        return result.value() ? QStringLiteral("ok") : QStringLiteral("nothing");
+}
+
+TEST_F(CommandLink, ReadsAreAskedOnceMoreWhenTheirReplyIsLost)
+{
+    using Command = std::function<QString(RequestEngine *)>;
+    struct Case
+    {
+        const char *name;
+        Command command;
+        bool isRead;
+    };
+    const Case cases[] = {
+        { "ReadCurrentMode",
+            [](RequestEngine *e) {
+                return outcome(QCoro::waitFor(DeviceCommands::readCurrentMode(e)));
+            },
+            true },
+        { "ReadModeBlock",
+            [](RequestEngine *e) {
+                return outcome(QCoro::waitFor(DeviceCommands::readModeBlock(e, 1, 2)));
+            },
+            true },
+        { "ReadSlotBlock",
+            [](RequestEngine *e) {
+                return outcome(QCoro::waitFor(DeviceCommands::readSpeakerPreset(e, 3)));
+            },
+            true },
+        { "ReadSpeakerNames",
+            [](RequestEngine *e) {
+                return outcome(QCoro::waitFor(DeviceCommands::readSpeakerNames(e)));
+            },
+            true },
+        { "WriteModeBlock",
+            [](RequestEngine *e) {
+                return outcome(
+                    QCoro::waitFor(DeviceCommands::writeModeBlock(e, 1, 2, QByteArray(20, '\1'))));
+            },
+            false },
+        { "WriteParameter",
+            [](RequestEngine *e) {
+                return outcome(QCoro::waitFor(DeviceCommands::writeParameter(
+                    e, 1, { QStringLiteral("music.volume"), 0, 1, FieldWrite::wordValue(3) })));
+            },
+            false },
+        { "WriteSpeakerName",
+            [](RequestEngine *e) {
+                return outcome(
+                    QCoro::waitFor(DeviceCommands::writeSpeakerName(e, 2, QStringLiteral("Hall"))));
+            },
+            false },
+    };
+    const QString noReply = QStringLiteral("bytes is null");
+    struct Fault
+    {
+        int lost;
+        bool badChecksum;
+        QString read; // outcome of a read
+        int readFrames; // frames a read sends
+    };
+    const Fault faults[] = {
+        { 1, false, QStringLiteral("ok"), 2 },
+        // A second time-out in a row ends it with the time-out's own outcome.
+        { 2, false, noReply, 2 },
+        // A reply that came back wrong is not asked again.
+        { 0, true, QStringLiteral("checksum error"), 1 },
+    };
+    for (const Case &c : cases) {
+        for (const Fault &f : faults) {
+            SCOPED_TRACE(std::string(c.name) + ", lost " + std::to_string(f.lost)
+                + (f.badChecksum ? ", bad checksum" : ""));
+            fault(f.lost, f.badChecksum);
+            const size_t before = link.processor.frames().size();
+            const QString result = c.command(&link.engine);
+            const std::vector<QByteArray> frames = link.processor.frames();
+            if (c.isRead) {
+                EXPECT_EQ(result, f.read);
+                ASSERT_EQ(frames.size() - before, size_t(f.readFrames));
+                EXPECT_EQ(frames.back(), frames[before]);
+            } else {
+                // Writes are never repeated here.
+                EXPECT_EQ(result, f.badChecksum ? QStringLiteral("checksum error") : noReply);
+                EXPECT_EQ(frames.size() - before, 1u);
+            }
+        }
+    }
+}
 
 TEST_F(CommandLink, ReadCurrentModeStoresTheMode)
 {
@@ -305,6 +424,43 @@ TEST_F(CommandLink, SaveModeWithHeartbeatSuspendedFailsOnAnEmptyRead)
     const Result<bool> saved = QCoro::waitFor(DeviceCommands::saveMode(&link.engine, 4));
     ASSERT_FALSE(saved.isOk());
     EXPECT_EQ(saved.error(), QStringLiteral("bytes is null"));
+}
+
+TEST(DeviceCommands, ATransportTimeOutIsAskedAgainOtherReadFailuresAreNot)
+{
+    // A network read that times out fails with the host's error rather than coming back empty.
+    const QString timedOut = QStringLiteral("Other(\"Resource temporarily unavailable\")");
+    const QString refused = QStringLiteral("Disconnected");
+    const QByteArray answer = makeReport(FakeProcessor::replyFrame(bytes({ 9, 4, 0 })));
+    struct Case
+    {
+        const char *name;
+        std::vector<Result<QByteArray>> reads;
+        QString outcome;
+        size_t writes;
+    };
+    const Case cases[] = {
+        { "one time-out", { Result<QByteArray>::fail(timedOut), Result<QByteArray>::ok(answer) },
+            QStringLiteral("4"), 2 },
+        { "two time-outs",
+            { Result<QByteArray>::fail(timedOut), Result<QByteArray>::fail(timedOut),
+                Result<QByteArray>::ok(answer) },
+            timedOut, 2 },
+        { "another failure", { Result<QByteArray>::fail(refused), Result<QByteArray>::ok(answer) },
+            refused, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto io = std::make_shared<ScriptedIo>();
+        io->timeoutError = timedOut;
+        io->reads.assign(c.reads.begin(), c.reads.end());
+        RequestEngine engine(quietTiming());
+        ASSERT_TRUE(QCoro::waitFor(engine.selectDeviceIo(io)));
+        const Result<std::optional<int>> mode
+            = QCoro::waitFor(DeviceCommands::readCurrentMode(&engine));
+        EXPECT_EQ(mode ? QString::number(mode.value().value_or(-1)) : mode.error(), c.outcome);
+        EXPECT_EQ(io->writes.size(), c.writes);
+    }
 }
 
 TEST(DeviceCommandsNoLink, FailureValues)

@@ -5,10 +5,12 @@
 #include "device/protocol/deviceframe.h"
 #include "device/protocol/reportio.h"
 #include "enginefixture.h"
+#include "manualclock.h"
 
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -173,12 +175,19 @@ TEST(RequestEngine, FailedExchangesCarryTheirErrorText)
 
 TEST(RequestEngine, IdleLinkGetsAKeepAliveEveryTickAndReadsNothingForIt)
 {
-    Link link({ 50ms, std::chrono::hours(1) });
-    QTest::qWait(600);
-    const int count = link.processor.keepAliveCount();
-    // 600 ms at one tick per 50 ms: some ticks may be late on a busy machine, none early.
-    EXPECT_GE(count, 4);
-    EXPECT_LE(count, 13);
+    auto clock = std::make_shared<ManualClock>();
+    Link link({ 50ms, std::chrono::hours(1), clock });
+    // Nothing before the first tick is due.
+    clock->advance(49ms);
+    EXPECT_TRUE(link.engine.isIdle());
+    for (int tick = 1; tick <= 12; ++tick) {
+        clock->advance(tick == 1 ? 1ms : 50ms);
+        ASSERT_TRUE(waitUntil([&] {
+            return link.processor.keepAliveCount() == tick && link.engine.isIdle();
+        })) << "tick "
+            << tick;
+    }
+    EXPECT_EQ(link.processor.keepAliveCount(), 12);
     EXPECT_EQ(link.processor.readCount(), 0);
     for (const QByteArray &r : link.processor.reports())
         EXPECT_EQ(r, devicetest::bytes({ 1, 1, 255 }));
@@ -186,7 +195,8 @@ TEST(RequestEngine, IdleLinkGetsAKeepAliveEveryTickAndReadsNothingForIt)
 
 TEST(RequestEngine, NoTickKeepAlivesWhileSuspendedOrBusy)
 {
-    Link link({ 30ms, std::chrono::hours(1) });
+    auto clock = std::make_shared<ManualClock>();
+    Link link({ 30ms, std::chrono::hours(1), clock }, answerWith(devicetest::bytes({ 0, 1 })));
     {
         const HeartbeatSuspension outer = link.engine.suspendHeartbeat();
         {
@@ -194,28 +204,45 @@ TEST(RequestEngine, NoTickKeepAlivesWhileSuspendedOrBusy)
         }
         // Suspensions nest: the inner end does not re-enable keep-alives.
         EXPECT_FALSE(link.engine.heartbeatEnabled());
-        QTest::qWait(200);
-        EXPECT_EQ(link.processor.keepAliveCount(), 0);
+        clock->advance(300ms);
+        // Ten ticks passed and none of them queued anything.
+        EXPECT_TRUE(link.engine.isIdle());
     }
     EXPECT_TRUE(link.engine.heartbeatEnabled());
-    EXPECT_TRUE(waitUntil([&] { return link.processor.keepAliveCount() > 0; }));
+
+    // A tick that finds an exchange on the link is dropped, not queued behind it.
+    auto sender = link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()));
+    ASSERT_FALSE(link.engine.isIdle());
+    clock->advance(30ms);
+    ASSERT_TRUE(QCoro::waitFor(sender).isOk());
+    ASSERT_TRUE(settled(link));
+    EXPECT_EQ(link.processor.trafficLog(), QStringLiteral("R9"));
+
+    clock->advance(30ms);
+    ASSERT_TRUE(
+        waitUntil([&] { return link.processor.keepAliveCount() == 1 && link.engine.isIdle(); }));
+    EXPECT_EQ(link.processor.trafficLog(), QStringLiteral("R9 K"));
 }
 
 TEST(RequestEngine, KeepAliveGoesAheadOfARequestAfterSilence)
 {
-    Link link({ std::chrono::hours(1), 100ms }, answerWith(devicetest::bytes({ 0, 1 })));
-    // Right after selection the link is fresh: no keep-alive ahead.
-    ASSERT_TRUE(
-        QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()))).isOk());
-    QTest::qWait(250);
-    ASSERT_TRUE(
-        QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()))).isOk());
-    ASSERT_TRUE(
-        QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode()))).isOk());
-    EXPECT_EQ(link.processor.trafficLog(), QStringLiteral("R9 K R9 R9"));
+    auto clock = std::make_shared<ManualClock>();
+    Link link({ std::chrono::hours(1), 100ms, clock }, answerWith(devicetest::bytes({ 0, 1 })));
+    const auto readMode = [&link] {
+        return QCoro::waitFor(link.engine.exchange(makeRequest(CommandFrames::readCurrentMode())))
+            .isOk();
+    };
+    // Right after selection the link is fresh, and exactly the silence is not yet too much.
+    ASSERT_TRUE(readMode());
+    clock->advance(100ms);
+    ASSERT_TRUE(readMode());
+    clock->advance(1ms);
+    ASSERT_TRUE(readMode());
+    ASSERT_TRUE(readMode());
+    EXPECT_EQ(link.processor.trafficLog(), QStringLiteral("R9 R9 K R9 R9"));
 
     // Not while keep-alives are suspended.
-    QTest::qWait(250);
+    clock->advance(250ms);
     const QString suspended = QCoro::waitFor(
         link.engine.withHeartbeatSuspended<QString>([&link]() -> QCoro::Task<QString> {
             const Payload reply
@@ -224,7 +251,7 @@ TEST(RequestEngine, KeepAliveGoesAheadOfARequestAfterSilence)
         }));
     EXPECT_EQ(suspended, QStringLiteral("ok"));
     EXPECT_TRUE(link.engine.heartbeatEnabled());
-    EXPECT_EQ(link.processor.trafficLog(), QStringLiteral("R9 K R9 R9 R9"));
+    EXPECT_EQ(link.processor.trafficLog(), QStringLiteral("R9 R9 K R9 R9 R9"));
 }
 
 TEST(RequestEngine, BurstOfWritesToOneFieldEndsWithTheLastValue)
@@ -235,7 +262,7 @@ TEST(RequestEngine, BurstOfWritesToOneFieldEndsWithTheLastValue)
         link.engine.writeField(wordField("music.volume", 0, 1, value));
     ASSERT_TRUE(
         waitUntil([&] { return link.engine.pendingWriteCount() == 0 && done.count() == 2; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(settled(link));
     const std::vector<QByteArray> frames = link.processor.frames();
     // The first value goes out at once; the 48 in between are replaced by the last.
     ASSERT_EQ(frames.size(), 2u);
@@ -264,7 +291,7 @@ TEST(RequestEngine, RequestsWaitTheirTurnInsteadOfBeingDropped)
         EXPECT_EQ(quint8(reply.value()->at(1)), 9);
     }
     ASSERT_TRUE(waitUntil([&] { return link.engine.pendingWriteCount() == 0; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(settled(link));
     int lastMusic = -1;
     int lastMic = -1;
     int reads = 0;
@@ -330,7 +357,7 @@ TEST(RequestEngine, UnansweredWriteIsSentOnceMore)
     QSignalSpy failed(&link.engine, &RequestEngine::fieldWriteFailed);
     link.engine.writeField(wordField("music.volume", 0, 1, 42));
     ASSERT_TRUE(waitUntil([&] { return link.processor.frames().size() == 2; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(settled(link));
     const auto frames = link.processor.frames();
     EXPECT_EQ(frames[0], frames[1]);
     EXPECT_EQ(failed.count(), 0);
@@ -353,10 +380,93 @@ TEST(RequestEngine, WriteFailingTwiceIsReportedUntilTheFieldIsWrittenAgain)
     link.processor.setResponder(answerWith(devicetest::bytes({ 0 })));
     link.engine.writeField(wordField("music.volume", 0, 1, 43));
     ASSERT_TRUE(waitUntil([&] { return link.processor.frames().size() == 3; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(settled(link));
     EXPECT_EQ(writtenWord(link.processor.frames().back()), 43);
     EXPECT_TRUE(link.engine.unsentWrites().isEmpty());
     EXPECT_EQ(failed.count(), 1);
+}
+
+TEST(RequestEngine, AcknowledgedAwaitedWriteClearsAnEarlierFailureOfItsField)
+{
+    Link link;
+    link.processor.setResponder(
+        [](const QByteArray &) { return std::vector<FakeProcessor::ReadItem> { std::nullopt }; });
+    QSignalSpy failed(&link.engine, &RequestEngine::fieldWriteFailed);
+    link.engine.writeField(wordField("music.volume", 0, 1, 42));
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
+    const QStringList listed { QStringLiteral("music.volume") };
+
+    // A failed awaited write, or one to another mode, settles nothing.
+    const Payload unanswered
+        = QCoro::waitFor(link.engine.sendFieldWrite(wordField("music.volume", 0, 1, 43), 0));
+    EXPECT_FALSE(unanswered.isOk());
+    EXPECT_EQ(link.engine.unsentWrites(), listed);
+    link.processor.setResponder(answerWith(devicetest::bytes({ 0 })));
+    ASSERT_TRUE(
+        QCoro::waitFor(link.engine.sendFieldWrite(wordField("music.volume", 0, 1, 44), 5)).isOk());
+    EXPECT_EQ(link.engine.unsentWrites(), listed);
+
+    const Payload acknowledged
+        = QCoro::waitFor(link.engine.sendFieldWrite(wordField("music.volume", 0, 1, 45), 0));
+    ASSERT_TRUE(acknowledged.isOk());
+    EXPECT_TRUE(acknowledged.value().has_value());
+    EXPECT_TRUE(link.engine.unsentWrites().isEmpty());
+}
+
+TEST(RequestEngine, ConfirmedWriteTellsAnAnswerFromAnOutcomeThatStaysUnknown)
+{
+    using Items = std::vector<FakeProcessor::ReadItem>;
+    const Items lost { std::nullopt };
+    const Items answered = FakeProcessor::replyReports(devicetest::bytes({ 0 }));
+    QByteArray spoiled = FakeProcessor::replyFrame(devicetest::bytes({ 0 }));
+    spoiled[spoiled.size() - 1] = char(quint8(spoiled.back()) ^ 1);
+    const Items badChecksum { makeReport(spoiled) };
+    using Status = WriteOutcome::Status;
+    struct Case
+    {
+        const char *name;
+        std::vector<Items> answers; // per attempt
+        Status status;
+        QString error;
+        size_t frames;
+    };
+    const Case cases[] = {
+        { "answered", { answered }, Status::Acknowledged, {}, 1 },
+        { "first answer lost", { lost, answered }, Status::Acknowledged, {}, 2 },
+        { "both answers lost", { lost, lost }, Status::Failed, QStringLiteral("bytes is null"), 2 },
+        { "lost, then a bad checksum", { lost, badChecksum }, Status::Failed,
+            QStringLiteral("checksum error"), 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Link link;
+        auto attempt = std::make_shared<std::atomic<size_t>>(0);
+        const std::vector<Items> answers = c.answers;
+        link.processor.setResponder([answers, attempt](const QByteArray &) {
+            const size_t at = (*attempt)++;
+            return at < answers.size() ? answers[at] : Items {};
+        });
+        QSignalSpy failed(&link.engine, &RequestEngine::fieldWriteFailed);
+        const WriteOutcome outcome = QCoro::waitFor(
+            link.engine.writeFieldConfirmed(wordField("music.volume", 0, 1, 42), 3));
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.acknowledged(), c.status == Status::Acknowledged);
+        EXPECT_EQ(outcome.error, c.error);
+        const std::vector<QByteArray> frames = link.processor.frames();
+        ASSERT_EQ(frames.size(), c.frames);
+        EXPECT_EQ(frames.front(), frames.back());
+        EXPECT_EQ(quint8(frames.front().at(2)), 3);
+        const bool listed = c.status == Status::Failed;
+        EXPECT_EQ(link.engine.unsentWrites(),
+            listed ? QStringList { QStringLiteral("music.volume") } : QStringList {});
+        EXPECT_EQ(failed.count(), listed ? 1 : 0);
+    }
+
+    RequestEngine unlinked(quietTiming());
+    const WriteOutcome notSent
+        = QCoro::waitFor(unlinked.writeFieldConfirmed(wordField("music.volume", 0, 1, 42), 3));
+    EXPECT_EQ(notSent.status, Status::NotSent);
+    EXPECT_FALSE(notSent.acknowledged());
 }
 
 TEST(RequestEngine, LongOperationWithOnlyInterimRepliesRunsOutOfTime)
@@ -425,8 +535,10 @@ TEST(RequestEngine, EngineDestroyedMidExchangeCompletesTheSender)
     const Result<std::optional<int>> mode = QCoro::waitFor(sender);
     ASSERT_TRUE(mode.isOk());
     EXPECT_FALSE(mode.value().has_value());
-    // Let the abandoned host calls finish before the bridge goes.
-    QTest::qWait(100);
+    // The sender was released when the write under way came back; the abandoned exchange read
+    // nothing after it, so no host call is left for the bridge to outlive.
+    EXPECT_EQ(processor.hostCallCount(), 1);
+    EXPECT_EQ(processor.readCount(), 0);
 }
 
 TEST(RequestEngine, PasswordBytesNeverReachTheLog)

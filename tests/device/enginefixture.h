@@ -58,6 +58,14 @@ template<typename Done> bool waitUntil(Done done, std::chrono::milliseconds limi
     return QTest::qWaitFor(done, int(limit.count()));
 }
 
+// Waits until the engine has nothing left to do: no exchange on the link and no write waiting.
+// With the ticker far away (quietTiming) or driven by hand, nothing can happen after that.
+inline bool settled(Link &link)
+{
+    return waitUntil(
+        [&link] { return link.engine.isIdle() && link.engine.pendingWriteCount() == 0; });
+}
+
 // Answers every request with the given reply data.
 inline FakeProcessor::Responder answerWith(QByteArray data)
 {

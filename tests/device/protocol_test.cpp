@@ -22,6 +22,12 @@ QByteArray report(const QByteArray &data)
     return makeReport(data);
 }
 
+// A report as a USB device sends it: zero-padded to the full packet size.
+QByteArray padded(const QByteArray &report, int size = 64)
+{
+    return report + QByteArray(size - report.size(), '\0');
+}
+
 QByteArray sequence(int from, int count)
 {
     QByteArray out;
@@ -182,6 +188,7 @@ TEST(ReportIo, ReassemblesReplies)
 {
     const QByteArray hundred = devicetest::FakeProcessor::replyFrame(sequence(3, 97));
     ASSERT_EQ(hundred.size(), 100);
+    const QByteArray long150 = devicetest::FakeProcessor::replyFrame(sequence(5, 147));
     const QByteArray small = devicetest::FakeProcessor::replyFrame(bytes({ 0, 4 }));
     const QByteArray interim = devicetest::FakeProcessor::replyFrame(bytes({ 255, 0 }));
 
@@ -198,9 +205,20 @@ TEST(ReportIo, ReassemblesReplies)
         { "interim reply is a frame", { report(interim), report(small) }, interim, 1 },
         { "two reports from offset 2", { report(hundred.first(60)), report(hundred.mid(60)) },
             hundred, 2 },
-        { "count byte ignored",
+        { "padded reports bounded by their count",
+            { padded(report(hundred.first(60))), padded(report(hundred.mid(60))) }, hundred, 2 },
+        { "padded middle report bounded by its count",
+            { padded(report(long150.first(60))), padded(report(long150.mid(60, 60))),
+                padded(report(long150.mid(120))) },
+            long150, 3 },
+        { "padded keep-alive report skipped",
+            { padded(bytes({ 1, 1, 255 })), padded(report(small)) }, small, 2 },
+        { "count of 0 or beyond the report: up to the report's end",
             { bytes({ 1, 0 }) + hundred.first(60), bytes({ 1, 99 }) + hundred.mid(60) }, hundred,
             2 },
+        { "count beyond a padded report takes the padding",
+            { padded(bytes({ 1, 63 }) + hundred.first(60)), padded(report(hundred.mid(60))) },
+            hundred.first(60) + QByteArray(2, '\0') + hundred.mid(60, 38), 2 },
         { "bytes after the frame dropped", { report(small + bytes({ 9, 9, 254, 3 })) }, small, 1 },
         { "no start byte", { report(bytes({ 5, 6, 7 })), report(small) }, QByteArray(), 1 },
         { "nothing", {}, QByteArray(), 1 },

@@ -17,6 +17,8 @@ public:
     std::vector<int> writeTimeouts;
     std::optional<QString> writeError;
     int readCalls = 0;
+    // A read error that means only "nothing came in time", as a network transport reports it.
+    std::optional<QString> timeoutError;
 
     bool isConnected() const override { return true; }
     QCoro::Task<bool> connect() override { co_return true; }
@@ -29,6 +31,10 @@ public:
         device::Result<QByteArray> next = reads.front();
         reads.pop_front();
         co_return next;
+    }
+    bool isReadTimeout(const QString &readError) const override
+    {
+        return timeoutError && readError == *timeoutError;
     }
     QCoro::Task<device::Result<void>> write(QByteArray report, int timeoutMs) override
     {

@@ -2,13 +2,18 @@
 #include "device/io/hiddeviceio.h"
 #include "device/io/netdeviceio.h"
 #include "fakeprocessor.h"
+#include "host/hostcommands.h"
 
 #include <QCoroTask>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace device;
 using namespace devicetest;
@@ -149,6 +154,32 @@ TEST(NetDeviceIo, ConnectLogsAndOpensTheSocket)
     const QRegularExpression line(QStringLiteral(
         R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] connecting to 10\.213\.0\.2:4210$)"));
     EXPECT_TRUE(line.match(QString::fromStdString(logLine)).hasMatch()) << logLine;
+}
+
+TEST(NetDeviceIo, TellsAReceiveTimeOutFromOtherFailures)
+{
+    // A peer that is there but never answers: the real host times the read out.
+    const int silent = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&address), length), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    HostBridge bridge(programCommands({ {}, nullptr, [](const QString &) {} }));
+    NetDeviceIo io(&bridge, nullptr, QStringLiteral("127.0.0.1"), ntohs(address.sin_port));
+    ASSERT_TRUE(QCoro::waitFor(io.connect()));
+    const Result<QByteArray> read = QCoro::waitFor(io.read(20));
+    ::close(silent);
+    ASSERT_FALSE(read.isOk());
+    EXPECT_TRUE(io.isReadTimeout(read.error())) << read.error().toStdString();
+
+    const char *const others[] = { "Disconnected", "NoSocket", R"x(Other("timed out"))x",
+        R"x(Other("Connection refused (os error 111)"))x", "bytes is null",
+        R"x(Other("Resource temporarily unavailable (os error 11)") and more)x" };
+    for (const char *other : others)
+        EXPECT_FALSE(io.isReadTimeout(QString::fromLatin1(other))) << other;
 }
 
 TEST(NetDeviceIo, RefusedSocketLeavesItClosed)

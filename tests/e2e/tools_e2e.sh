@@ -33,13 +33,19 @@ start_sim
 "$ctl" --net "127.0.0.1:$port" set music.eq.2 '{"gain":-35,"bypassed":true}' 2>/dev/null || fail "band set"
 band=$("$ctl" --net "127.0.0.1:$port" get music.eq.2 2>/dev/null)
 [[ $band == *'"gain":-35'*'"bypassed":true'* ]] || fail "band read back as $band"
-# A processor that leaves every third request unanswered: block reads are not repeated, so the
-# dump ends at once with a clear error instead of hanging or printing a half-read tree.
+# A peer that pads every reply report to 64 bytes, as a USB device does.
+stop_sim
+start_sim --pad-reports
+"$ctl" --net "127.0.0.1:$port" dump 2>"$work/err.log" | python3 -c 'import json,sys; d=json.load(sys.stdin); assert d["sing"]["music"]["eq"][2]["gain"] == -35' \
+    || fail "dump from a padding peer: $(cat "$work/err.log")"
+"$ctl" --net "127.0.0.1:$port" set system.mode 4 2>"$work/ctl.log" || fail "set on a padding peer: $(cat "$work/ctl.log")"
+[[ $("$ctl" --net "127.0.0.1:$port" get system.mode 2>/dev/null) == 4 ]] || fail "get from a padding peer"
+# A processor that leaves every third request unanswered: a read whose reply is lost is asked
+# once more, so the whole dump still comes through.
 stop_sim
 start_sim --drop-every 3
-"$ctl" --net "127.0.0.1:$port" dump >"$work/dump.json" 2>"$work/err.log" && fail "dump over a lossy link succeeded"
-grep -q "synchronisation failed" "$work/err.log" || fail "lossy dump: $(cat "$work/err.log")"
-[[ -s $work/dump.json ]] && fail "lossy dump printed a tree"
+"$ctl" --net "127.0.0.1:$port" dump 2>"$work/err.log" | python3 -c 'import json,sys; d=json.load(sys.stdin); assert d["sing"]["music"]["eq"][2]["gain"] == -35' \
+    || fail "dump over a lossy link: $(cat "$work/err.log")"
 stop_sim
 
 # Nobody there: a clear error and status 1.

@@ -11,9 +11,13 @@ namespace {
 
 struct SimHost
 {
+    explicit SimHost(sim::SimUsbBackend::Padding padding = sim::SimUsbBackend::Padding::FullPacket)
+        : backend(std::make_shared<sim::SimUsbBackend>(processor, padding))
+    { }
+
     std::shared_ptr<sim::SimProcessor> processor
         = std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap());
-    std::shared_ptr<sim::SimUsbBackend> backend = std::make_shared<sim::SimUsbBackend>(processor);
+    std::shared_ptr<sim::SimUsbBackend> backend;
     HostBridge bridge { programCommands({ {}, backend }) };
 
     HostReply call(const char *name, Json args = Json::object())
@@ -33,19 +37,35 @@ TEST(SimUsbBackend, ServesTheProcessorThroughTheHostCommands)
     EXPECT_EQ(host.call("hid_io_list").value(),
         Json::parse(R"([{"id":0,"vid":4624,"pid":848},{"id":1,"vid":4624,"pid":61840}])"));
 
-    // ReadCurrentMode as one report; the reply arrives as one short packet [1, 5, frame].
+    // ReadCurrentMode as one report; the reply [1, 5, frame] fills a whole packet.
     ASSERT_TRUE(host.call("hid_write",
                         { { "id", 0 },
                             { "data", { 1, 9, 0xFE, 9, 0x23, 0x23, 0x23, 9, 0x23, 0x23, 0xBF } } })
                     .isOk());
     const HostReply reply = host.call("hid_read", { { "id", 0 }, { "timeout", 200 } });
     ASSERT_TRUE(reply.isOk());
-    ASSERT_EQ(reply.value().size(), 7u);
+    ASSERT_EQ(reply.value().size(), 64u);
+    EXPECT_EQ(reply.value()[1], 5);
     EXPECT_EQ(reply.value()[2], 254);
     EXPECT_EQ(reply.value()[5], 0); // data 1: mode 0
+    for (size_t at = 7; at < 64; ++at)
+        EXPECT_EQ(reply.value()[at], 0) << "byte " << at;
 
     EXPECT_EQ(host.call("hid_read", { { "id", 0 }, { "timeout", 20 } }).error(),
         QStringLiteral(R"(Other("Operation timed out"))"));
+}
+
+TEST(SimUsbBackend, SendsShortPacketsWhenAskedTo)
+{
+    SimHost host(sim::SimUsbBackend::Padding::None);
+    ASSERT_EQ(host.call("hid_io_list").value().size(), 1u);
+    ASSERT_TRUE(host.call("hid_write",
+                        { { "id", 0 },
+                            { "data", { 1, 9, 0xFE, 9, 0x23, 0x23, 0x23, 9, 0x23, 0x23, 0xBF } } })
+                    .isOk());
+    const HostReply reply = host.call("hid_read", { { "id", 0 }, { "timeout", 200 } });
+    ASSERT_TRUE(reply.isOk());
+    EXPECT_EQ(reply.value().size(), 7u);
 }
 
 TEST(SimUsbBackend, UnplugRaisesDisconnectedAndHidesTheDevice)
