@@ -369,12 +369,13 @@ TEST(DeviceService, PresetFilesRoundTripAndBadFilesChangeNothing)
     withFiles.singTree().fieldAs<model::EqField>("music.eq.1")->value.gain = -40;
     withFiles.danceTree().fieldAs<model::EqField>("music.eq.1")->value.gain = 25;
     withFiles.singTree().fieldAs<model::ValueField>("system.mscVol")->value = 17;
-    EXPECT_EQ(QCoro::waitFor(withFiles.presetFiles().handleSaveProfile(QStringLiteral("a.sp"))),
-        SessionOutcome::SaveSucceeded);
+    EXPECT_EQ(messageKey(QCoro::waitFor(
+                  withFiles.presetFiles().handleSaveProfile(QStringLiteral("a.sp")))),
+        QStringLiteral("msg.saveProfile.success"));
     files.failingSaves << QStringLiteral("locked.sp");
-    EXPECT_EQ(
-        QCoro::waitFor(withFiles.presetFiles().handleSaveProfile(QStringLiteral("locked.sp"))),
-        SessionOutcome::SaveFailed);
+    EXPECT_EQ(messageKey(QCoro::waitFor(
+                  withFiles.presetFiles().handleSaveProfile(QStringLiteral("locked.sp")))),
+        QStringLiteral("msg.saveProfile.fail"));
 
     const auto container = [](const nlohmann::ordered_json &metadata, bool dance) {
         auto c = model::ProfileContainer::createNew();
@@ -414,9 +415,9 @@ TEST(DeviceService, PresetFilesRoundTripAndBadFilesChangeNothing)
         SCOPED_TRACE(b.path);
         const auto opened = QCoro::waitFor(reader.openProfile(QString::fromLatin1(b.path)));
         EXPECT_EQ(opened.error(), QString::fromLatin1(b.error));
-        EXPECT_EQ(
-            QCoro::waitFor(reader.presetFiles().handleOpenProfile(QString::fromLatin1(b.path))),
-            SessionOutcome::OpenFailed);
+        EXPECT_EQ(messageKey(QCoro::waitFor(
+                      reader.presetFiles().handleOpenProfile(QString::fromLatin1(b.path)))),
+            QStringLiteral("msg.openProfile.fail"));
     }
     EXPECT_EQ(QCoro::waitFor(reader.presetFiles().handleOpenProfile(QStringLiteral("text.sp"))),
         SessionOutcome::OpenFailed);

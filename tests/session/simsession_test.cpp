@@ -95,8 +95,9 @@ TEST(SimSession, OpeningAPresetFileWritesBlocksOfBothSets)
     link.files.files.insert(QStringLiteral("p.sp"), toQ(file.value()));
     const QByteArray systemBefore = link.processor->state().modes[3][10];
 
-    EXPECT_EQ(QCoro::waitFor(link.service.presetFiles().handleOpenProfile(QStringLiteral("p.sp"))),
-        device::SessionOutcome::OpenSucceeded);
+    EXPECT_EQ(device::messageKey(QCoro::waitFor(
+                  link.service.presetFiles().handleOpenProfile(QStringLiteral("p.sp")))),
+        QStringLiteral("msg.openProfile.success"));
     const sim::ProcessorState state = link.processor->state();
     for (std::size_t b = 0; b < 10; ++b) {
         EXPECT_EQ(state.modes[3][b], sectionBytes(sing, b)) << "sing block " << b;
@@ -199,19 +200,20 @@ TEST(SimSession, PasswordsAndModeSaveAgainstTheSimulator)
                                   QString::fromLatin1(newPw), QString::fromLatin1(newPw) }))
             .value();
     };
-    EXPECT_EQ(change(1, "111111", "123456"), device::SessionOutcome::PasswordChangeFailed);
-    EXPECT_EQ(change(1, "000000", "123456"), device::SessionOutcome::PasswordChanged);
+    const auto key = [](device::SessionOutcome outcome) { return device::messageKey(outcome); };
+    EXPECT_EQ(key(change(1, "111111", "123456")), QStringLiteral("msg.changePassword.fail"));
+    EXPECT_EQ(key(change(1, "000000", "123456")), QStringLiteral("msg.changePassword.success"));
     EXPECT_EQ(link.processor->state().userPassword, QStringLiteral("123456"));
     EXPECT_FALSE(QCoro::waitFor(link.service.verifyPassword(2, QStringLiteral("000000"))).value());
     EXPECT_TRUE(QCoro::waitFor(link.service.verifyPassword(2, QStringLiteral("123456"))).value());
     EXPECT_TRUE(link.service.installerLock().isRoleAuthenticated());
 
     // A guest may not store a mode; an administrator may.
-    EXPECT_EQ(
-        QCoro::waitFor(link.service.modes().handleWriteMode(5)), device::SessionOutcome::GuestSave);
+    EXPECT_EQ(key(QCoro::waitFor(link.service.modes().handleWriteMode(5))),
+        QStringLiteral("msg.guestSave"));
     link.service.setFieldValue("system.sysAuthorityCtrl", 1);
-    EXPECT_EQ(QCoro::waitFor(link.service.modes().handleWriteMode(5)),
-        device::SessionOutcome::WriteSucceeded);
+    EXPECT_EQ(key(QCoro::waitFor(link.service.modes().handleWriteMode(5))),
+        QStringLiteral("msg.writeProfile.success"));
     EXPECT_EQ(link.processor->state().currentMode, 5);
     EXPECT_EQ(link.service.currentMode(), 5);
 
