@@ -203,11 +203,13 @@ QCoro::Task<int> runOnDevice(GlobalOptions options, QString name, QStringList ar
         co_return kExitOk;
     }
     if (name == QLatin1String("verify-password")) {
-        const auto message
-            = co_await service.verifyWithMessage(roleOf(args.at(0)).value(), args.at(1));
-        if (!message)
-            co_return fail(name, message.error());
-        co_return message.value().isEmpty() ? kExitOk : fail(name, messageText(message.value()));
+        const auto verified
+            = co_await service.verifyPassword(roleOf(args.at(0)).value(), args.at(1));
+        if (!verified)
+            co_return fail(name, verified.error());
+        co_return verified.value()
+            ? kExitOk
+            : fail(name, messageText(device::messageKey(device::SessionOutcome::InvalidPassword)));
     }
     if (name == QLatin1String("change-password")) {
         device::PasswordModification form;
@@ -215,12 +217,13 @@ QCoro::Task<int> runOnDevice(GlobalOptions options, QString name, QStringList ar
         form.oldPassword = args.at(1);
         form.newPassword = args.at(2);
         form.confirmPassword = args.value(3, args.at(2));
-        const auto message = co_await service.submitPasswordChange(form);
-        if (!message)
-            co_return fail(name, message.error());
-        if (message.value() != QLatin1String("msg.changePassword.success"))
-            co_return fail(name, messageText(message.value()));
-        std::cout << messageText(message.value()).toStdString() << '\n';
+        const auto changed = co_await service.submitPasswordChange(form);
+        if (!changed)
+            co_return fail(name, changed.error());
+        const QString message = messageText(device::messageKey(changed.value()));
+        if (changed.value() != device::SessionOutcome::PasswordChanged)
+            co_return fail(name, message);
+        std::cout << message.toStdString() << '\n';
         co_return kExitOk;
     }
     co_return usage(name);

@@ -39,13 +39,13 @@ bool isDigits(const QString &text, int length)
     return text.size() == length && filterDigits(text) == text;
 }
 
-std::optional<QString> checkChange(const PasswordModification &form)
+std::optional<SessionOutcome> checkChange(const PasswordModification &form)
 {
     if (form.newPassword != form.confirmPassword)
-        return doNotMatch();
+        return SessionOutcome::PasswordsDoNotMatch;
     const int length = passwordLength(form.type);
     if (!isDigits(form.oldPassword, length) || !isDigits(form.newPassword, length))
-        return invalidFormat();
+        return SessionOutcome::InvalidPasswordFormat;
     return std::nullopt;
 }
 

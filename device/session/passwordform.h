@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/session/sessionoutcome.h"
+
 #include <QString>
 
 #include <optional>
@@ -16,35 +18,13 @@ struct PasswordModification
     QString confirmPassword;
 };
 
-// The local rules of the password fields and forms, before anything is sent. Message results
-// are text keys.
+// The local rules of the password fields and forms, before anything is sent.
 namespace PasswordForm {
 
 inline constexpr int kKeyboardLockRole = 0;
 inline constexpr int kUserManagementRole = 2;
 inline constexpr int kKeyboardLockLength = 4;
 inline constexpr int kUserManagementLength = 6;
-
-inline QString invalidPassword()
-{
-    return QStringLiteral("msg.invalid_password");
-}
-inline QString doNotMatch()
-{
-    return QStringLiteral("msg.changePassword.do_not_match");
-}
-inline QString invalidFormat()
-{
-    return QStringLiteral("msg.invalid_password_format");
-}
-inline QString changeFailed()
-{
-    return QStringLiteral("msg.changePassword.fail");
-}
-inline QString changeSucceeded()
-{
-    return QStringLiteral("msg.changePassword.success");
-}
 
 // 4 for type 0, else 6.
 int passwordLength(int type);
@@ -56,9 +36,10 @@ int lengthOfRole(int role);
 QString filterDigits(const QString &typed);
 // True when the text is exactly `length` digits 0 … 9.
 bool isDigits(const QString &text, int length);
-// The message that refuses the form, or nothing when it may be sent: a confirmation that
-// differs from the new password first, then an old or new password of the wrong length.
-std::optional<QString> checkChange(const PasswordModification &form);
+// Why the form is refused, or nothing when it may be sent: a confirmation that differs from the
+// new password first (PasswordsDoNotMatch), then an old or new password of the wrong length
+// (InvalidPasswordFormat).
+std::optional<SessionOutcome> checkChange(const PasswordModification &form);
 
 } // namespace PasswordForm
 

@@ -114,8 +114,8 @@ TEST(DeviceService, ModeNumbersUseTheOffsetEleven)
     const int cases[][3] = { { 0, 0, 11 }, { 3, 3, 14 }, { 9, 9, 20 }, { 10, 10, 21 },
         { 11, 0, 11 }, { 14, 3, 14 }, { 21, 10, 21 } };
     for (const auto &c : cases) {
-        EXPECT_EQ(DeviceService::singModeNumOf(c[0]), c[1]) << "mode " << c[0];
-        EXPECT_EQ(DeviceService::danceModeNumOf(c[0]), c[2]) << "mode " << c[0];
+        EXPECT_EQ(ModeOperations::singModeNumOf(c[0]), c[1]) << "mode " << c[0];
+        EXPECT_EQ(ModeOperations::danceModeNumOf(c[0]), c[2]) << "mode " << c[0];
     }
 }
 
@@ -155,7 +155,7 @@ TEST(DeviceService, DanceTreeSharesPlainFieldsAndWholeSectionsOnly)
             EXPECT_EQ(sing == dance, c.shared) << c.path << " round " << round;
         }
         // A freshly read dance tree is shared the same way.
-        service.installDanceTree(model::createParameterTree());
+        service.trees().installDanceTree(model::createParameterTree());
     }
 
     service.singTree().fieldAs<model::ValueField>("system.autoLock")->value = 1;
@@ -253,7 +253,7 @@ TEST(DeviceService, WriteFieldListSendsFilterFieldsAndBandsInWalkOrder)
     Session s;
     ASSERT_TRUE(s.connected && s.settled);
     const model::ParamNode subwoofer = *s.service->info().section("subwoofer");
-    ASSERT_TRUE(QCoro::waitFor(s.service->writeFieldList(subwoofer, "subwoofer")).isOk());
+    ASSERT_TRUE(QCoro::waitFor(s.service->modes().writeFieldList(subwoofer, "subwoofer")).isOk());
     QStringList heads;
     for (const QByteArray &frame : s.frames())
         heads << head(frame);
@@ -266,9 +266,9 @@ TEST(DeviceService, WriteFieldListSendsFilterFieldsAndBandsInWalkOrder)
     // The reverb selection of the effect panel.
     s.startFrame = s.link.processor.frames().size();
     const model::ParamNode effect = *s.service->info().section("effect");
-    ASSERT_TRUE(
-        QCoro::waitFor(s.service->writeFieldList(effect, "effect", model::reverbWriteSelection()))
-            .isOk());
+    ASSERT_TRUE(QCoro::waitFor(
+        s.service->modes().writeFieldList(effect, "effect", model::reverbWriteSelection()))
+                    .isOk());
     heads.clear();
     for (const QByteArray &frame : s.frames())
         heads << head(frame);
@@ -293,8 +293,8 @@ TEST(DeviceService, LoadModeReadsTheSingAndDanceSets)
             EXPECT_EQ(head(frames[std::size_t(b + 11)]), QStringLiteral("11 14 %1 0").arg(b));
         }
         EXPECT_EQ(s.service->currentMode(), mode);
-        EXPECT_EQ(s.service->singModeNum(), 3);
-        EXPECT_EQ(s.service->danceModeNum(), 14);
+        EXPECT_EQ(s.service->modes().singModeNum(), 3);
+        EXPECT_EQ(s.service->modes().danceModeNum(), 14);
     }
 }
 
@@ -339,9 +339,9 @@ TEST(DeviceService, SynchronisationAnnouncesBeginSuccessComplete)
     EXPECT_EQ(s.service->speakerNames(),
         (QStringList {
             QStringLiteral("00 ----"), QStringLiteral("Hall-A"), QStringLiteral("Club B") }));
-    s.service->updateSpeakerName(2, QStringLiteral("Bar"));
-    s.service->updateSpeakerName(3, QStringLiteral("ignored"));
-    s.service->updateSpeakerName(0, QStringLiteral("ignored"));
+    s.service->speakerSlots().updateSpeakerName(2, QStringLiteral("Bar"));
+    s.service->speakerSlots().updateSpeakerName(3, QStringLiteral("ignored"));
+    s.service->speakerSlots().updateSpeakerName(0, QStringLiteral("ignored"));
     EXPECT_EQ(
         s.service->speakerNames().join(QLatin1Char('|')), QStringLiteral("00 ----|Hall-A|Bar"));
 }
@@ -369,10 +369,12 @@ TEST(DeviceService, PresetFilesRoundTripAndBadFilesChangeNothing)
     withFiles.singTree().fieldAs<model::EqField>("music.eq.1")->value.gain = -40;
     withFiles.danceTree().fieldAs<model::EqField>("music.eq.1")->value.gain = 25;
     withFiles.singTree().fieldAs<model::ValueField>("system.mscVol")->value = 17;
-    EXPECT_EQ(QCoro::waitFor(withFiles.handleSaveProfile(QStringLiteral("a.sp"))),
+    EXPECT_EQ(messageKey(QCoro::waitFor(
+                  withFiles.presetFiles().handleSaveProfile(QStringLiteral("a.sp")))),
         QStringLiteral("msg.saveProfile.success"));
     files.failingSaves << QStringLiteral("locked.sp");
-    EXPECT_EQ(QCoro::waitFor(withFiles.handleSaveProfile(QStringLiteral("locked.sp"))),
+    EXPECT_EQ(messageKey(QCoro::waitFor(
+                  withFiles.presetFiles().handleSaveProfile(QStringLiteral("locked.sp")))),
         QStringLiteral("msg.saveProfile.fail"));
 
     const auto container = [](const nlohmann::ordered_json &metadata, bool dance) {
@@ -413,11 +415,12 @@ TEST(DeviceService, PresetFilesRoundTripAndBadFilesChangeNothing)
         SCOPED_TRACE(b.path);
         const auto opened = QCoro::waitFor(reader.openProfile(QString::fromLatin1(b.path)));
         EXPECT_EQ(opened.error(), QString::fromLatin1(b.error));
-        EXPECT_EQ(QCoro::waitFor(reader.handleOpenProfile(QString::fromLatin1(b.path))),
+        EXPECT_EQ(messageKey(QCoro::waitFor(
+                      reader.presetFiles().handleOpenProfile(QString::fromLatin1(b.path)))),
             QStringLiteral("msg.openProfile.fail"));
     }
-    EXPECT_EQ(QCoro::waitFor(reader.handleOpenProfile(QStringLiteral("text.sp"))),
-        QStringLiteral("msg.openProfile.fail"));
+    EXPECT_EQ(QCoro::waitFor(reader.presetFiles().handleOpenProfile(QStringLiteral("text.sp"))),
+        SessionOutcome::OpenFailed);
     EXPECT_EQ(treeBytes(reader.singTree()), singBefore);
     EXPECT_EQ(treeBytes(reader.danceTree()), danceBefore);
 
@@ -433,7 +436,7 @@ TEST(DeviceService, PresetFilesRoundTripAndBadFilesChangeNothing)
     EXPECT_EQ(treeBytes(reader.singTree()), treeBytes(withFiles.singTree()));
     EXPECT_EQ(treeBytes(reader.danceTree()), treeBytes(withFiles.danceTree()));
     EXPECT_EQ(reader.danceTree().fieldAs<model::EqField>("music.eq.1")->value.gain, 25);
-    EXPECT_EQ(reader.mscVol(), 17);
+    EXPECT_EQ(reader.fieldValue("system.mscVol"), 17);
 }
 
 TEST(DeviceService, SpeakerPresetFilesAndSlots)
@@ -453,8 +456,11 @@ TEST(DeviceService, SpeakerPresetFilesAndSlots)
     EXPECT_EQ(
         std::static_pointer_cast<model::ValueField>(read.value()->fieldAt("hpfSlope"))->value, 3);
 
-    ASSERT_TRUE(QCoro::waitFor(s.service->applySpeakerPreset(*read.value(), 4)).isOk());
-    ASSERT_TRUE(QCoro::waitFor(s.service->writeSpeakerPreset(4, QStringLiteral("Hall"))).isOk());
+    ASSERT_TRUE(
+        QCoro::waitFor(s.service->speakerSlots().applySpeakerPreset(*read.value(), 4)).isOk());
+    ASSERT_TRUE(
+        QCoro::waitFor(s.service->speakerSlots().writeSpeakerPreset(4, QStringLiteral("Hall")))
+            .isOk());
     const auto frames = s.frames();
     ASSERT_EQ(frames.size(), 1u + 12u + 2u);
     EXPECT_EQ(head(frames[0]), QStringLiteral("1 4 11 0"));
@@ -464,14 +470,17 @@ TEST(DeviceService, SpeakerPresetFilesAndSlots)
     EXPECT_EQ(quint8(frames[13].at(1)), CommandFrames::WriteSpeakerName);
     EXPECT_EQ(quint8(frames[14].at(1)), CommandFrames::StoreSpeakerPreset);
 
-    ASSERT_TRUE(
-        QCoro::waitFor(s.service->saveSpeakerEffect(QStringLiteral("x.se"), *read.value())).isOk());
-    const auto reopened = QCoro::waitFor(s.service->openSpeakerEffect(QStringLiteral("x.se")));
+    ASSERT_TRUE(QCoro::waitFor(
+        s.service->presetFiles().saveSpeakerEffect(QStringLiteral("x.se"), *read.value()))
+                    .isOk());
+    const auto reopened
+        = QCoro::waitFor(s.service->presetFiles().openSpeakerEffect(QStringLiteral("x.se")));
     ASSERT_TRUE(reopened.isOk());
     EXPECT_EQ(model::encodeFields(reopened.value()), model::encodeFields(*read.value()));
     // A preset file is no speaker preset file.
     ASSERT_TRUE(QCoro::waitFor(s.service->saveProfile(QStringLiteral("a.sp"))).isOk());
-    EXPECT_EQ(QCoro::waitFor(s.service->openSpeakerEffect(QStringLiteral("a.sp"))).error(),
+    EXPECT_EQ(
+        QCoro::waitFor(s.service->presetFiles().openSpeakerEffect(QStringLiteral("a.sp"))).error(),
         QStringLiteral("Invalid data"));
 }
 
@@ -501,7 +510,8 @@ TEST(PasswordForm, LocalChecksComeBeforeAnythingIsSent)
             QString::fromLatin1(c.newPw), QString::fromLatin1(c.confirm) };
         const auto refused = PasswordForm::checkChange(form);
         if (c.key)
-            EXPECT_EQ(refused, std::optional<QString>(QString::fromLatin1(c.key))) << c.oldPw;
+            EXPECT_EQ(refused ? messageKey(*refused) : QString(), QString::fromLatin1(c.key))
+                << c.oldPw;
         else
             EXPECT_FALSE(refused.has_value()) << c.oldPw;
     }
@@ -514,15 +524,15 @@ TEST(PasswordForm, LocalChecksComeBeforeAnythingIsSent)
     EXPECT_EQ(QCoro::waitFor(s.service->submitPasswordChange({ 1, QStringLiteral("12345"),
                                  QStringLiteral("123456"), QStringLiteral("123456") }))
                   .value(),
-        QStringLiteral("msg.invalid_password_format"));
+        SessionOutcome::InvalidPasswordFormat);
     EXPECT_TRUE(s.frames().empty());
-    EXPECT_FALSE(s.service->isAuthenticated());
+    EXPECT_FALSE(s.service->installerLock().isAuthenticated());
 }
 
 TEST(DeviceService, BuildInfoDateAndFeatures)
 {
     // 2024-12-02 12:00 UTC: the same date in every time zone within twelve hours.
-    const BuildVersionInfo info = DeviceService::parseBuildVersionInfo(
+    const BuildVersionInfo info = BuildInfo::parseBuildVersionInfo(
         QByteArray(R"({"hash":"abc1234","timestamp":"1733140800000","version":"0.0.1",)"
                    R"("enabled_features":"[\"debug\", \"engineer\"]","prod":false})"));
     EXPECT_EQ(info.buildDate, QStringLiteral("2024-12-2"));
@@ -530,7 +540,7 @@ TEST(DeviceService, BuildInfoDateAndFeatures)
     EXPECT_FALSE(info.prod);
     EXPECT_EQ(info.enabledFeatures,
         (QStringList { QStringLiteral("debug"), QStringLiteral("engineer") }));
-    const BuildVersionInfo broken = DeviceService::parseBuildVersionInfo(
+    const BuildVersionInfo broken = BuildInfo::parseBuildVersionInfo(
         QByteArray(R"({"timestamp":"soon","enabled_features":"debug"})"));
     EXPECT_TRUE(broken.buildDate.isEmpty());
     EXPECT_TRUE(broken.enabledFeatures.isEmpty());

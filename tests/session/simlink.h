@@ -66,8 +66,9 @@ struct SimLink
     {
         QObject::connect(&service, &device::DeviceService::synchoronizeState, &service,
             [this](const QString &s) { states << s; });
-        QObject::connect(&service, &device::DeviceService::deviceLost, &service,
-            [this](const QString &key) { lostMessages << key; });
+        QObject::connect(&service, &device::DeviceService::deviceLost, &service, [this] {
+            lostMessages << device::messageKey(device::SessionOutcome::DeviceDisconnected);
+        });
     }
 
     ~SimLink()

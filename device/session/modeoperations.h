@@ -1,0 +1,81 @@
+#pragma once
+
+#include "device/result.h"
+#include "device/session/sessionoutcome.h"
+#include "model/fieldcopy.h"
+#include "model/parametertree.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace device {
+
+class DeviceConnection;
+class RequestEngine;
+class SessionTrees;
+
+// The processor's stored modes: reading a mode's sing and dance sets into the trees, asking the
+// processor to store one, copying the active tree into the other family, and the block and
+// field-list writes the panels and preset files use. UI thread only; engine, connection and
+// trees must outlive it (the session's facade owns all of them).
+class ModeOperations : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kModeOffset = 11;
+    // The mode names the system panel offers, by mode number.
+    static constexpr std::array<std::string_view, 10> kModes
+        = { "POP", "PRO", "STE", "P01", "P02", "P03", "P04", "P05", "P06", "P07" };
+
+    // Of a mode number m: the sing set m (or m − 11), the dance set m + 11 (or m).
+    static int singModeNumOf(int mode) { return mode < kModeOffset ? mode : mode - kModeOffset; }
+    static int danceModeNumOf(int mode) { return mode < kModeOffset ? mode + kModeOffset : mode; }
+
+    ModeOperations(RequestEngine *engine, DeviceConnection *connection, SessionTrees *trees,
+        QObject *parent = nullptr);
+
+    int currentMode() const { return m_currentMode; }
+    int singModeNum() const { return singModeNumOf(m_currentMode); }
+    int danceModeNum() const { return danceModeNumOf(m_currentMode); }
+    [[nodiscard]] bool connected() const;
+
+    // Reads mode m's sing and dance sets into the trees (keep-alives off meanwhile), then
+    // announces the active tree. Fails with the engine's error, or "bytes is null" for a block
+    // that was not answered; sing blocks decoded before it stay in the tree, the dance tree is
+    // only replaced once complete.
+    [[nodiscard]] QCoro::Task<Result<bool>> loadMode(int mode);
+    // SaveMode(m): false when not connected or not completed.
+    [[nodiscard]] QCoro::Task<bool> saveMode(int mode);
+    // Copies the active tree into the other tree and into the processor's other set of the same
+    // mode: system.singMode = other, WriteModeBlock 0 … 9, system.singMode = active. The
+    // processor is put back on the active family even after a failure.
+    [[nodiscard]] QCoro::Task<Result<void>> copyMode();
+    // WriteModeBlock of blocks 0 … 9 of mode m from the tree (the system block never).
+    [[nodiscard]] QCoro::Task<Result<void>> writeAllBlocks(model::ParameterTree tree, int mode);
+    // WriteParameter for each field of listWriteFields(subtree, selection), awaited in turn,
+    // to deviceMode; name is the subtree's path ("music") for the write keys.
+    [[nodiscard]] QCoro::Task<Result<void>> writeFieldList(
+        model::ParamNode subtree, std::string name, model::WriteSelection selection = {});
+
+    // The system panel's "Read" and "Write".
+    [[nodiscard]] QCoro::Task<SessionOutcome> handleReadMode(int mode);
+    // Refused for a guest (system.sysAuthorityCtrl 0) before anything is sent.
+    [[nodiscard]] QCoro::Task<SessionOutcome> handleWriteMode(int mode);
+
+private:
+    // Stores system.singMode and sends it, awaited, to deviceMode.
+    QCoro::Task<Result<void>> sendSingModeValue(int value);
+
+    QPointer<RequestEngine> m_engine;
+    QPointer<DeviceConnection> m_connection;
+    SessionTrees *m_trees;
+    int m_currentMode = 0;
+};
+
+} // namespace device

@@ -1,0 +1,100 @@
+#include "device/session/speakerslots.h"
+
+#include "device/commands/devicecommands.h"
+#include "device/engine/requestengine.h"
+#include "device/session/fieldwrites.h"
+#include "device/session/sessionbytes.h"
+#include "model/blockcodec.h"
+#include "model/parametertree.h"
+
+#include <vector>
+
+namespace device {
+
+SpeakerSlots::SpeakerSlots(RequestEngine *engine, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_speakerNames { noSpeakerName() }
+{ }
+
+void SpeakerSlots::resetNames()
+{
+    m_speakerNames = QStringList { noSpeakerName() };
+}
+
+QCoro::Task<Result<void>> SpeakerSlots::readNames()
+{
+    QPointer<SpeakerSlots> self(this);
+    const Result<QStringList> names = co_await DeviceCommands::readSpeakerNames(m_engine);
+    if (!names)
+        co_return Result<void>::fail(names.error());
+    if (self)
+        m_speakerNames.append(names.value());
+    co_return Result<void>::ok();
+}
+
+void SpeakerSlots::updateSpeakerName(int index, QString name)
+{
+    if (index >= 1 && index < m_speakerNames.size())
+        m_speakerNames[index] = std::move(name);
+}
+
+QCoro::Task<Result<std::optional<model::ParamNode>>> SpeakerSlots::readSpeakerPreset(int slot)
+{
+    using Read = Result<std::optional<model::ParamNode>>;
+    const DeviceCommands::Payload reply
+        = co_await DeviceCommands::readSpeakerPreset(m_engine, slot);
+    if (!reply)
+        co_return Read::fail(reply.error());
+    if (!reply.value())
+        co_return Read::ok(std::nullopt);
+    model::ParamNode section = model::createSpeakerPresetSection();
+    model::decodeFields(SessionBytes::spanOf(*reply.value()), section);
+    co_return Read::ok(std::move(section));
+}
+
+QCoro::Task<Result<void>> SpeakerSlots::writeSpeakerPreset(int slot, QString name)
+{
+    QPointer<SpeakerSlots> self(this);
+    QPointer<RequestEngine> engine = m_engine;
+    const Result<bool> named = co_await DeviceCommands::writeSpeakerName(engine, slot, name);
+    if (!named)
+        co_return Result<void>::fail(named.error());
+    if (!named.value())
+        co_return Result<void>::fail(SessionBytes::notAnswered());
+    if (self)
+        updateSpeakerName(slot, name);
+    const DeviceCommands::Payload stored
+        = co_await DeviceCommands::storeSpeakerPreset(engine, slot);
+    if (!stored)
+        co_return Result<void>::fail(stored.error());
+    if (!stored.value())
+        co_return Result<void>::fail(SessionBytes::notAnswered());
+    co_return Result<void>::ok();
+}
+
+QCoro::Task<Result<void>> SpeakerSlots::applySpeakerPreset(model::ParamNode section, int slot)
+{
+    QPointer<RequestEngine> engine = m_engine;
+    if (!engine)
+        co_return Result<void>::fail(SessionBytes::notConnected());
+    HeartbeatSuspension suspension = engine->suspendHeartbeat();
+    std::vector<FieldWrite> writes;
+    model::forEachField(
+        section,
+        [&writes](const model::FieldPtr &field, const std::string &path) {
+            writes.push_back(FieldWrites::of(*field, QString::fromStdString(path)));
+        },
+        "speaker");
+    for (FieldWrite &write : writes) {
+        if (!engine)
+            co_return Result<void>::fail(SessionBytes::notConnected());
+        const DeviceCommands::Payload reply
+            = co_await engine->sendFieldWrite(std::move(write), slot);
+        if (!reply)
+            co_return Result<void>::fail(reply.error());
+    }
+    co_return Result<void>::ok();
+}
+
+} // namespace device

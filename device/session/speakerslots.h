@@ -1,0 +1,52 @@
+#pragma once
+
+#include "device/result.h"
+#include "model/paramnode.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace device {
+
+class RequestEngine;
+
+// The processor's ten speaker preset slots: their names (after the placeholder for no slot),
+// reading a slot's section, storing the live speaker settings under a name, and sending a
+// section's fields to a slot. UI thread only; the engine must outlive it.
+class SpeakerSlots : public QObject
+{
+    Q_OBJECT
+
+public:
+    static QString noSpeakerName() { return QStringLiteral("00 ----"); }
+
+    explicit SpeakerSlots(RequestEngine *engine, QObject *parent = nullptr);
+
+    // "00 ----" followed by the names read from the processor.
+    const QStringList &speakerNames() const { return m_speakerNames; }
+    // Back to the placeholder alone (a synchronisation starts).
+    void resetNames();
+    // ReadSpeakerNames, appended to the list.
+    [[nodiscard]] QCoro::Task<Result<void>> readNames();
+    // Replaces speakerNames[index] when 1 <= index < count.
+    void updateSpeakerName(int index, QString name);
+
+    // ReadSlotBlock of slot s decoded into a fresh section; nothing when unanswered.
+    [[nodiscard]] QCoro::Task<Result<std::optional<model::ParamNode>>> readSpeakerPreset(int slot);
+    // WriteSpeakerName (an unanswered one fails with "bytes is null"), then updateSpeakerName
+    // and StoreSpeakerPreset.
+    [[nodiscard]] QCoro::Task<Result<void>> writeSpeakerPreset(int slot, QString name);
+    // Every field of the section in walk order to the slot, each awaited, keep-alives off.
+    [[nodiscard]] QCoro::Task<Result<void>> applySpeakerPreset(model::ParamNode section, int slot);
+
+private:
+    QPointer<RequestEngine> m_engine;
+    QStringList m_speakerNames;
+};
+
+} // namespace device
