@@ -148,13 +148,16 @@ TEST(SimSession, UnplugLosesTheLinkAndReplugSynchronisesAgain)
 
 TEST(SimSession, DroppedAndCorruptedRepliesEndTheSyncWithoutHanging)
 {
+    // A read whose reply never came is asked once more, so isolated drops cost no sync; a
+    // spoilt reply is an answer and fails it.
     struct Case
     {
         const char *name;
         int dropEvery;
         int corruptEvery;
+        const char *syncState;
     };
-    const Case cases[] = { { "dropped", 7, 0 }, { "corrupted", 0, 5 } };
+    const Case cases[] = { { "dropped", 7, 0, "success" }, { "corrupted", 0, 5, "fail" } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SimLink link(distinctState());
@@ -167,7 +170,7 @@ TEST(SimSession, DroppedAndCorruptedRepliesEndTheSyncWithoutHanging)
             QCoro::waitFor(link.connection.connect({ QStringLiteral("hid"), true })).isOk());
         ASSERT_TRUE(
             spinUntil([&link] { return link.states.contains(QStringLiteral("complete")); }, 20000));
-        EXPECT_EQ(link.states.value(1), QStringLiteral("fail"));
+        EXPECT_EQ(link.states.value(1), QString::fromLatin1(c.syncState));
 
         // The link still works once the replies are clean again.
         knobs.dropEvery = 0;
