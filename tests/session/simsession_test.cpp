@@ -165,7 +165,8 @@ TEST(SimSession, DroppedAndCorruptedRepliesEndTheSyncWithoutHanging)
             QCoro::waitFor(link.connection.connect({ QStringLiteral("hid"), true })).isOk());
         ASSERT_TRUE(
             spinUntil([&link] { return link.states.contains(QStringLiteral("complete")); }, 20000));
-        EXPECT_EQ(link.states.value(1), QStringLiteral("fail"));
+        // A read whose reply is lost is asked once more; a corrupted reply ends the sync.
+        EXPECT_EQ(link.states.value(1), QString::fromLatin1(c.dropEvery > 0 ? "success" : "fail"));
 
         // The link still works once the replies are clean again.
         knobs.dropEvery = 0;
