@@ -45,7 +45,8 @@ TEST(SimSession, ConnectsAndSynchronisesBothTrees)
     SimLink link(distinctState());
     QCoro::waitFor(link.service.initialize());
     EXPECT_EQ(link.windowTitle(),
-        link.service.isEngineerMode() ? QStringLiteral("MZ350-ENG") : QStringLiteral("MZ350"));
+        link.service.buildInfo().isEngineerMode() ? QStringLiteral("MZ350-ENG")
+                                                  : QStringLiteral("MZ350"));
 
     ASSERT_TRUE(link.connectAndSync());
     EXPECT_EQ(link.states,
@@ -59,7 +60,7 @@ TEST(SimSession, ConnectsAndSynchronisesBothTrees)
     EXPECT_EQ(sectionBytes(link.service.danceTree(), 0), state.modes[14][0]);
     EXPECT_EQ(link.service.singTree().fieldAs<model::EqField>("music.eq.0")->value.gain, -40);
     EXPECT_EQ(link.service.danceTree().fieldAs<model::EqField>("music.eq.0")->value.gain, 30);
-    EXPECT_EQ(link.service.mscVol(), 42);
+    EXPECT_EQ(link.service.fieldValue("system.mscVol"), 42);
     EXPECT_EQ(link.service.speakerNames().size(), 11);
     EXPECT_EQ(link.service.speakerNames().front(), QStringLiteral("00 ----"));
 }
@@ -68,7 +69,7 @@ TEST(SimSession, LiveWritesReachTheStoredBlock)
 {
     SimLink link(distinctState());
     ASSERT_TRUE(link.connectAndSync());
-    link.service.setMscVol(77);
+    link.service.setFieldValue("system.mscVol", 77);
     model::EqBand &band = link.service.info().fieldAs<model::EqField>("music.eq.5")->value;
     band.gain = -30;
     band.setBypassed(true);
@@ -94,7 +95,8 @@ TEST(SimSession, OpeningAPresetFileWritesBlocksOfBothSets)
     link.files.files.insert(QStringLiteral("p.sp"), toQ(file.value()));
     const QByteArray systemBefore = link.processor->state().modes[3][10];
 
-    EXPECT_EQ(QCoro::waitFor(link.service.handleOpenProfile(QStringLiteral("p.sp"))),
+    EXPECT_EQ(device::messageKey(QCoro::waitFor(
+                  link.service.presetFiles().handleOpenProfile(QStringLiteral("p.sp")))),
         QStringLiteral("msg.openProfile.success"));
     const sim::ProcessorState state = link.processor->state();
     for (std::size_t b = 0; b < 10; ++b) {
@@ -117,14 +119,14 @@ TEST(SimSession, UnplugLosesTheLinkAndReplugSynchronisesAgain)
         });
     ASSERT_TRUE(link.connectAndSync());
     ASSERT_TRUE(QCoro::waitFor(link.service.verifyPassword(0, QStringLiteral("0000"))).value());
-    ASSERT_TRUE(link.service.isAuthenticated());
+    ASSERT_TRUE(link.service.installerLock().isAuthenticated());
 
     sim::SimKnobs knobs = link.knobs();
     knobs.unplugAfter = 0; // the next packet, a keep-alive on the idle link
     link.setKnobs(knobs);
     ASSERT_TRUE(spinUntil([&link] { return !link.lostMessages.isEmpty(); }, 5000));
     EXPECT_EQ(link.lostMessages, QStringList { QStringLiteral("msg.device_disconnected") });
-    EXPECT_FALSE(link.service.isAuthenticated());
+    EXPECT_FALSE(link.service.installerLock().isAuthenticated());
     EXPECT_FALSE(link.connection.connected());
 
     // Changed while unplugged: the fresh synchronisation must bring it in.
@@ -139,20 +141,23 @@ TEST(SimSession, UnplugLosesTheLinkAndReplugSynchronisesAgain)
         (QStringList {
             QStringLiteral("begin"), QStringLiteral("success"), QStringLiteral("complete") }));
     EXPECT_TRUE(link.connection.connected());
-    EXPECT_EQ(link.service.mscVol(), 99);
+    EXPECT_EQ(link.service.fieldValue("system.mscVol"), 99);
     EXPECT_EQ(link.lostMessages.size(), 1);
-    EXPECT_FALSE(link.service.isAuthenticated());
+    EXPECT_FALSE(link.service.installerLock().isAuthenticated());
 }
 
 TEST(SimSession, DroppedAndCorruptedRepliesEndTheSyncWithoutHanging)
 {
+    // A read whose reply never came is asked once more, so isolated drops cost no sync; a
+    // spoilt reply is an answer and fails it.
     struct Case
     {
         const char *name;
         int dropEvery;
         int corruptEvery;
+        const char *syncState;
     };
-    const Case cases[] = { { "dropped", 7, 0 }, { "corrupted", 0, 5 } };
+    const Case cases[] = { { "dropped", 7, 0, "success" }, { "corrupted", 0, 5, "fail" } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SimLink link(distinctState());
@@ -165,8 +170,7 @@ TEST(SimSession, DroppedAndCorruptedRepliesEndTheSyncWithoutHanging)
             QCoro::waitFor(link.connection.connect({ QStringLiteral("hid"), true })).isOk());
         ASSERT_TRUE(
             spinUntil([&link] { return link.states.contains(QStringLiteral("complete")); }, 20000));
-        // A read whose reply is lost is asked once more; a corrupted reply ends the sync.
-        EXPECT_EQ(link.states.value(1), QString::fromLatin1(c.dropEvery > 0 ? "success" : "fail"));
+        EXPECT_EQ(link.states.value(1), QString::fromLatin1(c.syncState));
 
         // The link still works once the replies are clean again.
         knobs.dropEvery = 0;
@@ -182,50 +186,43 @@ TEST(SimSession, PasswordsAndModeSaveAgainstTheSimulator)
 {
     SimLink link;
     ASSERT_TRUE(link.connectAndSync());
-    struct Verify
-    {
-        int role;
-        const char *password;
-        const char *key;
-    };
-    const Verify wrong[]
-        = { { 0, "1111", "msg.invalid_password" }, { 2, "123456", "msg.invalid_password" } };
-    for (const Verify &v : wrong)
-        EXPECT_EQ(
-            QCoro::waitFor(link.service.verifyWithMessage(v.role, QString::fromLatin1(v.password)))
-                .value(),
-            QString::fromLatin1(v.key));
-    EXPECT_FALSE(link.service.isAuthenticated());
-    EXPECT_FALSE(link.service.isRoleAuthenticated());
+    const std::pair<int, const char *> wrong[] = { { 0, "1111" }, { 2, "123456" } };
+    for (const auto &[role, password] : wrong)
+        EXPECT_FALSE(
+            QCoro::waitFor(link.service.verifyPassword(role, QString::fromLatin1(password)))
+                .value());
+    EXPECT_FALSE(link.service.installerLock().isAuthenticated());
+    EXPECT_FALSE(link.service.installerLock().isRoleAuthenticated());
 
-    EXPECT_EQ(QCoro::waitFor(link.service.verifyWithMessage(0, QStringLiteral("0000"))).value(),
-        QString());
-    EXPECT_TRUE(link.service.isAuthenticated());
-    EXPECT_FALSE(link.service.isRoleAuthenticated());
+    EXPECT_TRUE(QCoro::waitFor(link.service.verifyPassword(0, QStringLiteral("0000"))).value());
+    EXPECT_TRUE(link.service.installerLock().isAuthenticated());
+    EXPECT_FALSE(link.service.installerLock().isRoleAuthenticated());
 
     const auto change = [&link](int type, const char *oldPw, const char *newPw) {
         return QCoro::waitFor(link.service.submitPasswordChange({ type, QString::fromLatin1(oldPw),
                                   QString::fromLatin1(newPw), QString::fromLatin1(newPw) }))
             .value();
     };
-    EXPECT_EQ(change(1, "111111", "123456"), QStringLiteral("msg.changePassword.fail"));
-    EXPECT_EQ(change(1, "000000", "123456"), QStringLiteral("msg.changePassword.success"));
+    const auto key = [](device::SessionOutcome outcome) { return device::messageKey(outcome); };
+    EXPECT_EQ(key(change(1, "111111", "123456")), QStringLiteral("msg.changePassword.fail"));
+    EXPECT_EQ(key(change(1, "000000", "123456")), QStringLiteral("msg.changePassword.success"));
     EXPECT_EQ(link.processor->state().userPassword, QStringLiteral("123456"));
     EXPECT_FALSE(QCoro::waitFor(link.service.verifyPassword(2, QStringLiteral("000000"))).value());
     EXPECT_TRUE(QCoro::waitFor(link.service.verifyPassword(2, QStringLiteral("123456"))).value());
-    EXPECT_TRUE(link.service.isRoleAuthenticated());
+    EXPECT_TRUE(link.service.installerLock().isRoleAuthenticated());
 
     // A guest may not store a mode; an administrator may.
-    EXPECT_EQ(QCoro::waitFor(link.service.handleWriteMode(5)), QStringLiteral("msg.guestSave"));
-    link.service.setSysAuthorityCtrl(1);
-    EXPECT_EQ(QCoro::waitFor(link.service.handleWriteMode(5)),
+    EXPECT_EQ(key(QCoro::waitFor(link.service.modes().handleWriteMode(5))),
+        QStringLiteral("msg.guestSave"));
+    link.service.setFieldValue("system.sysAuthorityCtrl", 1);
+    EXPECT_EQ(key(QCoro::waitFor(link.service.modes().handleWriteMode(5))),
         QStringLiteral("msg.writeProfile.success"));
     EXPECT_EQ(link.processor->state().currentMode, 5);
     EXPECT_EQ(link.service.currentMode(), 5);
 
     QCoro::waitFor(link.service.disconnect());
-    EXPECT_FALSE(link.service.isAuthenticated());
-    EXPECT_FALSE(link.service.isRoleAuthenticated());
+    EXPECT_FALSE(link.service.installerLock().isAuthenticated());
+    EXPECT_FALSE(link.service.installerLock().isRoleAuthenticated());
     EXPECT_FALSE(QCoro::waitFor(link.service.saveMode(5)));
 }
 
