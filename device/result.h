@@ -10,7 +10,7 @@ namespace device {
 // The outcome of a device operation: a value, or an error carrying the link's own text
 // ("bytes is null", "checksum error", a host error …). Errors travel as values so that no
 // exception ever crosses a coroutine boundary.
-template<typename T> class Result
+template<typename T> class [[nodiscard]] Result
 {
 public:
     // An empty result counts as failed; it only exists so results can be stored and awaited.
@@ -20,11 +20,19 @@ public:
 
     bool isOk() const { return m_value.has_value(); }
     explicit operator bool() const { return isOk(); }
-    const T &value() const { return *m_value; }
-    T &value() { return *m_value; }
+    // Reading the value of a failed result is a programming error, stopped here rather than
+    // read from an empty optional.
+    const T &value() const { return checked(), *m_value; }
+    T &value() { return checked(), *m_value; }
     const QString &error() const { return m_error; }
 
 private:
+    void checked() const
+    {
+        if (!m_value)
+            qFatal("device::Result::value() of a failed result: %s", qUtf8Printable(m_error));
+    }
+
     Result(std::optional<T> value, QString error)
         : m_value(std::move(value))
         , m_error(std::move(error))
@@ -34,7 +42,7 @@ private:
     QString m_error = QStringLiteral("no result");
 };
 
-template<> class Result<void>
+template<> class [[nodiscard]] Result<void>
 {
 public:
     Result() = default;

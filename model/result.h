@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,12 +27,14 @@ public:
         : m_state(std::in_place_index<1>, std::move(error))
     { }
 
-    bool ok() const { return m_state.index() == 0; }
-    explicit operator bool() const { return ok(); }
+    bool isOk() const { return m_state.index() == 0; }
+    explicit operator bool() const { return isOk(); }
 
-    T &value() & { return std::get<0>(m_state); }
-    const T &value() const & { return std::get<0>(m_state); }
-    T &&value() && { return std::get<0>(std::move(m_state)); }
+    // Reading the value of a failed result is a programming error, stopped here rather than
+    // left to whatever std::get would throw through a coroutine.
+    T &value() & { return checked(), std::get<0>(m_state); }
+    const T &value() const & { return checked(), std::get<0>(m_state); }
+    T &&value() && { return checked(), std::get<0>(std::move(m_state)); }
     T *operator->() { return &value(); }
     const T *operator->() const { return &value(); }
     T &operator*() & { return value(); }
@@ -40,10 +44,19 @@ public:
     const std::string &error() const
     {
         static const std::string none;
-        return ok() ? none : std::get<1>(m_state).message;
+        return isOk() ? none : std::get<1>(m_state).message;
     }
 
 private:
+    void checked() const
+    {
+        if (!isOk()) {
+            std::fprintf(stderr, "model::Result::value() of a failed result: %s\n",
+                std::get<1>(m_state).message.c_str());
+            std::abort();
+        }
+    }
+
     std::variant<T, Error> m_state;
 };
 
@@ -55,8 +68,8 @@ public:
         : m_error(std::move(error.message))
     { }
 
-    bool ok() const { return !m_error.has_value(); }
-    explicit operator bool() const { return ok(); }
+    bool isOk() const { return !m_error.has_value(); }
+    explicit operator bool() const { return isOk(); }
 
     const std::string &error() const
     {

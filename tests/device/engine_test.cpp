@@ -335,7 +335,7 @@ TEST(RequestEngine, AwaitedWriteAndLiveWritesKeepTheNewestValueLast)
     ASSERT_TRUE(QCoro::waitFor(awaited).isOk());
     ASSERT_TRUE(
         waitUntil([&] { return link.engine.pendingWriteCount() == 0 && link.engine.isIdle(); }));
-    QCoro::waitFor(busy);
+    EXPECT_TRUE(QCoro::waitFor(busy).isOk());
     std::vector<int> written;
     for (const QByteArray &frame : link.processor.frames()) {
         if (quint8(frame.at(1)) == CommandFrames::WriteParameter)
@@ -559,7 +559,8 @@ TEST(RequestEngine, PasswordBytesNeverReachTheLog)
     // The request's own copy of the digits is wiped once the exchange ends.
     auto request = makeRequest(*CommandFrames::verifyPassword(0, QStringLiteral("9731")));
     request->sensitive = true;
-    QCoro::waitFor(link.engine.exchange(request));
+    // Whatever the answer, the digits must be gone afterwards.
+    [[maybe_unused]] const auto outcome = QCoro::waitFor(link.engine.exchange(request));
     EXPECT_EQ(request->send, QByteArray(request->send.size(), '\0'));
     EXPECT_EQ(request->describe(), QStringLiteral("request [(hidden)]"));
 }

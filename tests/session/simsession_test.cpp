@@ -91,7 +91,7 @@ TEST(SimSession, OpeningAPresetFileWritesBlocksOfBothSets)
     dance.fieldAs<model::EqField>("lr.eq.4")->value.gain = 45;
     sing.fieldAs<model::ValueField>("rec1.vol")->value = 12;
     const auto file = model::writePresetFile(sing, dance);
-    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(file.isOk());
     link.files.files.insert(QStringLiteral("p.sp"), toQ(file.value()));
     const QByteArray systemBefore = link.processor->state().modes[3][10];
 
