@@ -247,6 +247,7 @@ std::shared_ptr<DeviceRequest> writeRequest(
     const int mode = write.mode.value_or(core.deviceMode);
     request->send = CommandFrames::writeParameter(quint8(mode), write.field);
     request->name = QLatin1String("WriteParameter ") + write.field.key;
+    request->timeout = core.timing.writeReplyTimeoutMs;
     return request;
 }
 
@@ -478,6 +479,7 @@ QCoro::Task<Result<std::optional<QByteArray>>> RequestEngine::sendFieldWrite(
     auto request = std::make_shared<DeviceRequest>();
     request->send = CommandFrames::writeParameter(quint8(mode), field);
     request->name = QLatin1String("WriteParameter ") + field.key;
+    request->timeout = m_core->timing.writeReplyTimeoutMs;
     return exchange(std::move(request));
 }
 

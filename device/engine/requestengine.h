@@ -22,6 +22,8 @@ struct EngineTiming
     std::chrono::milliseconds tick { 1000 };
     // Silence after which a keep-alive goes ahead of a request.
     std::chrono::milliseconds silenceBeforeKeepAlive { 2000 };
+    // Each reply read of a single-parameter write.
+    int writeReplyTimeoutMs = kDefaultRequestTimeoutMs;
 };
 
 namespace detail {

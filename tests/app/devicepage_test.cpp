@@ -3,7 +3,7 @@
 #include "host/hostcommands.h"
 #include "model/eqtables.h"
 #include "sim/modeldefaults.h"
-#include "sim/simusbbackend.h"
+#include "sim/withsimulatorbackend.h"
 #include "ui/panels/channeleqeditor.h"
 
 #include <QLabel>
@@ -19,8 +19,8 @@ TEST(DevicePage, ConnectsShowsTheProcessorAndSendsADraggedBand)
 {
     sim::ProcessorState state = sim::defaultProcessorState();
     auto processor = std::make_shared<sim::SimProcessor>(state, sim::modelFieldMap());
-    host::HostBridge bridge(
-        host::programCommands({ {}, std::make_shared<sim::SimUsbBackend>(processor) }));
+    host::HostBridge bridge(host::programCommands(
+        { {}, sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone, processor).backend }));
     app::DevicePage page(bridge);
     page.resize(980, 650);
     page.show();
