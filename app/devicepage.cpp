@@ -34,10 +34,9 @@ constexpr Channel kChannels[] = {
 DevicePage::DevicePage(host::HostBridge &bridge, QWidget *parent)
     : QWidget(parent)
     , m_bridge(bridge)
-    , m_logger(&bridge)
-    , m_connection(&bridge, &m_engine, &m_logger)
-    , m_service(&bridge, &m_engine, &m_connection, &m_files)
+    , m_stack(std::make_unique<device::DeviceStack>(&bridge))
 {
+    device::DeviceService &session = m_stack->service();
     setObjectName(QStringLiteral("device-page"));
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
@@ -53,21 +52,21 @@ DevicePage::DevicePage(host::HostBridge &bridge, QWidget *parent)
 
     m_tabs = new QTabWidget(this);
     for (const Channel &channel : kChannels) {
-        m_tabs->addTab(new ui::ChannelEqEditor(m_eqServices, m_service, channel.section, m_tabs),
+        m_tabs->addTab(new ui::ChannelEqEditor(m_eqServices, session, channel.section, m_tabs),
             tr(channel.caption));
     }
     layout->addWidget(m_tabs, 1);
 
     connect(m_connect, &QPushButton::clicked, this, [this] { connectDevice(false); });
     connect(m_singDance, &QPushButton::toggled, this, [this](bool dance) {
-        m_service.setSingMode(dance ? 1 : 0);
+        m_stack->service().setSingMode(dance ? 1 : 0);
         applyLook();
     });
-    connect(&m_connection, &device::DeviceConnection::connectionLost, this, [this] {
+    connect(&m_stack->connection(), &device::DeviceConnection::connectionLost, this, [this] {
         showState(tr("Device is disconnected; searching…"));
         connectDevice(true);
     });
-    connect(&m_service, &device::DeviceService::synchoronizeState, this, [this](const QString &s) {
+    connect(&session, &device::DeviceService::synchoronizeState, this, [this](const QString &s) {
         if (s == QLatin1String("begin"))
             showState(tr("Syncing data"));
         else if (s == QLatin1String("success"))
@@ -75,17 +74,25 @@ DevicePage::DevicePage(host::HostBridge &bridge, QWidget *parent)
         else if (s == QLatin1String("fail"))
             showState(tr("Connected, but reading the processor failed"));
     });
-    connect(&m_service, &device::DeviceService::singModeChanged, this, [this](int singMode) {
+    connect(&session, &device::DeviceService::singModeChanged, this, [this](int singMode) {
         const QSignalBlocker blocker(m_singDance);
         m_singDance->setChecked(singMode == 1);
         applyLook();
     });
-    QCoro::connect(m_service.initialize(), this, [] {});
+    QCoro::connect(session.initialize(), this, [] {});
     applyLook();
     showState(tr("Not connected"));
 }
 
-DevicePage::~DevicePage() = default;
+DevicePage::~DevicePage()
+{
+    // The editors refer to the session; they go while it still exists. Closing the link runs
+    // the event loop, so nothing of this page may answer the stack's announcements meanwhile.
+    QObject::disconnect(&m_stack->service(), nullptr, this, nullptr);
+    QObject::disconnect(&m_stack->connection(), nullptr, this, nullptr);
+    delete m_tabs;
+    m_stack.reset();
+}
 
 void DevicePage::showEvent(QShowEvent *event)
 {
@@ -100,22 +107,28 @@ void DevicePage::showEvent(QShowEvent *event)
 
 void DevicePage::connectDevice(bool reconnect)
 {
+    if (!m_stack)
+        return;
     device::ConnectOptions options;
     options.reconnect = reconnect;
-    QCoro::connect(m_connection.connect(options), this, [this](const device::Result<void> &result) {
-        if (!result)
-            showState(tr("No processor found: ") + result.error());
-    });
+    QCoro::connect(
+        m_stack->connection().connect(options), this, [this](const device::Result<void> &result) {
+            if (!result)
+                showState(tr("No processor found: ") + result.error());
+        });
 }
 
 void DevicePage::showState(const QString &text)
 {
-    m_state->setText(text);
+    if (m_state)
+        m_state->setText(text);
 }
 
 void DevicePage::applyLook()
 {
-    const bool dance = m_service.singMode() == 1;
+    if (!m_stack || !m_tabs || !m_singDance)
+        return;
+    const bool dance = m_stack->service().singMode() == 1;
     m_singDance->setText(dance ? tr("Disco") : tr("Sing"));
     m_eqServices.setLook(dance ? ui::EqLook::Dance : ui::EqLook::Sing);
     for (int i = 0; i < m_tabs->count(); ++i) {

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "device/connection/deviceconnection.h"
-#include "device/engine/requestengine.h"
-#include "device/io/applogger.h"
-#include "device/session/deviceservice.h"
-#include "device/session/qtfileaccess.h"
+#include "device/stack/devicestack.h"
 #include "ui/eq/eqpageservices.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -21,7 +20,8 @@ namespace app {
 
 // The device page: owns the link (engine, connection) and the session for its lifetime, shows
 // the link state, the sing/dance switch and an equalizer editor per channel. Connects one
-// second after it is shown and reconnects after a loss. UI thread.
+// second after it is shown and reconnects after a loss. The child widgets hold references into
+// the session, so they go first, then the link closes, then the stack. UI thread.
 class DevicePage : public QWidget
 {
     Q_OBJECT
@@ -30,8 +30,8 @@ public:
     explicit DevicePage(host::HostBridge &bridge, QWidget *parent = nullptr);
     ~DevicePage() override;
 
-    device::DeviceService &service() { return m_service; }
-    device::DeviceConnection &connection() { return m_connection; }
+    device::DeviceService &service() { return m_stack->service(); }
+    device::DeviceConnection &connection() { return m_stack->connection(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -42,16 +42,12 @@ private:
     void applyLook();
 
     host::HostBridge &m_bridge;
-    device::AppLogger m_logger;
-    device::RequestEngine m_engine;
-    device::DeviceConnection m_connection;
-    device::QtFileAccess m_files;
-    device::DeviceService m_service;
+    std::unique_ptr<device::DeviceStack> m_stack;
     ui::EqPageServices m_eqServices;
-    QLabel *m_state = nullptr;
-    QPushButton *m_connect = nullptr;
-    QPushButton *m_singDance = nullptr;
-    QTabWidget *m_tabs = nullptr;
+    QPointer<QLabel> m_state;
+    QPointer<QPushButton> m_connect;
+    QPointer<QPushButton> m_singDance;
+    QPointer<QTabWidget> m_tabs;
     bool m_started = false;
 };
 

@@ -3,9 +3,6 @@
 #include "app/mainwindow.h"
 #include "host/hostbridge.h"
 #include "host/hostcommands.h"
-#include "host/usb/libusbbackend.h"
-#include "sim/modeldefaults.h"
-#include "sim/simusbbackend.h"
 #include "sim/withsimulatorbackend.h"
 
 #include <QApplication>
@@ -25,12 +22,9 @@ std::shared_ptr<host::UsbBackend> usbBackend(bool simulatorOnly, bool withSimula
 {
     if (!simulatorOnly && !withSimulator)
         return nullptr; // libusb, created on the first listing
-    auto simulated = std::make_shared<sim::SimUsbBackend>(
-        std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap()));
-    if (simulatorOnly)
-        return simulated;
-    return std::make_shared<sim::WithSimulatorBackend>(
-        std::make_shared<host::LibusbBackend>(), simulated);
+    return sim::makeSimulatorBackend(
+        simulatorOnly ? sim::SimulatorPlacement::Alone : sim::SimulatorPlacement::AfterRealDevices)
+        .backend;
 }
 
 // The program's command line; answered before any window exists.

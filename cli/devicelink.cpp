@@ -3,7 +3,7 @@
 #include "cli/errortext.h"
 #include "host/hostcommands.h"
 #include "sim/modeldefaults.h"
-#include "sim/simusbbackend.h"
+#include "sim/withsimulatorbackend.h"
 
 namespace cli {
 
@@ -18,13 +18,24 @@ DeviceLink::DeviceLink(const GlobalOptions &options, bool firmwareUnit)
             print(readableError(line));
     };
     if (options.simulator) {
-        m_simulator = std::make_shared<sim::SimProcessor>(
-            sim::defaultProcessorState(), sim::modelFieldMap());
+        const sim::SimulatorBackend built
+            = sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone);
+        m_simulator = built.processor;
         sim::SimKnobs knobs;
         knobs.firmwareModePresent = firmwareUnit;
         m_simulator->setKnobs(knobs);
-        environment.usbBackend = std::make_shared<sim::SimUsbBackend>(m_simulator);
+        environment.usbBackend = built.backend;
     }
+    m_bridge = std::make_unique<host::HostBridge>(host::programCommands(std::move(environment)));
+}
+
+DeviceLink::DeviceLink(std::shared_ptr<sim::SimProcessor> processor)
+    : m_simulator(std::move(processor))
+{
+    host::HostEnvironment environment;
+    environment.console = host::standardError();
+    environment.usbBackend
+        = sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone, m_simulator).backend;
     m_bridge = std::make_unique<host::HostBridge>(host::programCommands(std::move(environment)));
 }
 

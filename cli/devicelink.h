@@ -16,6 +16,8 @@ class DeviceLink
 public:
     // With firmwareUnit the simulated processor also presents its firmware-update unit.
     explicit DeviceLink(const GlobalOptions &options, bool firmwareUnit = false);
+    // Over a given simulated processor, whose knobs the caller sets (tests).
+    explicit DeviceLink(std::shared_ptr<sim::SimProcessor> processor);
 
     host::HostBridge &bridge() { return *m_bridge; }
     // The simulated processor, or null on real hardware.

@@ -2,40 +2,30 @@
 
 #include "device/io/netdeviceio.h"
 
-#include <QCoroTimer>
-
 namespace cli {
-
-namespace {
-
-constexpr auto kSyncLimit = std::chrono::seconds(120);
-
-} // namespace
 
 DeviceSession::DeviceSession(const GlobalOptions &options)
     : m_options(options)
     , m_link(options)
-    , m_logger(&m_link.bridge())
-    , m_connection(&m_link.bridge(), &m_engine, &m_logger)
-    , m_service(&m_link.bridge(), &m_engine, &m_connection, &m_files)
+    , m_stack(std::make_unique<device::DeviceStack>(&m_link.bridge()))
+{ }
+
+DeviceSession::DeviceSession(
+    std::shared_ptr<sim::SimProcessor> processor, device::DeviceStackOptions stack)
+    : m_link(std::move(processor))
+    , m_stack(std::make_unique<device::DeviceStack>(&m_link.bridge(), std::move(stack)))
 {
-    QObject::connect(&m_service, &device::DeviceService::synchoronizeState, &m_service,
-        [this](const QString &state) {
-            m_lastSyncState = state;
-            if (state == QLatin1String("fail"))
-                m_syncFailed = true;
-        });
+    m_options.simulator = true;
 }
 
-DeviceSession::~DeviceSession()
-{
-    // Close the link before the bridge goes, so no host call is left waiting.
-    QCoro::waitFor(m_connection.disconnect());
-}
+DeviceSession::~DeviceSession() = default;
 
 QCoro::Task<device::Result<void>> DeviceSession::open()
 {
-    co_await m_service.initialize();
+    device::DeviceStack &stack = *m_stack;
+    co_await stack.service().initialize();
+    // Noted before connecting: the synchronisation starts, and may end, within the connect.
+    const int synchronisedBefore = stack.synchronisations();
     device::Result<void> connected;
     if (!m_options.netEndpoint.isEmpty()) {
         const qsizetype colon = m_options.netEndpoint.lastIndexOf(QLatin1Char(':'));
@@ -44,26 +34,16 @@ QCoro::Task<device::Result<void>> DeviceSession::open()
         if (!portOk || port == 0 || port > 65535)
             co_return device::Result<void>::fail(QStringLiteral("--net needs ADDR:PORT"));
         auto io = std::make_shared<device::NetDeviceIo>(
-            &m_link.bridge(), &m_logger, m_options.netEndpoint.left(colon), quint16(port));
-        connected = co_await m_connection.connectTo(io);
+            &m_link.bridge(), &stack.logger(), m_options.netEndpoint.left(colon), quint16(port));
+        connected = co_await stack.connection().connectTo(io);
     } else {
         device::ConnectOptions options;
         options.type = m_options.discover ? QStringLiteral("net") : QStringLiteral("hid");
-        connected = co_await m_connection.connect(options);
+        connected = co_await stack.connection().connect(options);
     }
     if (!connected)
         co_return connected;
-    // The service synchronises on its own once the link is up; wait for its end. Polled: the
-    // states follow each other within one call, faster than a signal awaiter re-arms.
-    const auto deadline = std::chrono::steady_clock::now() + kSyncLimit;
-    while (m_lastSyncState != QLatin1String("complete")) {
-        if (std::chrono::steady_clock::now() > deadline)
-            co_return device::Result<void>::fail(QStringLiteral("synchronisation did not end"));
-        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-    }
-    if (m_syncFailed)
-        co_return device::Result<void>::fail(QStringLiteral("synchronisation failed"));
-    co_return device::Result<void>::ok();
+    co_return co_await stack.synchronised(synchronisedBefore);
 }
 
 } // namespace cli

@@ -1,42 +1,36 @@
 #pragma once
 
 #include "cli/devicelink.h"
-#include "device/connection/deviceconnection.h"
-#include "device/engine/requestengine.h"
-#include "device/io/applogger.h"
-#include "device/session/deviceservice.h"
-#include "device/session/qtfileaccess.h"
+#include "device/stack/devicestack.h"
 
 #include <QCoroTask>
 
+#include <memory>
+
 namespace cli {
 
-// One processor session of an mz350ctl run: the link of the global options, the request
-// engine, the connection and the device service, connected once (no reconnection loop) and
-// synchronised before a subcommand works on it.
+// One processor session of an mz350ctl run: the link of the global options and the device
+// stack over it, connected once (no reconnection loop) and synchronised before a subcommand
+// works on it. The stack goes before the link, closing the processor's link first.
 class DeviceSession
 {
 public:
     explicit DeviceSession(const GlobalOptions &options);
+    // Over a simulated processor the caller holds (tests); options say how to reach it.
+    DeviceSession(std::shared_ptr<sim::SimProcessor> processor, device::DeviceStackOptions stack);
     ~DeviceSession();
 
     // Connects as the options say and waits for the synchronisation; the error text otherwise.
-    QCoro::Task<device::Result<void>> open();
+    [[nodiscard]] QCoro::Task<device::Result<void>> open();
 
-    device::DeviceService &service() { return m_service; }
-    device::RequestEngine &engine() { return m_engine; }
+    device::DeviceService &service() { return m_stack->service(); }
+    device::RequestEngine &engine() { return m_stack->engine(); }
     DeviceLink &link() { return m_link; }
 
 private:
     GlobalOptions m_options;
     DeviceLink m_link;
-    device::AppLogger m_logger;
-    device::RequestEngine m_engine;
-    device::DeviceConnection m_connection;
-    device::QtFileAccess m_files;
-    device::DeviceService m_service;
-    QString m_lastSyncState;
-    bool m_syncFailed = false;
+    std::unique_ptr<device::DeviceStack> m_stack;
 };
 
 } // namespace cli

@@ -1,3 +1,4 @@
+#include "cli/applysubcommand.h"
 #include "cli/devicesession.h"
 #include "cli/errortext.h"
 #include "cli/passwordinput.h"
@@ -116,26 +117,17 @@ Json treesDump(device::DeviceService &service)
 
 QCoro::Task<int> setValue(DeviceSession &session, QString path, QString text)
 {
-    device::DeviceService &service = session.service();
-    const std::string pathText = path.toStdString();
     const auto parsed = host::parseJsonText(text.toStdString());
     if (const auto *refused = std::get_if<QString>(&parsed))
         co_return fail(QStringLiteral("set"), QStringLiteral("VALUE is ") + *refused);
-    const Json &value = std::get<Json>(parsed);
-    model::ParameterTree &tree = service.info();
-    const auto fieldPath = fieldPathOf(tree, pathText);
-    if (!fieldPath)
+    const Json value = std::get<Json>(parsed);
+    if (!fieldPathOf(session.service().info(), path.toStdString()))
         co_return fail(QStringLiteral("set"), path + QStringLiteral(": no such parameter"));
-    if (const auto set = model::setFromJson(tree.root(), pathText, value); !set)
-        co_return fail(QStringLiteral("set"), QString::fromStdString(set.error()));
-    const auto write = device::FieldWrites::at(tree, *fieldPath);
-    // Awaited through the request queue: the command ends once the processor has the value.
-    const auto sent
-        = co_await session.engine().sendFieldWrite(*write, session.engine().deviceMode());
-    if (!sent)
-        co_return fail(QStringLiteral("set"), sent.error());
-    if (!sent.value())
-        co_return fail(QStringLiteral("set"), QStringLiteral("the processor did not answer"));
+    // Awaited, and sent once more when unanswered: the command ends once the processor has
+    // acknowledged the value, and says so when that stays unknown.
+    const Result<void> written = co_await storeAndWrite(session, path.toStdString(), value);
+    if (!written)
+        co_return fail(QStringLiteral("set"), written.error());
     co_return kExitOk;
 }
 
@@ -242,6 +234,8 @@ std::optional<QString> usageError(const QString &name, const QStringList &args)
         return count == 0 ? std::nullopt : std::optional(name);
     if (name == QLatin1String("get"))
         return count == 1 ? std::nullopt : std::optional(QStringLiteral("get PATH"));
+    if (name == QLatin1String("apply"))
+        return count == 1 ? std::nullopt : std::optional(QStringLiteral("apply FILE|-"));
     if (name == QLatin1String("set"))
         return count == 2 ? std::nullopt : std::optional(QStringLiteral("set PATH VALUE"));
     if (name == QLatin1String("load-mode") || name == QLatin1String("save-mode"))
@@ -294,6 +288,8 @@ int runDeviceSubcommand(const GlobalOptions &options, const QString &name, const
 {
     if (const auto error = usageError(name, args))
         return usage(*error);
+    if (name == QLatin1String("apply"))
+        return runApply(options, args.at(0));
     PasswordInput input = PasswordInput::standardInput();
     const auto complete = withPasswords(name, args, input);
     if (!complete)
@@ -313,6 +309,8 @@ void addDeviceSubcommands(SubcommandList &list)
     add("dump", "dump", "Print the processor's whole parameter set as JSON");
     add("get", "get PATH", "Print one parameter of the active tree (e.g. music.eq.2)");
     add("set", "set PATH VALUE", "Store a parameter (JSON value) and write it to the processor");
+    add("apply", "apply FILE|-",
+        "Write every parameter of a JSON file (paths to values, or a dump) to the processor");
     add("load-mode", "load-mode N", "Read mode N's sing and dance sets");
     add("save-mode", "save-mode N", "Store the processor's current data as mode N");
     add("copy-mode", "copy-mode", "Copy the active set into the other family's set");

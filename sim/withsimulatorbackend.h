@@ -1,6 +1,8 @@
 #pragma once
 
 #include "host/usb/usbbackend.h"
+#include "sim/simprocessor.h"
+#include "sim/simusbbackend.h"
 
 #include <memory>
 
@@ -22,5 +24,23 @@ private:
     std::shared_ptr<host::UsbBackend> m_real;
     std::shared_ptr<host::UsbBackend> m_simulated;
 };
+
+enum class SimulatorPlacement {
+    Alone, // only the simulated processor is listed
+    AfterRealDevices, // libusb's devices first, the simulated processor last
+};
+
+// A simulated processor behind the host's USB seam, as the program, the tool, the tests and
+// the benchmarks all build it.
+struct SimulatorBackend
+{
+    std::shared_ptr<SimProcessor> processor;
+    std::shared_ptr<SimUsbBackend> simulated; // its packet counter
+    std::shared_ptr<host::UsbBackend> backend; // what the host commands are given
+};
+
+// processor null: one in its default state.
+SimulatorBackend makeSimulatorBackend(
+    SimulatorPlacement placement, std::shared_ptr<SimProcessor> processor = nullptr);
 
 } // namespace sim

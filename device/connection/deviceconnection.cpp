@@ -121,6 +121,7 @@ QCoro::Task<Result<void>> DeviceConnection::connect(ConnectOptions options)
 QCoro::Task<> DeviceConnection::disconnect()
 {
     m_shouldReconnect = false;
+    m_reconnectFailure.reset();
     ++m_epoch;
     const std::shared_ptr<DeviceIo> io = std::exchange(m_current, nullptr);
     QPointer<DeviceConnection> self(this);
@@ -168,10 +169,17 @@ QCoro::Task<> DeviceConnection::attemptReconnect()
         co_return;
     m_attemptInProgress = false;
     if (attempt) {
+        // Only a recovery from a reported failure is news.
+        if (std::exchange(m_reconnectFailure, std::nullopt))
+            qCInfo(lcDevice).noquote() << "reconnected";
         Q_EMIT reconnected();
         co_return;
     }
-    qCDebug(lcDevice).noquote() << "reconnect failed:" << attempt.error();
+    // The loop retries every wait: a failure is reported once, and again only when it changes.
+    if (m_reconnectFailure != attempt.error()) {
+        qCWarning(lcDevice).noquote() << "reconnect failed:" << attempt.error();
+        m_reconnectFailure = attempt.error();
+    }
     if (m_shouldReconnect)
         startReconnect();
 }
@@ -257,6 +265,9 @@ QCoro::Task<Result<void>> DeviceConnection::selectFrom(
     }
     for (Candidate &candidate : accepted)
         matches.push_back(std::move(candidate));
+    // Every wait below may outlive the connection (a page closed while a unit is let go): the
+    // engine is taken now, and members are only read again after self has been checked.
+    QPointer<RequestEngine> engine = m_engine;
     // A disconnect() while probing means no link is wanted any more.
     if (m_epoch != epoch) {
         for (Candidate &candidate : matches)
@@ -270,15 +281,20 @@ QCoro::Task<Result<void>> DeviceConnection::selectFrom(
     // Further matches are not used; they are let go so nothing keeps them open.
     for (std::size_t i = 1; i < matches.size(); ++i)
         co_await matches[i].io->disconnect();
-    QPointer<RequestEngine> engine = m_engine;
-    const bool selected = engine && co_await engine->selectDeviceIo(chosen);
-    if (!self)
-        co_return Result<void>::fail(QStringLiteral("failed to select device"));
-    if (selected && m_epoch != epoch) {
+    if (!self || m_epoch != epoch) {
         co_await chosen->disconnect();
-        if (engine)
-            co_await engine->selectDeviceIo(nullptr);
         co_return Result<void>::fail(QStringLiteral("no io found"));
+    }
+    const bool selected = engine && co_await engine->selectDeviceIo(chosen);
+    if (!self || (selected && m_epoch != epoch)) {
+        // Nobody wants the link any more: it is closed rather than left open in the engine.
+        if (selected) {
+            co_await chosen->disconnect();
+            if (engine)
+                co_await engine->selectDeviceIo(nullptr);
+        }
+        co_return Result<void>::fail(
+            self ? QStringLiteral("no io found") : QStringLiteral("failed to select device"));
     }
     if (!selected)
         co_return Result<void>::fail(QStringLiteral("failed to select device"));

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace host {
@@ -127,6 +128,9 @@ private:
     bool m_attemptInProgress = false;
     // Away mode began while the link was up or reconnecting was wanted: leaving it restores.
     bool m_resumeAfterAway = false;
+    // The failure the reconnection loop last reported; empty while nothing failed since the
+    // loop began or last recovered.
+    std::optional<QString> m_reconnectFailure;
     // Counts disconnect() calls: an attempt that began before one never selects its match.
     quint64 m_epoch = 0;
 };

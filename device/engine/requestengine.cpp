@@ -257,6 +257,7 @@ std::shared_ptr<DeviceRequest> writeRequest(
     const int mode = write.mode.value_or(core.deviceMode);
     request->send = CommandFrames::writeParameter(quint8(mode), write.field);
     request->name = QLatin1String("WriteParameter ") + write.field.key;
+    request->timeout = core.timing.writeReplyTimeoutMs;
     return request;
 }
 
@@ -485,6 +486,7 @@ QCoro::Task<Result<std::optional<QByteArray>>> RequestEngine::sendFieldWrite(
     auto request = std::make_shared<DeviceRequest>();
     request->send = CommandFrames::writeParameter(quint8(mode), field);
     request->name = QLatin1String("WriteParameter ") + field.key;
+    request->timeout = m_core->timing.writeReplyTimeoutMs;
     const std::shared_ptr<EngineCore> core = m_core;
     const QString key = field.key;
     Reply reply = co_await exchange(std::move(request));
@@ -505,11 +507,11 @@ QCoro::Task<WriteOutcome> RequestEngine::writeFieldConfirmed(FieldWrite field, i
             co_return outcome;
         const Reply reply = co_await core->engine->sendFieldWrite(field, mode);
         if (reply && reply.value())
-            co_return WriteOutcome::acknowledgedOutcome();
+            co_return WriteOutcome::acknowledgedOutcome(attempt);
         // Not sent: the first attempt's failure, if any, is still what is known of the write.
         if (reply)
             co_return outcome;
-        outcome = WriteOutcome::failed(reply.error());
+        outcome = WriteOutcome::failed(reply.error(), attempt);
     }
     core->unsentWrites.insert(writeKeyOf(field.key, mode), { field, mode, 0 });
     qCWarning(lcDevice).noquote() << "write of" << field.key << "failed twice:" << outcome.error;

@@ -36,6 +36,8 @@ struct EngineTiming
     std::chrono::milliseconds silenceBeforeKeepAlive { 2000 };
     // Time and ticker; null means real time (SystemEngineClock).
     std::shared_ptr<EngineClock> clock;
+    // Each reply read of a single-parameter write.
+    int writeReplyTimeoutMs = kDefaultRequestTimeoutMs;
 };
 
 namespace detail {

@@ -17,12 +17,20 @@ struct WriteOutcome
 
     Status status = Status::NotSent;
     QString error;
+    // How many times the write went out (a resend counts).
+    int attempts = 0;
 
     [[nodiscard]] bool acknowledged() const { return status == Status::Acknowledged; }
 
-    static WriteOutcome acknowledgedOutcome() { return { Status::Acknowledged, {} }; }
-    static WriteOutcome failed(QString text) { return { Status::Failed, std::move(text) }; }
-    static WriteOutcome notSent() { return { Status::NotSent, {} }; }
+    static WriteOutcome acknowledgedOutcome(int attempts)
+    {
+        return { Status::Acknowledged, {}, attempts };
+    }
+    static WriteOutcome failed(QString text, int attempts)
+    {
+        return { Status::Failed, std::move(text), attempts };
+    }
+    static WriteOutcome notSent() { return { Status::NotSent, {}, 0 }; }
 };
 
 } // namespace device

@@ -30,12 +30,18 @@ QCoro::Task<bool> FirmwareUpdateFlow::startUpdate(QString path)
         co_return false;
     m_updating = true;
     setState(QStringLiteral("Initializing..."), 0);
-    const Result<void> result = co_await run(path);
+    // The flow may go away while the update runs (its dialog closed): run() works on copies
+    // and the outcome is only recorded while the flow still exists.
+    QPointer<FirmwareUpdateFlow> self(this);
+    const Result<void> result = co_await run(self, m_bridge, m_readFile, m_settle, path);
+    if (!result)
+        qCWarning(lcDevice) << "firmware update failed:" << result.error();
+    if (!self)
+        co_return result.isOk();
     if (result) {
         m_status = QStringLiteral("Firmware update completed successfully");
         m_progress = 100;
     } else {
-        qCWarning(lcDevice) << "firmware update failed:" << result.error();
         const QString message
             = result.error().isEmpty() ? QStringLiteral("Unknown error") : result.error();
         m_status = QStringLiteral("Failed to update: ") + message;
@@ -46,18 +52,20 @@ QCoro::Task<bool> FirmwareUpdateFlow::startUpdate(QString path)
     co_return result.isOk();
 }
 
-QCoro::Task<Result<void>> FirmwareUpdateFlow::run(QString path)
+QCoro::Task<Result<void>> FirmwareUpdateFlow::run(QPointer<FirmwareUpdateFlow> self,
+    QPointer<host::HostBridge> bridge, FileReader readFile, std::chrono::milliseconds settle,
+    QString path)
 {
-    if (!m_bridge)
+    if (!bridge)
         co_return Result<void>::fail(QStringLiteral("No device found"));
-    const host::HostReply listing = co_await m_bridge->call(QStringLiteral("hid_io_list"));
+    const host::HostReply listing = co_await bridge->call(QStringLiteral("hid_io_list"));
     std::shared_ptr<HidDeviceIo> io;
-    if (listing.isOk() && listing.value().is_array()) {
+    if (bridge && listing.isOk() && listing.value().is_array()) {
         for (const host::Json &entry : listing.value()) {
             if (entry.value("pid", 0) == kUpdateProductId
                 && entry.value("vid", 0) == kUpdateVendorId) {
                 io = std::make_shared<HidDeviceIo>(
-                    m_bridge, entry.value("id", quint64(0)), kUpdateProductId, kUpdateVendorId);
+                    bridge, entry.value("id", quint64(0)), kUpdateProductId, kUpdateVendorId);
                 break;
             }
         }
@@ -65,25 +73,25 @@ QCoro::Task<Result<void>> FirmwareUpdateFlow::run(QString path)
     if (!io || !co_await io->connect())
         co_return Result<void>::fail(QStringLiteral("No device found"));
 
-    const Result<QByteArray> image = co_await m_readFile(path);
-    if (!image) {
+    const Result<QByteArray> image = co_await readFile(path);
+    // Nobody is left to follow an update that has not begun: the unit is let go untouched.
+    if (!image || !self) {
         co_await io->disconnect();
-        co_return Result<void>::fail(image.error());
+        co_return Result<void>::fail(image ? abandonedText() : image.error());
     }
     FirmwareUpdater updater(io);
     // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
-    const FirmwareProgressCallback onProgress
-        = [self = QPointer(this)](const FirmwareProgress &report) {
-              if (self)
-                  self->setState(report.stage, report.progress);
-          };
+    const FirmwareProgressCallback onProgress = [self](const FirmwareProgress &report) {
+        if (self)
+            self->setState(report.stage, report.progress);
+    };
     const Result<void> updated = co_await updater.updateFirmware(image.value(), onProgress);
     if (updated) {
         // Give the processor a moment to finish before its link goes away.
-        QTimer settle;
-        settle.setSingleShot(true);
-        settle.start(m_settle);
-        co_await settle;
+        QTimer settleTimer;
+        settleTimer.setSingleShot(true);
+        settleTimer.start(settle);
+        co_await settleTimer;
     }
     co_await io->disconnect();
     co_return updated;

@@ -31,7 +31,9 @@ public:
         std::chrono::milliseconds settleBeforeClose = std::chrono::seconds(1),
         QObject *parent = nullptr);
 
-    // Runs one update; true on success. Does nothing and returns false while one runs.
+    // Runs one update; true on success. Does nothing and returns false while one runs. The
+    // flow may be destroyed meanwhile: an update not yet begun is then abandoned (the unit's
+    // link closed), one under way runs to its end.
     QCoro::Task<bool> startUpdate(QString path);
 
     const QString &status() const { return m_status; }
@@ -43,7 +45,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<Result<void>> run(QString path);
+    // The text of an update given up because the flow was destroyed before it began.
+    static QString abandonedText() { return QStringLiteral("update abandoned"); }
+
+    static QCoro::Task<Result<void>> run(QPointer<FirmwareUpdateFlow> self,
+        QPointer<host::HostBridge> bridge, FileReader readFile, std::chrono::milliseconds settle,
+        QString path);
     void setState(QString status, int progress);
 
     QPointer<host::HostBridge> m_bridge;

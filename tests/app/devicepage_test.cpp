@@ -3,12 +3,14 @@
 #include "host/hostcommands.h"
 #include "model/eqtables.h"
 #include "sim/modeldefaults.h"
-#include "sim/simusbbackend.h"
+#include "sim/withsimulatorbackend.h"
 #include "ui/panels/channeleqeditor.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +21,8 @@ TEST(DevicePage, ConnectsShowsTheProcessorAndSendsADraggedBand)
 {
     sim::ProcessorState state = sim::defaultProcessorState();
     auto processor = std::make_shared<sim::SimProcessor>(state, sim::modelFieldMap());
-    host::HostBridge bridge(
-        host::programCommands({ {}, std::make_shared<sim::SimUsbBackend>(processor) }));
+    host::HostBridge bridge(host::programCommands(
+        { {}, sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone, processor).backend }));
     app::DevicePage page(bridge);
     page.resize(980, 650);
     page.show();
@@ -56,4 +58,40 @@ TEST(DevicePage, ConnectsShowsTheProcessorAndSendsADraggedBand)
             return stored == gain + 250;
         }(),
         5000);
+}
+
+// The page goes while its link is busy: first while it synchronises, then once its editors show
+// the processor's bands. Its editors go before the session they show, the link closes, and
+// nothing of the page answers afterwards (AddressSanitizer sees any late use).
+TEST(DevicePage, ClosesCleanlyWhileSynchronisingAndWhenConnected)
+{
+    for (const bool midSync : { true, false }) {
+        SCOPED_TRACE(midSync ? "while synchronising" : "when connected");
+        const sim::SimulatorBackend simulator
+            = sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone);
+        host::HostBridge bridge(host::programCommands({ {}, simulator.backend }));
+        auto page = std::make_unique<app::DevicePage>(bridge);
+        QPointer<QLabel> stateLabel = page->findChild<QLabel *>(QStringLiteral("link-state"));
+        ASSERT_TRUE(stateLabel);
+        QObject guard;
+        if (midSync) {
+            // Gone at the next turn of the event loop, while the first block read waits.
+            QObject::connect(&page->service(), &device::DeviceService::synchoronizeState, &guard,
+                [&page, &guard](const QString &state) {
+                    if (state == QLatin1String("begin"))
+                        QTimer::singleShot(0, &guard, [&page] { page.reset(); });
+                });
+        }
+        page->show();
+        if (midSync) {
+            QTRY_VERIFY_WITH_TIMEOUT(!page, 10000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(stateLabel->text(), QStringLiteral("Connected"), 10000);
+            page.reset();
+        }
+        EXPECT_TRUE(stateLabel.isNull());
+        // The bridge is still served: the host thread was not left inside a call of the page.
+        const host::HostReply listing = QCoro::waitFor(bridge.call(QStringLiteral("hid_io_list")));
+        EXPECT_TRUE(listing.isOk());
+    }
 }

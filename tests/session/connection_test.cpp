@@ -2,6 +2,8 @@
 #include "device/engine/requestengine.h"
 #include "device/io/hiddeviceio.h"
 #include "fakehidhost.h"
+#include "simlink.h"
+#include "tests/net/logcapture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -228,4 +230,30 @@ TEST(DeviceConnection, LeavingAwayModeRestoresTheLinkThatWasUp)
     EXPECT_TRUE(QTest::qWaitFor([&d] { return d.connection.connected(); }, 3000));
     EXPECT_EQ(established.count(), 2);
     EXPECT_TRUE(d.connection.shouldReconnect());
+}
+
+TEST(DeviceConnection, ReconnectLogsEachChangeOnceAndTheRecovery)
+{
+    Discovery d;
+    LogCapture log("mz350.device");
+    const auto attemptsAfter = [&d](int more) {
+        const int target = d.host.listings() + more;
+        return spinUntil([&d, target] { return d.host.listings() >= target; });
+    };
+    d.host.setDevices({});
+    ASSERT_TRUE(d.connect("hid", true).isOk());
+    ASSERT_TRUE(attemptsAfter(3));
+    d.host.setDevices({ { 1, 4624, 61840, std::nullopt } });
+    ASSERT_TRUE(attemptsAfter(3));
+    d.host.setDevices({ { 1, 0x1210, 0x0350, identity("MZ-350") } });
+    ASSERT_TRUE(spinUntil([&d] { return d.connection.connected(); }));
+
+    std::vector<std::string> reconnectLines;
+    for (const LogCapture::Line &line : log.lines()) {
+        if (line.message.rfind("reconnect", 0) == 0)
+            reconnectLines.push_back(line.message);
+    }
+    EXPECT_EQ(reconnectLines,
+        (std::vector<std::string> { "reconnect failed: no io found",
+            "reconnect failed: device in firmware update mode", "reconnected" }));
 }

@@ -54,6 +54,27 @@ int FakeHidHost::probesOf(quint64 id) const
     return it == m_probes.end() ? 0 : it->second;
 }
 
+void FakeHidHost::holdClose(quint64 id)
+{
+    const std::lock_guard lock(m_mutex);
+    m_heldClose = id;
+}
+
+bool FakeHidHost::closeWaiting() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_closeWaiting;
+}
+
+void FakeHidHost::releaseClose()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_heldClose.reset();
+    }
+    m_closeReleased.notify_all();
+}
+
 int FakeHidHost::closesOf(quint64 id) const
 {
     const std::lock_guard lock(m_mutex);
@@ -113,8 +134,13 @@ HostBridge::Installer FakeHidHost::installer()
                 return HostReply::ok(bytesToJson(report));
             });
         table.add(QStringLiteral("hid_close"), { ArgKind::Id }, [this](const CommandArgs &a) {
-            const std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
             ++m_closes[a.id];
+            if (m_heldClose == a.id) {
+                m_closeWaiting = true;
+                m_closeReleased.wait(lock, [this] { return !m_heldClose; });
+                m_closeWaiting = false;
+            }
             return HostReply::ok();
         });
         table.add(QStringLiteral("net_io_list"), {}, [this](const CommandArgs &) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,11 @@ public:
     int probesOf(quint64 id) const;
     int closesOf(quint64 id) const;
     int netCloses() const;
+    // The host thread stops inside hid_close of that device until releaseClose(), so a test
+    // can act while the program waits for the close.
+    void holdClose(quint64 id);
+    bool closeWaiting() const;
+    void releaseClose();
     // Raises a host event from the host thread, in order with replies (through "test_raise").
     static host::Json eventArgs(const QString &name);
 
@@ -56,6 +62,9 @@ private:
     int m_listings = 0;
     int m_netWrites = 0;
     int m_netCloses = 0;
+    std::optional<quint64> m_heldClose;
+    bool m_closeWaiting = false;
+    std::condition_variable m_closeReleased;
 };
 
 // A reply frame 254, L, data, checksum as one report.

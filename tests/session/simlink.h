@@ -1,13 +1,11 @@
 #pragma once
 
-#include "device/connection/deviceconnection.h"
-#include "device/engine/requestengine.h"
-#include "device/session/deviceservice.h"
+#include "device/stack/devicestack.h"
 #include "host/hostbridge.h"
 #include "host/hostcommands.h"
 #include "memoryfileaccess.h"
 #include "sim/modeldefaults.h"
-#include "sim/simusbbackend.h"
+#include "sim/withsimulatorbackend.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -49,20 +47,20 @@ template<typename Done> bool spinUntil(Done done, int timeoutMs = 5000)
 
 // The whole program stack against the simulated processor: the real host commands on their
 // thread with the simulator behind the USB seam, the request engine, the connection and the
-// device service. Intervals are short so tests stay fast. Members go in reverse order: the
-// service and connection before the engine, the bridge last but the processor.
+// device service in one stack. Intervals are short so tests stay fast. The stack goes first,
+// closing the link, then the bridge, the processor last.
 struct SimLink
 {
     explicit SimLink(sim::ProcessorState state = sim::defaultProcessorState(),
         device::EngineTiming timing = { 50ms, 2000ms })
         : processor(std::make_shared<sim::SimProcessor>(std::move(state), sim::modelFieldMap()))
-        , backend(std::make_shared<sim::SimUsbBackend>(processor))
+        , backend(sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone, processor).simulated)
         , bridge(host::programCommands({ host::WindowShell { [this](const QString &t) {
                                             const std::lock_guard lock(titleMutex);
                                             title = t;
                                         } },
               backend }))
-        , engine(timing)
+        , stack(&bridge, stackOptions(timing, filesOwned))
     {
         QObject::connect(&service, &device::DeviceService::synchoronizeState, &service,
             [this](const QString &s) { states << s; });
@@ -75,6 +73,18 @@ struct SimLink
     {
         QCoro::waitFor(connection.disconnect());
         EXPECT_TRUE(spinUntil([this] { return engine.isIdle(); }));
+    }
+
+    static device::DeviceStackOptions stackOptions(
+        device::EngineTiming timing, MemoryFileAccess *&files)
+    {
+        device::DeviceStackOptions options;
+        options.engine = timing;
+        options.connection = device::ConnectionTiming { 20ms, 300 };
+        auto memory = std::make_unique<MemoryFileAccess>();
+        files = memory.get();
+        options.files = std::move(memory);
+        return options;
     }
     SimLink(const SimLink &) = delete;
     SimLink &operator=(const SimLink &) = delete;
@@ -110,11 +120,12 @@ struct SimLink
     std::mutex titleMutex;
     QString title;
     host::HostBridge bridge;
-    device::RequestEngine engine;
-    device::DeviceConnection connection { &bridge, &engine, nullptr,
-        device::ConnectionTiming { 20ms, 300 } };
-    MemoryFileAccess files;
-    device::DeviceService service { &bridge, &engine, &connection, &files };
+    MemoryFileAccess *filesOwned = nullptr;
+    device::DeviceStack stack;
+    device::RequestEngine &engine { stack.engine() };
+    device::DeviceConnection &connection { stack.connection() };
+    MemoryFileAccess &files { *filesOwned };
+    device::DeviceService &service { stack.service() };
     QStringList states;
     QStringList lostMessages;
 };

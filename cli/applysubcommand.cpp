@@ -1,0 +1,169 @@
+#include "cli/applysubcommand.h"
+
+#include "device/session/fieldwrites.h"
+#include "host/jsontext.h"
+#include "model/treejson.h"
+
+#include <QFile>
+
+#include <iostream>
+#include <iterator>
+
+namespace cli {
+
+namespace {
+
+using device::Result;
+
+int fail(const QString &text)
+{
+    std::cerr << "mz350ctl apply: " << text.toStdString() << '\n';
+    return kExitFailure;
+}
+
+// The longest leading part of a path that names a field ("music.eq.3" of "music.eq.3.gain").
+std::optional<std::string> fieldPathOf(const model::ParameterTree &tree, std::string path)
+{
+    while (!path.empty()) {
+        if (tree.field(path))
+            return path;
+        const auto dot = path.rfind('.');
+        if (dot == std::string::npos)
+            break;
+        path.resize(dot);
+    }
+    return std::nullopt;
+}
+
+// Walks the document down to field paths; what names nothing is listed in unknown.
+void collect(const ApplyJson &value, const std::string &path, const model::ParameterTree &tree,
+    std::vector<ApplyEdit> &edits, std::vector<std::string> &unknown)
+{
+    if (!path.empty() && fieldPathOf(tree, path)) {
+        edits.push_back({ path, value });
+        return;
+    }
+    const model::ParamNode *node = tree.root().find(path);
+    if (node && !node->isField() && value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it)
+            collect(*it, path.empty() ? it.key() : path + '.' + it.key(), tree, edits, unknown);
+        return;
+    }
+    if (node && node->isList() && value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            collect(value[i], path + '.' + std::to_string(i), tree, edits, unknown);
+        return;
+    }
+    unknown.push_back(path.empty() ? std::string("(document)") : path);
+}
+
+} // namespace
+
+Result<std::vector<ApplyEdit>> applyEditsOf(const ApplyJson &document, int singMode)
+{
+    using Edits = Result<std::vector<ApplyEdit>>;
+    if (!document.is_object())
+        return Edits::fail(QStringLiteral("the document is not a JSON object"));
+    model::ParameterTree scratch = model::createParameterTree();
+    // A dump carries both families' trees beside the mode; the screens' tree is the active one.
+    const bool isDump
+        = document.contains("sing") && document.contains("dance") && !scratch.root().find("sing");
+    const ApplyJson &tree = isDump ? document[singMode == 0 ? "sing" : "dance"] : document;
+    std::vector<ApplyEdit> edits;
+    std::vector<std::string> unknown;
+    collect(tree, {}, scratch, edits, unknown);
+    QStringList problems;
+    for (const std::string &path : unknown)
+        problems << QString::fromStdString(path) + QStringLiteral(": no such parameter");
+    for (const ApplyEdit &edit : edits) {
+        if (const auto set = model::setFromJson(scratch.root(), edit.path, edit.value); !set)
+            problems << QString::fromStdString(edit.path + ": " + set.error());
+    }
+    if (!problems.isEmpty())
+        return Edits::fail(problems.join(QLatin1Char('\n')));
+    if (edits.empty())
+        return Edits::fail(QStringLiteral("the document names no parameter"));
+    return Edits::ok(std::move(edits));
+}
+
+QCoro::Task<Result<void>> storeAndWrite(
+    DeviceSession &session, std::string path, ApplyJson value, int *resends)
+{
+    model::ParameterTree &tree = session.service().info();
+    const auto fieldPath = fieldPathOf(tree, path);
+    if (!fieldPath)
+        co_return Result<void>::fail(QStringLiteral("no such parameter"));
+    if (const auto set = model::setFromJson(tree.root(), path, value); !set)
+        co_return Result<void>::fail(QString::fromStdString(set.error()));
+    std::optional<device::FieldWrite> write = device::FieldWrites::at(tree, *fieldPath);
+    if (!write)
+        co_return Result<void>::fail(QStringLiteral("no such parameter"));
+    device::RequestEngine &engine = session.engine();
+    const device::WriteOutcome sent
+        = co_await engine.writeFieldConfirmed(std::move(*write), engine.deviceMode());
+    if (resends)
+        *resends += std::max(0, sent.attempts - 1);
+    if (sent.acknowledged())
+        co_return Result<void>::ok();
+    co_return Result<void>::fail(sent.error.isEmpty()
+            ? QStringLiteral("the processor did not answer")
+            : QStringLiteral("no acknowledgement: ") + sent.error);
+}
+
+QCoro::Task<ApplyOutcome> applyEdits(DeviceSession &session, std::vector<ApplyEdit> edits)
+{
+    ApplyOutcome outcome;
+    for (ApplyEdit &edit : edits) {
+        const Result<void> written
+            = co_await storeAndWrite(session, edit.path, std::move(edit.value), &outcome.resends);
+        if (written)
+            ++outcome.written;
+        else
+            outcome.failures.emplace_back(edit.path, written.error());
+    }
+    co_return outcome;
+}
+
+namespace {
+
+QCoro::Task<int> applyOnDevice(GlobalOptions options, ApplyJson document)
+{
+    DeviceSession session(options);
+    if (const auto opened = co_await session.open(); !opened)
+        co_return fail(opened.error());
+    auto edits = applyEditsOf(document, session.service().singMode());
+    if (!edits)
+        co_return fail(edits.error());
+    const ApplyOutcome outcome = co_await applyEdits(session, std::move(edits.value()));
+    for (const auto &[path, error] : outcome.failures)
+        fail(QString::fromStdString(path) + QStringLiteral(": ") + error);
+    co_return outcome.failures.empty() ? kExitOk : kExitFailure;
+}
+
+} // namespace
+
+int runApply(const GlobalOptions &options, const QString &file)
+{
+    std::string text;
+    if (file == QLatin1String("-")) {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        QFile input(file);
+        if (!input.open(QIODevice::ReadOnly))
+            return fail(file + QStringLiteral(": ") + input.errorString());
+        text = input.readAll().toStdString();
+    }
+    // Checked for depth and syntax the way every outside JSON is, before the ordered parse.
+    if (const auto checked = host::parseJsonText(text);
+        const auto *refused = std::get_if<QString>(&checked))
+        return fail(file + QStringLiteral(": ") + *refused);
+    const ApplyJson document = ApplyJson::parse(text, nullptr, false);
+    if (document.is_discarded())
+        return fail(file + QStringLiteral(": not JSON"));
+    // The paths and values are checked before a link is opened; the family is known only then.
+    if (const auto edits = applyEditsOf(document, 0); !edits)
+        return fail(edits.error());
+    return QCoro::waitFor(applyOnDevice(options, document));
+}
+
+} // namespace cli

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "cli/devicesession.h"
+#include "cli/subcommand.h"
+#include "device/result.h"
+#include "model/parametertree.h"
+
+#include <QCoroTask>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+using ApplyJson = nlohmann::ordered_json;
+
+// One value that apply stores and writes: a field's path, or a member of a band or level
+// ("music.eq.2.gain"), and the JSON value for it.
+struct ApplyEdit
+{
+    std::string path;
+    ApplyJson value;
+};
+
+// What an apply run did: edits written, extra sends, and each edit the processor did not
+// acknowledge with the reason.
+struct ApplyOutcome
+{
+    int written = 0;
+    int resends = 0;
+    std::vector<std::pair<std::string, QString>> failures;
+};
+
+// The edits of an apply document, in document order. The document is an object of paths to
+// values ({"music.eq.2.gain": -30, "system.mode": 3}), nested objects and arrays of the tree's
+// JSON form, or a whole dump (whose tree of the active family, singMode 0 sing else dance, is
+// taken). Every value is checked against a scratch tree first; any path that names nothing
+// or any value that does not fit fails the whole document, naming each, before a write.
+[[nodiscard]] device::Result<std::vector<ApplyEdit>> applyEditsOf(
+    const ApplyJson &document, int singMode);
+
+// Stores the value at a path of the session's active tree and writes the field it belongs to
+// through the awaited write path, sent once more when unanswered. Ok only when the processor
+// acknowledged it.
+[[nodiscard]] QCoro::Task<device::Result<void>> storeAndWrite(
+    DeviceSession &session, std::string path, ApplyJson value, int *resends = nullptr);
+
+// Every edit in turn through storeAndWrite, on the session already open.
+[[nodiscard]] QCoro::Task<ApplyOutcome> applyEdits(
+    DeviceSession &session, std::vector<ApplyEdit> edits);
+
+// `mz350ctl apply FILE` ("-" for standard input): exit 0 only when every edit was acknowledged,
+// else 1 with the failing paths on standard error.
+int runApply(const GlobalOptions &options, const QString &file);
+
+} // namespace cli

@@ -1,0 +1,196 @@
+#include "cli/applysubcommand.h"
+#include "cli/devicesession.h"
+#include "model/blockcodec.h"
+#include "model/paramfield.h"
+#include "sim/modeldefaults.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
+
+using cli::ApplyJson;
+
+namespace {
+
+std::vector<std::string> pathsOf(const std::vector<cli::ApplyEdit> &edits)
+{
+    std::vector<std::string> paths;
+    for (const cli::ApplyEdit &edit : edits)
+        paths.push_back(edit.path);
+    return paths;
+}
+
+// Standard input, output and error of one call, captured.
+struct Captured
+{
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::streambuf *oldIn = std::cin.rdbuf(in.rdbuf());
+    std::streambuf *oldOut = std::cout.rdbuf(out.rdbuf());
+    std::streambuf *oldErr = std::cerr.rdbuf(err.rdbuf());
+
+    explicit Captured(const std::string &input)
+        : in(input)
+    {
+        std::cin.rdbuf(in.rdbuf());
+    }
+    ~Captured()
+    {
+        std::cin.rdbuf(oldIn);
+        std::cout.rdbuf(oldOut);
+        std::cerr.rdbuf(oldErr);
+    }
+};
+
+} // namespace
+
+TEST(Apply, DocumentsTurnIntoFieldEditsOrAreRefusedWhole)
+{
+    struct Case
+    {
+        const char *name;
+        const char *document;
+        int singMode;
+        std::vector<std::string> paths; // empty: refused
+        std::vector<std::string> errors; // texts the refusal names
+    };
+    const Case cases[] = {
+        { "field paths and a member of a band", R"({"music.eq.2.gain": -30, "system.mode": 3})", 0,
+            { "music.eq.2.gain", "system.mode" }, {} },
+        { "nested as the tree's JSON form, lists from their first position",
+            R"({"music": {"hpfFreq": 2000, "eq": [{"gain": 5}, {"q": 100}]}})", 0,
+            { "music.hpfFreq", "music.eq.0", "music.eq.1" }, {} },
+        { "nested objects down to list positions",
+            R"({"music": {"hpfFreq": 2000, "eq": {"3": {"gain": 5}}}, "mic1.maxVol": 40})", 0,
+            { "music.hpfFreq", "music.eq.3", "mic1.maxVol" }, {} },
+        { "a dump gives the active family's tree",
+            R"({"currentMode": 0, "singMode": 1, "speakerNames": [],
+                "sing": {"system": {"mode": 1}}, "dance": {"music": {"maxVol": 7}}})",
+            1, { "music.maxVol" }, {} },
+        { "every unknown path and misfit value is named, nothing is taken",
+            R"({"music.nope": 1, "system.mode": "three", "mic1.maxVol": 40})", 0, {},
+            { "music.nope: no such parameter", "system.mode: " } },
+        { "not an object", "[1, 2]", 0, {}, { "the document is not a JSON object" } },
+        { "names nothing", "{}", 0, {}, { "the document names no parameter" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto edits = cli::applyEditsOf(ApplyJson::parse(c.document), c.singMode);
+        if (c.paths.empty()) {
+            ASSERT_FALSE(edits.isOk());
+            for (const std::string &text : c.errors)
+                EXPECT_TRUE(edits.error().contains(QString::fromStdString(text)))
+                    << edits.error().toStdString();
+        } else {
+            ASSERT_TRUE(edits.isOk()) << edits.error().toStdString();
+            EXPECT_EQ(pathsOf(edits.value()), c.paths);
+        }
+    }
+    const auto dump = cli::applyEditsOf(ApplyJson::parse(cases[3].document), 1);
+    ASSERT_TRUE(dump.isOk());
+    EXPECT_EQ(dump.value().front().value, 7);
+}
+
+// Whether a write is reported acknowledged follows what the processor answered, never what
+// was merely sent; the value lands either way unless the unit is gone.
+TEST(Apply, SuccessOnlyWhenEveryWriteWasAcknowledged)
+{
+    struct Case
+    {
+        const char *name;
+        sim::SimKnobs knobs;
+        int failures;
+        bool resent;
+        bool landed;
+    };
+    const auto knobs = [](int dropEvery, int corruptEvery, int unplugAfter) {
+        sim::SimKnobs k;
+        k.dropEvery = dropEvery;
+        k.corruptEvery = corruptEvery;
+        k.unplugAfter = unplugAfter;
+        return k;
+    };
+    const Case cases[] = {
+        { "every reply arrives", knobs(0, 0, -1), 0, false, true },
+        { "every other reply is lost: each write is resent once", knobs(2, 0, -1), 0, true, true },
+        { "spoilt replies: resent too", knobs(0, 2, -1), 0, true, true },
+        { "no reply at all: the writes land but are not acknowledged", knobs(1, 0, -1), 3, true,
+            true },
+        { "the unit is unplugged: nothing left to resend to", knobs(0, 0, 0), 3, false, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto processor = std::make_shared<sim::SimProcessor>(
+            sim::defaultProcessorState(), sim::modelFieldMap());
+        device::DeviceStackOptions options;
+        options.engine.tick = std::chrono::hours(1);
+        options.engine.silenceBeforeKeepAlive = std::chrono::hours(1);
+        options.engine.writeReplyTimeoutMs = 20;
+        cli::DeviceSession session(processor, std::move(options));
+        ASSERT_TRUE(QCoro::waitFor(session.open()).isOk());
+        const auto edits = cli::applyEditsOf(
+            ApplyJson::parse(R"({"system.mscVol": 61, "music.eq.2.gain": -30, "mic1.maxVol": 44})"),
+            session.service().singMode());
+        ASSERT_TRUE(edits.isOk());
+        processor->setKnobs(c.knobs);
+
+        const cli::ApplyOutcome outcome = QCoro::waitFor(cli::applyEdits(session, edits.value()));
+        EXPECT_EQ(int(outcome.failures.size()), c.failures);
+        EXPECT_EQ(outcome.written, 3 - c.failures);
+        EXPECT_EQ(outcome.resends > 0, c.resent);
+        for (const auto &failure : outcome.failures)
+            EXPECT_FALSE(failure.second.isEmpty()) << failure.first;
+
+        // Blocks 0 (music), 1 (mic1) and 10 (system) of the current mode against the session.
+        processor->replug();
+        const sim::ProcessorState state = processor->state();
+        for (const std::size_t block : { 0u, 1u, 10u }) {
+            const model::Bytes bytes
+                = model::encodeFields(session.service().info().root().at(block));
+            const QByteArray expected(
+                reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+            EXPECT_EQ(state.modes[std::size_t(state.currentMode)][block] == expected, c.landed)
+                << "block " << block;
+        }
+    }
+}
+
+TEST(Apply, ExitStatusAndStandardInput)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.json"));
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"system.mode": 3, "music.nope": 1})");
+    }
+    cli::GlobalOptions simulator;
+    simulator.simulator = true;
+    struct Case
+    {
+        const char *name;
+        cli::GlobalOptions options;
+        QString file;
+        std::string input;
+        int status;
+        std::string err; // contained in standard error
+    };
+    const Case cases[] = {
+        { "standard input to the simulator", simulator, QStringLiteral("-"),
+            R"({"system.mode": 3, "music.eq.2.gain": -30})", cli::kExitOk, "" },
+        { "not JSON", simulator, QStringLiteral("-"), "{", cli::kExitFailure, "-: not valid JSON" },
+        { "an unknown path, before any link", cli::GlobalOptions {}, bad, "", cli::kExitFailure,
+            "music.nope: no such parameter" },
+        { "a missing file", simulator, dir.filePath(QStringLiteral("none.json")), "",
+            cli::kExitFailure, "none.json" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Captured io(c.input);
+        EXPECT_EQ(cli::runApply(c.options, c.file), c.status);
+        EXPECT_NE(io.err.str().find(c.err), std::string::npos) << io.err.str();
+    }
+}
