@@ -6,6 +6,7 @@
 #include "sim/modeldefaults.h"
 #include "sim/simusbbackend.h"
 #include "sim/updatemode.h"
+#include "tests/support/firmwareimage.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>
@@ -16,41 +17,8 @@ using namespace device;
 
 namespace {
 
-struct SegmentSpec
-{
-    quint32 baseAddr;
-    QByteArray data;
-    quint8 fill = 0xff;
-    bool spoilCrc = false;
-};
-
-QByteArray le32(quint32 v)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian<quint32>(v, out.data());
-    return out;
-}
-
-// An image as the firmware tools write it; the CRC covers the data padded to its chunks.
-QByteArray makeImage(
-    const std::vector<SegmentSpec> &segments, const QByteArray &ident = "MZ350 V2.1")
-{
-    quint32 total = 0;
-    for (const auto &s : segments)
-        total += quint32(s.data.size());
-    QByteArray header = QByteArray("#enf") + le32(7) + le32(total);
-    QByteArray identBytes = ident;
-    identBytes.resize(32, '\0');
-    header += identBytes;
-    header += QCryptographicHash::hash(header, QCryptographicHash::Sha256);
-    QByteArray body;
-    for (const auto &s : segments) {
-        const quint32 crc = sim::UpdateMode::crc32(s.data) ^ (s.spoilCrc ? 1u : 0u);
-        body += char(s.fill) + le32(s.baseAddr) + le32(quint32(s.data.size())) + le32(crc)
-            + le32(quint32(s.data.size())) + s.data;
-    }
-    return header + body;
-}
+using SegmentSpec = testsupport::FirmwareSegment;
+using testsupport::le32;
 
 // The image with another declared total size, its digest made to match again.
 QByteArray withTotal(QByteArray image, quint32 total)
@@ -60,24 +28,18 @@ QByteArray withTotal(QByteArray image, quint32 total)
     return image;
 }
 
-QByteArray pattern(int size)
-{
-    QByteArray out(size, '\0');
-    for (int i = 0; i < size; ++i)
-        out[i] = char(quint8(i * 31 + 7));
-    return out;
-}
-
 } // namespace
 
 TEST(FirmwareFile, RefusesBrokenImagesWithTheirTexts)
 {
-    const QByteArray good = makeImage({ { 0x1000, pattern(40) } });
-    const QByteArray two = makeImage({ { 0x1000, pattern(40) }, { 0x8000, pattern(20) } });
+    const QByteArray good
+        = testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(40) } });
+    const QByteArray two = testsupport::firmwareImage(
+        { { 0x1000, testsupport::bytePattern(40) }, { 0x8000, testsupport::bytePattern(20) } });
     constexpr qsizetype kFirstEnds = 76 + 17 + 40;
     std::vector<SegmentSpec> many;
     for (quint32 i = 0; i < 257; ++i)
-        many.push_back({ 0x1000 + i, pattern(1) });
+        many.push_back({ 0x1000 + i, testsupport::bytePattern(1) });
     QByteArray wrongSignature = good;
     wrongSignature[1] = 'E';
     QByteArray wrongDigest = good;
@@ -101,10 +63,10 @@ TEST(FirmwareFile, RefusesBrokenImagesWithTheirTexts)
         { two.left(kFirstEnds + 9),
             "Invalid firmware file: the segments hold 40 bytes, the header declares 60" },
         { good.left(76), "Invalid firmware file: no segments" },
-        { makeImage({}), "Invalid firmware file: no segments" },
+        { testsupport::firmwareImage({}), "Invalid firmware file: no segments" },
         { withTotal(two, 50),
             "Invalid firmware file: the segments hold 60 bytes, the header declares 50" },
-        { makeImage(many), "Invalid firmware file: too many segments" },
+        { testsupport::firmwareImage(many), "Invalid firmware file: too many segments" },
     };
     for (const auto &c : cases) {
         const auto parsed = FirmwareFile::parseFile(c.bytes);
@@ -116,14 +78,16 @@ TEST(FirmwareFile, RefusesBrokenImagesWithTheirTexts)
 TEST(FirmwareFile, ReadsSegmentsInFileOrder)
 {
     const auto parsed = FirmwareFile::parseFile(
-        makeImage({ { 0x1000, pattern(40), 0x11 }, { 0x8000, pattern(3), 0x22 } }, "MZ350"));
+        testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(40), 0x11 },
+                                       { 0x8000, testsupport::bytePattern(3), 0x22 } },
+            "MZ350"));
     ASSERT_TRUE(std::holds_alternative<FirmwareFile>(parsed));
     const auto &file = std::get<FirmwareFile>(parsed);
     EXPECT_EQ(file.ident, QStringLiteral("MZ350"));
     ASSERT_EQ(file.segments.size(), 2u);
     EXPECT_EQ(file.segments[0].baseAddr, 0x1000u);
     EXPECT_EQ(file.segments[0].filledValue, 0x11);
-    EXPECT_EQ(file.segments[1].data, pattern(3));
+    EXPECT_EQ(file.segments[1].data, testsupport::bytePattern(3));
     EXPECT_EQ(file.segments[1].dataLen, 3u);
 }
 
@@ -144,7 +108,7 @@ TEST(FirmwareUpdater, CutsSegmentsIntoPaddedChunks)
 {
     FirmwareSegment segment;
     segment.filledValue = 0xAB;
-    segment.data = pattern(2500);
+    segment.data = testsupport::bytePattern(2500);
     const auto chunks = FirmwareUpdater::chunksOf(segment);
     ASSERT_EQ(chunks.size(), 3u);
     EXPECT_EQ(chunks[0].size(), 1008);
@@ -191,8 +155,8 @@ TEST(FirmwareUpdateFlow, UpdatesTheSimulatedUnitAndReportsEveryStage)
 {
     UpdateRig rig;
     rig.processor->setSkippedPartitions({ 0x9000 });
-    rig.image = makeImage(
-        { { 0x1000, pattern(2500) }, { 0x9000, pattern(500) }, { 0x20000, pattern(1000) } });
+    rig.image = testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(2500) },
+        { 0x9000, testsupport::bytePattern(500) }, { 0x20000, testsupport::bytePattern(1000) } });
     ASSERT_TRUE(rig.run()) << rig.flow.status().toStdString();
     EXPECT_TRUE(rig.processor->updateFinished());
     EXPECT_EQ(rig.flow.status(), QStringLiteral("Firmware update completed successfully"));
@@ -228,11 +192,14 @@ TEST(FirmwareUpdateFlow, FailuresEndTheUpdateWithTheirTexts)
         QByteArray image;
         const char *status;
     } cases[] = {
-        { false, makeImage({ { 0x1000, pattern(10) } }), "Failed to update: No device found" },
-        { true, pattern(75), "Failed to update: Invalid firmware file: too small" },
-        { true, makeImage({ { 0x1000, pattern(10) } }, "OTHER-9"),
+        { false, testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(10) } }),
+            "Failed to update: No device found" },
+        { true, testsupport::bytePattern(75),
+            "Failed to update: Invalid firmware file: too small" },
+        { true, testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(10) } }, "OTHER-9"),
             "Failed to update: Firmware model mismatch" },
-        { true, makeImage({ { 0x1000, pattern(10), 0xff, true } }),
+        { true,
+            testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(10), 0xff, true } }),
             "Failed to update: Partition verification fail" },
     };
     for (const auto &c : cases) {
