@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/usb/processorids.h"
 #include "host/usb/usbbackend.h"
 #include "sim/simprocessor.h"
 
@@ -17,10 +18,10 @@ namespace sim {
 class SimUsbBackend : public host::UsbBackend
 {
 public:
-    static constexpr quint16 kVendorId = 0x1210;
-    static constexpr quint16 kProductId = 0x0350;
-    static constexpr quint16 kUpdateVendorId = 4624;
-    static constexpr quint16 kUpdateProductId = 61840;
+    static constexpr quint16 kVendorId = host::kProcessorVendorId;
+    static constexpr quint16 kProductId = host::kProcessorProductId;
+    static constexpr quint16 kUpdateVendorId = host::kUpdateModeVendorId;
+    static constexpr quint16 kUpdateProductId = host::kUpdateModeProductId;
     static constexpr quint16 kPacketSize = 64;
 
     // How a normal-mode reply report travels in its IN packet.

@@ -26,31 +26,35 @@ QStringList expectedAnswers()
     return { QStringLiteral("MZ-350") };
 }
 
-// One candidate's answer to the Identify probe, outside the request engine. Any failure is
-// logged and closes the candidate.
+// One candidate's answer to the Identify probe, outside the request engine. A probe whose
+// answer did not come in time is sent again, up to `attempts` times in all; any other
+// failure is logged and closes the candidate.
 QCoro::Task<std::optional<QString>> probeCandidate(
-    std::shared_ptr<DeviceIo> io, QByteArray request, int timeoutMs)
+    std::shared_ptr<DeviceIo> io, QByteArray request, int timeoutMs, int attempts)
 {
     QString error;
     if (!co_await io->connect()) {
         error = QStringLiteral("failed to connect io");
     } else {
-        const Result<void> written = co_await writeReports(io, request);
-        if (!written) {
-            error = written.error();
-        } else {
-            const Result<QByteArray> answer = co_await readFrame(io, timeoutMs);
-            if (!answer) {
-                error = answer.error();
-            } else if (answer.value().isEmpty()) {
-                error = QStringLiteral("resp is null");
-            } else {
-                const Result<DeviceFrame> frame = DeviceFrame::deserialize(answer.value(), false);
-                if (!frame)
-                    error = frame.error();
-                else
-                    co_return QString::fromUtf8(frame.value().payload().value_or(QByteArray()));
+        for (int attempt = 1; attempt <= attempts; ++attempt) {
+            const Result<void> written = co_await writeReports(io, request);
+            if (!written) {
+                error = written.error();
+                break;
             }
+            const Result<QByteArray> answer = co_await readFrame(io, timeoutMs);
+            if (!answer || answer.value().isEmpty()) {
+                error = answer ? QStringLiteral("resp is null") : answer.error();
+                if (!answer && !io->isReadTimeout(error))
+                    break;
+                continue;
+            }
+            const Result<DeviceFrame> frame = DeviceFrame::deserialize(answer.value(), false);
+            if (!frame) {
+                error = frame.error();
+                break;
+            }
+            co_return QString::fromUtf8(frame.value().payload().value_or(QByteArray()));
         }
     }
     qCWarning(lcDevice).noquote() << "probe failed:" << error;
@@ -259,7 +263,9 @@ QCoro::Task<Result<void>> DeviceConnection::selectFrom(
 
     std::vector<Candidate> matches;
     for (int pass = 0; pass < passes && matches.empty() && !searchable.empty(); ++pass) {
-        matches = co_await probeCandidates(searchable, probeText(), expectedAnswers());
+        // A one-pass search asks a silent unit once more; the network's passes already do.
+        matches = co_await probeCandidates(
+            searchable, probeText(), expectedAnswers(), passes > 1 ? 1 : 2);
         if (!self)
             co_return Result<void>::fail(QStringLiteral("no io found"));
     }
@@ -304,14 +310,15 @@ QCoro::Task<Result<void>> DeviceConnection::selectFrom(
 }
 
 QCoro::Task<std::vector<Candidate>> DeviceConnection::probeCandidates(
-    std::vector<Candidate> candidates, QString text, QStringList expected)
+    std::vector<Candidate> candidates, QString text, QStringList expected, int attempts)
 {
     const QByteArray request = DeviceFrame(CommandFrames::identify(text)).serialize();
     // Every probe starts at once (tasks run until their first wait); then all are awaited.
     std::vector<QCoro::Task<std::optional<QString>>> probes;
     probes.reserve(candidates.size());
     for (const Candidate &candidate : candidates)
-        probes.push_back(probeCandidate(candidate.io, request, m_timing.probeReadTimeoutMs));
+        probes.push_back(
+            probeCandidate(candidate.io, request, m_timing.probeReadTimeoutMs, attempts));
     std::vector<Candidate> matches;
     for (std::size_t i = 0; i < probes.size(); ++i) {
         const std::optional<QString> answer = co_await std::move(probes[i]);

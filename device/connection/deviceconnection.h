@@ -4,6 +4,7 @@
 #include "device/io/applogger.h"
 #include "device/io/deviceio.h"
 #include "device/result.h"
+#include "host/usb/processorids.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -62,8 +63,8 @@ class DeviceConnection : public QObject
 
 public:
     static constexpr int kProbePasses = 10;
-    static constexpr quint16 kUpdateModeVendorId = 4624;
-    static constexpr quint16 kUpdateModeProductId = 61840;
+    static constexpr quint16 kUpdateModeVendorId = host::kUpdateModeVendorId;
+    static constexpr quint16 kUpdateModeProductId = host::kUpdateModeProductId;
 
     // logger may be null (it only receives the network transport's "connecting to" line).
     DeviceConnection(host::HostBridge *bridge, RequestEngine *engine, AppLogger *logger = nullptr,
@@ -97,9 +98,10 @@ public:
 
     // Probe helpers, usable on their own: the candidates whose answer to the Identify text
     // contains one of the expected entries, in input order. Candidates that fail or answer
-    // something else are closed.
+    // something else are closed. A candidate whose answer did not come in time is asked up to
+    // `attempts` times.
     QCoro::Task<std::vector<Candidate>> probeCandidates(
-        std::vector<Candidate> candidates, QString text, QStringList expected);
+        std::vector<Candidate> candidates, QString text, QStringList expected, int attempts = 1);
 
 Q_SIGNALS:
     void connectionEstablished();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/firmware/firmwareupdater.h"
+#include "host/usb/processorids.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,8 +23,8 @@ class FirmwareUpdateFlow : public QObject
     Q_OBJECT
 
 public:
-    static constexpr quint16 kUpdateVendorId = 4624;
-    static constexpr quint16 kUpdateProductId = 61840;
+    static constexpr quint16 kUpdateVendorId = host::kUpdateModeVendorId;
+    static constexpr quint16 kUpdateProductId = host::kUpdateModeProductId;
 
     using FileReader = std::function<QCoro::Task<Result<QByteArray>>(QString path)>;
 

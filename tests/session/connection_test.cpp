@@ -78,9 +78,13 @@ TEST(DeviceConnection, ConnectionAttemptsOverUsb)
         { "a match behind a unit of another kind",
             { { 2, 0x046d, 0xc077, identity("MOUSE") }, { 3, 0x1210, 0x0350, identity("MZ-350") } },
             {}, 3, { 1, 1 }, { 1, 0 } },
-        { "only foreign or silent units: one pass, each closed, no io found",
+        { "only foreign or silent units: one pass (a silent unit asked twice), each closed",
             { { 6, 0x046d, 0xc077, identity("MZ-35") }, { 7, 0x1210, 0x0350, std::nullopt } },
-            QStringLiteral("no io found"), 0, { 1, 1 }, { 1, 1 } },
+            QStringLiteral("no io found"), 0, { 1, 2 }, { 1, 1 } },
+        { "a unit whose first answer was lost is asked once more and becomes the link",
+            { { 8, 0x1210, 0x0350, identity("MZ-350"), 1 } }, {}, 8, { 2 }, { 0 } },
+        { "a unit silent twice is let go", { { 9, 0x1210, 0x0350, identity("MZ-350"), 2 } },
+            QStringLiteral("no io found"), 0, { 2 }, { 1 } },
         { "nothing listed", {}, QStringLiteral("no io found"), 0, {}, {} },
     };
     for (const Case &c : cases) {

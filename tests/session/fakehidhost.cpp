@@ -116,7 +116,7 @@ HostBridge::Installer FakeHidHost::installer()
                     // Identify: 254, 250, …
                     if (a.data.size() > 3 && quint8(a.data.at(3)) == 250) {
                         ++m_probes[d.id];
-                        if (d.answer)
+                        if (d.answer && m_probes[d.id] > d.silentProbes)
                             m_pending[d.id].push_back(replyReport(*d.answer));
                     }
                     return HostReply::ok();

@@ -25,6 +25,7 @@ public:
         quint16 vid = 0x1210;
         quint16 pid = 0x0350;
         std::optional<QByteArray> answer; // reply data to Identify; nothing: never answers
+        int silentProbes = 0; // that many Identify probes go unanswered first
     };
 
     host::HostBridge::Installer installer();
