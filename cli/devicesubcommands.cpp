@@ -157,8 +157,9 @@ QCoro::Task<int> runOnDevice(GlobalOptions options, QString name, QStringList ar
     }
     if (name == QLatin1String("save-mode")) {
         const bool saved = co_await service.saveMode(number(args.at(0), 0, 21).value());
-        co_return saved ? kExitOk
-                        : fail(name, messageText(QStringLiteral("msg.writeProfile.fail")));
+        co_return saved
+            ? kExitOk
+            : fail(name, messageText(device::messageKey(device::SessionOutcome::WriteFailed)));
     }
     if (name == QLatin1String("copy-mode")) {
         const auto copied = co_await service.copyMode();
