@@ -1,5 +1,7 @@
 #include "sim/simusbbackend.h"
 
+#include "host/usb/processorids.h"
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -127,10 +129,9 @@ public:
 
     int deviceDescriptor(UsbDeviceDescriptor &descriptor) override
     {
-        descriptor.vendorId
-            = m_updateMode ? SimUsbBackend::kUpdateVendorId : SimUsbBackend::kVendorId;
+        descriptor.vendorId = m_updateMode ? host::kUpdateModeVendorId : host::kProcessorVendorId;
         descriptor.productId
-            = m_updateMode ? SimUsbBackend::kUpdateProductId : SimUsbBackend::kProductId;
+            = m_updateMode ? host::kUpdateModeProductId : host::kProcessorProductId;
         descriptor.numConfigurations = 1;
         return usbcode::kSuccess;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "host/usb/processorids.h"
 #include "host/usb/usbbackend.h"
 #include "sim/simprocessor.h"
 
@@ -18,10 +17,6 @@ namespace sim {
 class SimUsbBackend : public host::UsbBackend
 {
 public:
-    static constexpr quint16 kVendorId = host::kProcessorVendorId;
-    static constexpr quint16 kProductId = host::kProcessorProductId;
-    static constexpr quint16 kUpdateVendorId = host::kUpdateModeVendorId;
-    static constexpr quint16 kUpdateProductId = host::kUpdateModeProductId;
     static constexpr quint16 kPacketSize = 64;
 
     // How a normal-mode reply report travels in its IN packet.

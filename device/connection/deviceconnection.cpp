@@ -8,6 +8,7 @@
 #include "device/protocol/deviceframe.h"
 #include "device/protocol/reportio.h"
 #include "host/hostbridge.h"
+#include "host/usb/processorids.h"
 
 #include <QCoroTimer>
 
@@ -236,7 +237,8 @@ QCoro::Task<Result<void>> DeviceConnection::attemptConnection()
         co_return Result<void>::fail(listing.error());
     for (const Candidate &candidate : listing.value()) {
         const auto *hid = dynamic_cast<const HidDeviceIo *>(candidate.io.get());
-        if (hid && hid->vid() == kUpdateModeVendorId && hid->pid() == kUpdateModeProductId)
+        if (hid && hid->vid() == host::kUpdateModeVendorId
+            && hid->pid() == host::kUpdateModeProductId)
             co_return Result<void>::fail(QStringLiteral("device in firmware update mode"));
     }
     const int passes = type == QLatin1String("net") ? kProbePasses : 1;

@@ -4,7 +4,6 @@
 #include "device/io/applogger.h"
 #include "device/io/deviceio.h"
 #include "device/result.h"
-#include "host/usb/processorids.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -63,8 +62,6 @@ class DeviceConnection : public QObject
 
 public:
     static constexpr int kProbePasses = 10;
-    static constexpr quint16 kUpdateModeVendorId = host::kUpdateModeVendorId;
-    static constexpr quint16 kUpdateModeProductId = host::kUpdateModeProductId;
 
     // logger may be null (it only receives the network transport's "connecting to" line).
     DeviceConnection(host::HostBridge *bridge, RequestEngine *engine, AppLogger *logger = nullptr,

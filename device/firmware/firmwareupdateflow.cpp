@@ -3,6 +3,7 @@
 #include "device/io/hiddeviceio.h"
 #include "device/logging.h"
 #include "host/hostbridge.h"
+#include "host/usb/processorids.h"
 
 #include <QCoroTimer>
 #include <QTimer>
@@ -62,10 +63,10 @@ QCoro::Task<Result<void>> FirmwareUpdateFlow::run(QPointer<FirmwareUpdateFlow> s
     std::shared_ptr<HidDeviceIo> io;
     if (bridge && listing.isOk() && listing.value().is_array()) {
         for (const host::Json &entry : listing.value()) {
-            if (entry.value("pid", 0) == kUpdateProductId
-                && entry.value("vid", 0) == kUpdateVendorId) {
-                io = std::make_shared<HidDeviceIo>(
-                    bridge, entry.value("id", quint64(0)), kUpdateProductId, kUpdateVendorId);
+            if (entry.value("pid", 0) == host::kUpdateModeProductId
+                && entry.value("vid", 0) == host::kUpdateModeVendorId) {
+                io = std::make_shared<HidDeviceIo>(bridge, entry.value("id", quint64(0)),
+                    host::kUpdateModeProductId, host::kUpdateModeVendorId);
                 break;
             }
         }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "device/firmware/firmwareupdater.h"
-#include "host/usb/processorids.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,9 +22,6 @@ class FirmwareUpdateFlow : public QObject
     Q_OBJECT
 
 public:
-    static constexpr quint16 kUpdateVendorId = host::kUpdateModeVendorId;
-    static constexpr quint16 kUpdateProductId = host::kUpdateModeProductId;
-
     using FileReader = std::function<QCoro::Task<Result<QByteArray>>(QString path)>;
 
     FirmwareUpdateFlow(host::HostBridge *bridge, FileReader readFile,
