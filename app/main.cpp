@@ -1,8 +1,8 @@
 #include "app/devicepage.h"
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
-#include "host/hostbridge.h"
-#include "host/hostcommands.h"
+#include "host/bridge/hostbridge.h"
+#include "host/bridge/hostcommands.h"
 #include "sim/withsimulatorbackend.h"
 
 #include <QApplication>

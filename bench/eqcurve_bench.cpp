@@ -1,7 +1,7 @@
 // One complete frame of the EQ curve view: every band and filter response computed for each pixel
 // column, then background, curves, sum, grid and handles painted into an image.
-#include "model/eqband.h"
-#include "ui/eq/eqcurveview.h"
+#include "model/eq/eqband.h"
+#include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqpageservices.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // the time the packets alone must take (packets × latency): 1.0 means the program adds nothing.
 
 #include "device/stack/devicestack.h"
-#include "host/hostbridge.h"
-#include "host/hostcommands.h"
+#include "host/bridge/hostbridge.h"
+#include "host/bridge/hostcommands.h"
 #include "sim/withsimulatorbackend.h"
 
 #include <QCoroTask>

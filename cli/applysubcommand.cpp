@@ -2,7 +2,7 @@
 
 #include "device/session/fieldwrites.h"
 #include "host/jsontext.h"
-#include "model/treejson.h"
+#include "model/params/treejson.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 #include "cli/devicesession.h"
 #include "cli/subcommand.h"
 #include "device/result.h"
-#include "model/parametertree.h"
+#include "model/params/parametertree.h"
 
 #include <QCoroTask>
 

@@ -1,6 +1,6 @@
 #include "cli/bridgeconsole.h"
 
-#include "host/consoleout.h"
+#include "host/bridge/consoleout.h"
 #include "host/jsontext.h"
 
 #include <QCoreApplication>

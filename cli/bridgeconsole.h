@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/hostbridge.h"
+#include "host/bridge/hostbridge.h"
 
 #include <QCoroTask>
 

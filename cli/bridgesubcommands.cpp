@@ -1,6 +1,6 @@
 #include "cli/bridgeconsole.h"
 #include "cli/subcommand.h"
-#include "host/hostcommands.h"
+#include "host/bridge/hostcommands.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 #include "cli/devicelink.h"
 
 #include "cli/errortext.h"
-#include "host/hostcommands.h"
+#include "host/bridge/hostcommands.h"
 #include "sim/modeldefaults.h"
 #include "sim/withsimulatorbackend.h"
 

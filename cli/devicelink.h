@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/subcommand.h"
-#include "host/hostbridge.h"
+#include "host/bridge/hostbridge.h"
 #include "sim/simprocessor.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "cli/subcommand.h"
 #include "device/session/fieldwrites.h"
 #include "host/jsontext.h"
-#include "model/treejson.h"
+#include "model/params/treejson.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 #include "cli/subcommand.h"
 #include "device/session/qtfileaccess.h"
-#include "model/presetfile.h"
-#include "model/treejson.h"
+#include "model/params/treejson.h"
+#include "model/presets/presetfile.h"
 
 #include <filesystem>
 #include <iostream>

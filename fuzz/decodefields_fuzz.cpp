@@ -1,8 +1,8 @@
 // The block codec on arbitrary bytes: the first byte picks a section (blocks 0 … 11), the rest is
 // decoded into a fresh one. Whatever was decoded must encode to a block that decodes and encodes
 // to itself again, so no input leaves a value the codec cannot carry.
-#include "model/blockcodec.h"
-#include "model/parametertree.h"
+#include "model/params/blockcodec.h"
+#include "model/params/parametertree.h"
 
 #include <cstdint>
 #include <cstdlib>

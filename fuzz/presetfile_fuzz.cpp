@@ -1,6 +1,6 @@
 // Preset and speaker preset files from arbitrary bytes: every input must give trees or an error
 // text, within the size limits, without a crash or a leak.
-#include "model/presetfile.h"
+#include "model/presets/presetfile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "sim/modeldefaults.h"
 
-#include "model/blockcodec.h"
-#include "model/parametertree.h"
+#include "model/params/blockcodec.h"
+#include "model/params/parametertree.h"
 
 namespace sim {
 

@@ -7,7 +7,7 @@
 #include "device/logging.h"
 #include "device/protocol/deviceframe.h"
 #include "device/protocol/reportio.h"
-#include "host/hostbridge.h"
+#include "host/bridge/hostbridge.h"
 #include "host/usb/processorids.h"
 
 #include <QCoroTimer>

@@ -2,7 +2,7 @@
 
 #include "device/io/hiddeviceio.h"
 #include "device/logging.h"
-#include "host/hostbridge.h"
+#include "host/bridge/hostbridge.h"
 #include "host/usb/processorids.h"
 
 #include <QCoroTimer>

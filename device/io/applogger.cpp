@@ -1,6 +1,6 @@
 #include "device/io/applogger.h"
 
-#include "host/hostbridge.h"
+#include "host/bridge/hostbridge.h"
 
 #include <QDateTime>
 #include <QTimer>

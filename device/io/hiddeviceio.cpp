@@ -2,7 +2,7 @@
 
 #include "device/io/hostbytes.h"
 #include "device/logging.h"
-#include "host/hostbridge.h"
+#include "host/bridge/hostbridge.h"
 
 namespace device {
 

@@ -2,7 +2,7 @@
 
 #include "device/io/applogger.h"
 #include "device/io/hostbytes.h"
-#include "host/hostbridge.h"
+#include "host/bridge/hostbridge.h"
 
 #ifndef Q_OS_WIN
 #include <cerrno>

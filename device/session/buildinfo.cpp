@@ -1,7 +1,7 @@
 #include "device/session/buildinfo.h"
 
 #include "device/logging.h"
-#include "host/hostbridge.h"
+#include "host/bridge/hostbridge.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/paramfield.h"
+#include "model/params/paramfield.h"
 
 #include <QObject>
 #include <QPointer>

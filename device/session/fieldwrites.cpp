@@ -1,6 +1,6 @@
 #include "device/session/fieldwrites.h"
 
-#include "model/eqtables.h"
+#include "model/eq/eqtables.h"
 
 namespace device::FieldWrites {
 

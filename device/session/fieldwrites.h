@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/engine/fieldwrite.h"
-#include "model/parametertree.h"
+#include "model/params/parametertree.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "device/session/fieldwrites.h"
 #include "device/session/sessionbytes.h"
 #include "device/session/sessiontrees.h"
-#include "model/blockcodec.h"
+#include "model/params/blockcodec.h"
 
 #include <memory>
 #include <unordered_set>

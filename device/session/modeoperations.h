@@ -2,8 +2,8 @@
 
 #include "device/result.h"
 #include "device/session/sessionoutcome.h"
-#include "model/fieldcopy.h"
-#include "model/parametertree.h"
+#include "model/params/fieldcopy.h"
+#include "model/params/parametertree.h"
 
 #include <QCoroTask>
 #include <QObject>

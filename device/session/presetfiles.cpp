@@ -5,7 +5,7 @@
 #include "device/session/modeoperations.h"
 #include "device/session/sessionbytes.h"
 #include "device/session/sessiontrees.h"
-#include "model/fieldcopy.h"
+#include "model/params/fieldcopy.h"
 
 namespace device {
 

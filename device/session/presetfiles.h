@@ -2,9 +2,9 @@
 
 #include "device/result.h"
 #include "device/session/sessionoutcome.h"
-#include "model/blockcodec.h"
-#include "model/paramnode.h"
-#include "model/presetfile.h"
+#include "model/params/blockcodec.h"
+#include "model/params/paramnode.h"
+#include "model/presets/presetfile.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "device/session/qtfileaccess.h"
 
-#include "model/filestore.h"
+#include "model/presets/filestore.h"
 
 namespace device {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/result.h"
-#include "model/blockcodec.h"
+#include "model/params/blockcodec.h"
 #include "model/result.h"
 
 #include <QByteArray>

@@ -2,8 +2,8 @@
 
 #include "device/engine/requestengine.h"
 #include "device/session/fieldwrites.h"
-#include "model/fieldcopy.h"
-#include "model/paramschema.h"
+#include "model/params/fieldcopy.h"
+#include "model/params/paramschema.h"
 
 namespace device {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/parametertree.h"
-#include "model/reverbpresets.h"
+#include "model/params/parametertree.h"
+#include "model/params/reverbpresets.h"
 
 #include <QObject>
 #include <QPointer>

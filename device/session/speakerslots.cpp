@@ -4,8 +4,8 @@
 #include "device/engine/requestengine.h"
 #include "device/session/fieldwrites.h"
 #include "device/session/sessionbytes.h"
-#include "model/blockcodec.h"
-#include "model/parametertree.h"
+#include "model/params/blockcodec.h"
+#include "model/params/parametertree.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/result.h"
-#include "model/paramnode.h"
+#include "model/params/paramnode.h"
 
 #include <QCoroTask>
 #include <QObject>

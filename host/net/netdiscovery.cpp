@@ -1,6 +1,6 @@
 #include "host/net/netdiscovery.h"
 
-#include "host/consoleout.h"
+#include "host/bridge/consoleout.h"
 #include "host/net/udpsocket.h"
 
 #include <QLoggingCategory>

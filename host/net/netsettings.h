@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/consoleout.h"
+#include "host/bridge/consoleout.h"
 #include "host/net/interfaceaddresses.h"
 #include "host/net/ipv4endpoint.h"
 

@@ -1,6 +1,6 @@
 #include "host/net/nettransport.h"
 
-#include "host/consoleout.h"
+#include "host/bridge/consoleout.h"
 #include "host/net/netdiscovery.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/commandtable.h"
+#include "host/bridge/commandtable.h"
 #include "host/net/netsettings.h"
 #include "host/net/udpsocket.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/commandtable.h"
+#include "host/bridge/commandtable.h"
 #include "host/power/powertable.h"
 
 #include <QObject>

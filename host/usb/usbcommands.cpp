@@ -1,6 +1,6 @@
 #include "host/usb/usbcommands.h"
 
-#include "host/consoleout.h"
+#include "host/bridge/consoleout.h"
 #include "host/usb/hiddevicetable.h"
 
 namespace host {

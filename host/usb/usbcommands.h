@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/commandtable.h"
-#include "host/consoleout.h"
+#include "host/bridge/commandtable.h"
+#include "host/bridge/consoleout.h"
 #include "host/usb/usbbackend.h"
 
 #include <memory>

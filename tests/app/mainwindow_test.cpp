@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
-#include "host/hostbridge.h"
-#include "host/hostcommands.h"
+#include "host/bridge/hostbridge.h"
+#include "host/bridge/hostcommands.h"
 
 #include <QPointer>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "cli/applysubcommand.h"
 #include "cli/devicesession.h"
-#include "model/blockcodec.h"
-#include "model/paramfield.h"
+#include "model/params/blockcodec.h"
+#include "model/params/paramfield.h"
 #include "sim/modeldefaults.h"
 
 #include <QTemporaryDir>

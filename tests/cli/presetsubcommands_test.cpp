@@ -1,5 +1,5 @@
 #include "cli/subcommand.h"
-#include "model/presetfile.h"
+#include "model/presets/presetfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "device/protocol/bytecodec.h"
 #include "device/protocol/deviceframe.h"
 #include "device/protocol/reportio.h"
-#include "enginefixture.h"
-#include "scriptedio.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/scriptedio.h"
 
 #include <gtest/gtest.h>
 #include <mutex>

@@ -4,8 +4,8 @@
 #include "device/protocol/bytecodec.h"
 #include "device/protocol/deviceframe.h"
 #include "device/protocol/reportio.h"
-#include "enginefixture.h"
-#include "manualclock.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/manualclock.h"
 
 #include <QSignalSpy>
 #include <QTimer>

@@ -4,8 +4,8 @@
 #include "device/protocol/framereader.h"
 #include "device/protocol/framewriter.h"
 #include "device/protocol/reportio.h"
-#include "fakeprocessor.h"
-#include "scriptedio.h"
+#include "tests/support/fakeprocessor.h"
+#include "tests/support/scriptedio.h"
 
 #include <QCoroTask>
 

@@ -1,8 +1,8 @@
 #include "device/io/applogger.h"
 #include "device/io/hiddeviceio.h"
 #include "device/io/netdeviceio.h"
-#include "fakeprocessor.h"
-#include "host/hostcommands.h"
+#include "host/bridge/hostcommands.h"
+#include "tests/support/fakeprocessor.h"
 
 #include <QCoroTask>
 #include <QRegularExpression>

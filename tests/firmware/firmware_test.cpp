@@ -2,7 +2,7 @@
 #include "device/firmware/firmwareupdateflow.h"
 #include "device/firmware/firmwareupdater.h"
 #include "device/firmware/updatepacket.h"
-#include "host/hostcommands.h"
+#include "host/bridge/hostcommands.h"
 #include "sim/modeldefaults.h"
 #include "sim/simusbbackend.h"
 #include "sim/updatemode.h"

@@ -1,5 +1,5 @@
 #include "cli/bridgeconsole.h"
-#include "host/hostcommands.h"
+#include "host/bridge/hostcommands.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
-#include "host/commandtable.h"
-#include "host/shellcommands.h"
+#include "host/bridge/commandtable.h"
+#include "host/bridge/shellcommands.h"
 
 #include <gtest/gtest.h>
 

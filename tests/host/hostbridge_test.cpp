@@ -1,4 +1,4 @@
-#include "host/hostbridge.h"
+#include "host/bridge/hostbridge.h"
 
 #include <QCoroTask>
 #include <QThread>

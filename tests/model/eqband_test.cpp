@@ -1,5 +1,5 @@
-#include "model/bytebuffer.h"
-#include "model/eqband.h"
+#include "model/eq/eqband.h"
+#include "model/params/bytebuffer.h"
 
 #include <gtest/gtest.h>
 #include <vector>

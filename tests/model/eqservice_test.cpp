@@ -1,5 +1,5 @@
-#include "model/eqformats.h"
-#include "model/eqservice.h"
+#include "model/eq/eqformats.h"
+#include "model/eq/eqservice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "model/eqband.h"
-#include "model/eqtables.h"
+#include "model/eq/eqband.h"
+#include "model/eq/eqtables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "model/blockcodec.h"
-#include "model/edithistory.h"
-#include "model/eqband.h"
-#include "model/panelhistory.h"
-#include "model/paramfield.h"
-#include "model/recorddebounce.h"
+#include "model/eq/eqband.h"
+#include "model/history/edithistory.h"
+#include "model/history/panelhistory.h"
+#include "model/history/recorddebounce.h"
+#include "model/params/blockcodec.h"
+#include "model/params/paramfield.h"
 
 #include <chrono>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "model/blockcodec.h"
-#include "model/fieldcopy.h"
-#include "model/parametertree.h"
-#include "model/reverbpresets.h"
+#include "model/params/blockcodec.h"
+#include "model/params/fieldcopy.h"
+#include "model/params/parametertree.h"
+#include "model/params/reverbpresets.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "model/blockcodec.h"
-#include "model/eqtables.h"
-#include "model/parametertree.h"
+#include "model/eq/eqtables.h"
+#include "model/params/blockcodec.h"
+#include "model/params/parametertree.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,6 +1,6 @@
-#include "model/eqtables.h"
-#include "model/presetfile.h"
-#include "model/treejson.h"
+#include "model/eq/eqtables.h"
+#include "model/params/treejson.h"
+#include "model/presets/presetfile.h"
 
 #include <cstdlib>
 #include <cstring>

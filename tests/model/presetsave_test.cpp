@@ -1,6 +1,6 @@
-#include "model/filestore.h"
-#include "model/presetfile.h"
-#include "model/treejson.h"
+#include "model/params/treejson.h"
+#include "model/presets/filestore.h"
+#include "model/presets/presetfile.h"
 
 #include <csignal>
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "model/blockcodec.h"
-#include "model/treejson.h"
+#include "model/params/blockcodec.h"
+#include "model/params/treejson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

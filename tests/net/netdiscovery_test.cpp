@@ -1,10 +1,10 @@
 // Multicast discovery: address filtering and failures anywhere, the real exchange between
 // network namespaces joined by veth pairs (root only).
-#include "host/commandtable.h"
+#include "host/bridge/commandtable.h"
 #include "host/net/netdiscovery.h"
 #include "host/net/nettransport.h"
-#include "logcapture.h"
-#include "netnamespaces.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/netnamespaces.h"
 
 #include <arpa/inet.h>
 #include <atomic>

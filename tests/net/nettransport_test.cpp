@@ -1,6 +1,6 @@
 // The net_* host commands against a UDP peer on 127.0.0.1.
-#include "host/commandtable.h"
-#include "host/hostcommands.h"
+#include "host/bridge/commandtable.h"
+#include "host/bridge/hostcommands.h"
 #include "host/net/nettransport.h"
 
 #include <QHostAddress>

@@ -3,7 +3,7 @@
 #include "host/power/logindsleepwatcher.h"
 #include "host/power/powerevents.h"
 #include "host/power/powertable.h"
-#include "logcapture.h"
+#include "tests/support/logcapture.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

@@ -1,9 +1,9 @@
 #include "device/connection/deviceconnection.h"
 #include "device/engine/requestengine.h"
 #include "device/io/hiddeviceio.h"
-#include "fakehidhost.h"
-#include "simlink.h"
-#include "tests/net/logcapture.h"
+#include "tests/support/fakehidhost.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/simlink.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "device/session/deviceservice.h"
 #include "device/session/fieldbinding.h"
-#include "simlink.h"
+#include "tests/support/simlink.h"
 
 #include <QSignalSpy>
 

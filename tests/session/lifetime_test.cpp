@@ -8,10 +8,10 @@
 #include "device/io/hiddeviceio.h"
 #include "device/session/deviceservice.h"
 #include "device/stack/devicestack.h"
-#include "fakehidhost.h"
-#include "host/hostcommands.h"
-#include "simlink.h"
+#include "host/bridge/hostcommands.h"
+#include "tests/support/fakehidhost.h"
 #include "tests/support/firmwareimage.h"
+#include "tests/support/simlink.h"
 
 #include <QCoroSignal>
 #include <QSignalSpy>

@@ -2,10 +2,10 @@
 #include "device/connection/deviceconnection.h"
 #include "device/session/deviceservice.h"
 #include "device/session/passwordform.h"
-#include "memoryfileaccess.h"
-#include "model/blockcodec.h"
-#include "model/profilecontainer.h"
-#include "tests/device/enginefixture.h"
+#include "model/params/blockcodec.h"
+#include "model/presets/profilecontainer.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/memoryfileaccess.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
-#include "model/blockcodec.h"
-#include "model/presetfile.h"
-#include "simlink.h"
+#include "model/params/blockcodec.h"
+#include "model/presets/presetfile.h"
+#include "tests/support/simlink.h"
 
 #include <QSignalSpy>
 

@@ -4,10 +4,10 @@
 
 #include "device/session/fieldwrites.h"
 #include "device/stack/devicestack.h"
-#include "model/blockcodec.h"
-#include "model/eqtables.h"
-#include "model/paramschema.h"
-#include "simlink.h"
+#include "model/eq/eqtables.h"
+#include "model/params/blockcodec.h"
+#include "model/params/paramschema.h"
+#include "tests/support/simlink.h"
 
 #include <gtest/gtest.h>
 #include <iostream>

@@ -1,5 +1,5 @@
-#include "host/hostbridge.h"
-#include "host/hostcommands.h"
+#include "host/bridge/hostbridge.h"
+#include "host/bridge/hostcommands.h"
 #include "sim/modeldefaults.h"
 #include "sim/simusbbackend.h"
 

@@ -1,6 +1,6 @@
 // The banded fill must cover exactly the pixels of one aliased fill: no row lost or blended
 // twice where two bands meet, at any pixel ratio.
-#include "ui/eq/bandedfill.h"
+#include "ui/eq/curve/bandedfill.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // EQ bars, their text inputs and the panel, driven by real input on the offscreen platform.
-#include "model/eqband.h"
+#include "model/eq/eqband.h"
+#include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqbar.h"
-#include "ui/eq/eqcurveview.h"
 #include "ui/eq/eqeditinput.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/eq/eqpanel.h"

@@ -1,13 +1,13 @@
 // The pure pieces of the curve view: animation timing, the frame cap, colours, labels, the
 // value <-> pixel rules of dragging and the outlines the painter draws.
 #include "libeq/eqmath.h"
-#include "model/eqband.h"
-#include "model/eqservice.h"
-#include "ui/eq/eqanimation.h"
-#include "ui/eq/eqcurvegeometry.h"
-#include "ui/eq/eqcurvepainter.h"
-#include "ui/eq/eqcurvescene.h"
-#include "ui/eq/eqcurvestyle.h"
+#include "model/eq/eqband.h"
+#include "model/eq/eqservice.h"
+#include "ui/eq/curve/eqanimation.h"
+#include "ui/eq/curve/eqcurvegeometry.h"
+#include "ui/eq/curve/eqcurvepainter.h"
+#include "ui/eq/curve/eqcurvescene.h"
+#include "ui/eq/curve/eqcurvestyle.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

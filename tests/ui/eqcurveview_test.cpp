@@ -1,6 +1,6 @@
 // The curve view driven by real pointer, key and wheel input on the offscreen platform.
-#include "curvefixture.h"
-#include "model/eqservice.h"
+#include "model/eq/eqservice.h"
+#include "tests/support/curvefixture.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // A panel's edit history on the Qt event loop: debounced recording, undo and redo over the
 // panel's write list, and the deferred send.
-#include "model/fieldcopy.h"
-#include "model/parametertree.h"
+#include "model/params/fieldcopy.h"
+#include "model/params/parametertree.h"
 #include "ui/eq/eqhistory.h"
 #include "ui/eq/qtdebouncetimer.h"
 

@@ -1,7 +1,7 @@
 // Pictures of the curve view and the EQ panel, written into the build tree for a look by eye:
 // <build>/tests/ui/pictures/*.png. Each test also checks a few pixels the picture must show.
-#include "curvefixture.h"
-#include "model/eqtables.h"
+#include "model/eq/eqtables.h"
+#include "tests/support/curvefixture.h"
 #include "ui/eq/eqpanel.h"
 
 #include <QDir>

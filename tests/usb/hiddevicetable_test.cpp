@@ -1,7 +1,7 @@
 // Listing: which devices the table opens, in what order, with which configuration, interface
 // and endpoints, and what is done to the devices it leaves alone.
 #include "host/usb/hiddevicetable.h"
-#include "tests/usb/scriptedusbbackend.h"
+#include "tests/support/scriptedusbbackend.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Writing and reading on a listed device: packet cutting and padding, time-outs, partial and
 // interrupted transfers, and the error each transfer result becomes.
 #include "host/usb/hiddevicetable.h"
-#include "tests/usb/scriptedusbbackend.h"
+#include "tests/support/scriptedusbbackend.h"
 
 #include <gtest/gtest.h>
 

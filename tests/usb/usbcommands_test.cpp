@@ -1,7 +1,7 @@
 // The four USB host commands through the bridge: JSON shapes, the "disconnected" event before
 // the reply, hid_close's standard-output line, and argument errors that leave devices alone.
-#include "host/hostcommands.h"
-#include "tests/usb/scriptedusbbackend.h"
+#include "host/bridge/hostcommands.h"
+#include "tests/support/scriptedusbbackend.h"
 
 #include <QCoroTask>
 

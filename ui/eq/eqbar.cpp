@@ -1,7 +1,7 @@
 #include "ui/eq/eqbar.h"
 
-#include "model/eqband.h"
-#include "model/eqservice.h"
+#include "model/eq/eqband.h"
+#include "model/eq/eqservice.h"
 #include "ui/eq/eqeditinput.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/eq/eqtypeicon.h"

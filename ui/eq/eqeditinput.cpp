@@ -1,9 +1,9 @@
 #include "ui/eq/eqeditinput.h"
 
-#include "model/eqband.h"
-#include "model/eqformats.h"
-#include "model/eqservice.h"
-#include "model/eqtables.h"
+#include "model/eq/eqband.h"
+#include "model/eq/eqformats.h"
+#include "model/eq/eqservice.h"
+#include "model/eq/eqtables.h"
 #include "ui/eq/eqedittarget.h"
 
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #include "ui/eq/eqhistory.h"
 
-#include "model/blockcodec.h"
+#include "model/params/blockcodec.h"
 #include "ui/eq/qtdebouncetimer.h"
 
 #include <QDebug>

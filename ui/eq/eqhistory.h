@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/panelhistory.h"
-#include "model/paramfield.h"
+#include "model/history/panelhistory.h"
+#include "model/params/paramfield.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "libeq/eqmath.h"
-#include "model/eqservice.h"
-#include "ui/eq/eqcurveservice.h"
+#include "model/eq/eqservice.h"
+#include "ui/eq/curve/eqcurveservice.h"
 #include "ui/eq/eqlook.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "ui/eq/eqpanel.h"
 
-#include "model/eqband.h"
-#include "model/eqservice.h"
+#include "model/eq/eqband.h"
+#include "model/eq/eqservice.h"
 #include "ui/eq/eqpageservices.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/eqband.h"
+#include "model/eq/eqband.h"
 
 #include <QAbstractButton>
 #include <QColor>

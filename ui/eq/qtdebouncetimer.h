@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/debouncetimer.h"
+#include "model/history/debouncetimer.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #include "ui/panels/channeleqeditor.h"
 
 #include "device/session/deviceservice.h"
-#include "model/paramfield.h"
+#include "model/params/paramfield.h"
 
 #include <QSplitter>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/eq/eqcurveview.h"
+#include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqpanel.h"
 
 #include <QPointer>

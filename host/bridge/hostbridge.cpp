@@ -1,0 +1,101 @@
+#include "host/bridge/hostbridge.h"
+
+#include <QCoroSignal>
+#include <QPointer>
+
+namespace host {
+
+// Lives on the host thread and owns the command table there.
+class HostWorker : public QObject
+{
+public:
+    std::unique_ptr<CommandTable> table;
+};
+
+namespace {
+
+// Carries one reply from the host thread to the awaiting coroutine.
+class PendingReply : public QObject
+{
+    Q_OBJECT
+public:
+    void deliver(const HostReply &reply)
+    {
+        m_reply = reply;
+        m_done = true;
+        Q_EMIT delivered();
+    }
+    bool isDone() const { return m_done; }
+    const HostReply &reply() const { return m_reply; }
+
+Q_SIGNALS:
+    void delivered();
+
+private:
+    HostReply m_reply;
+    bool m_done = false;
+};
+
+} // namespace
+
+HostBridge::HostBridge(Installer installer, QObject *parent)
+    : QObject(parent)
+{
+    m_thread.setObjectName(QStringLiteral("host"));
+    m_worker = new HostWorker;
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+
+    QPointer<HostBridge> self(this);
+    EventSink events = [self](const QString &name) {
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self,
+            [self, name] {
+                if (self)
+                    Q_EMIT self->hostEvent(name);
+            },
+            Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, installer = std::move(installer), events = std::move(events)] {
+            worker->table = std::make_unique<CommandTable>();
+            installer(*worker->table, events);
+        },
+        Qt::QueuedConnection);
+}
+
+HostBridge::~HostBridge()
+{
+    // Transport state is released on the thread that used it.
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->table.reset(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
+}
+
+QCoro::Task<HostReply> HostBridge::call(QString name, Json args)
+{
+    auto pending = std::make_shared<PendingReply>();
+    QPointer<HostBridge> self(this);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, self, pending, name, args] {
+            const HostReply reply = worker->table->dispatch(name, args);
+            if (!self)
+                return;
+            QMetaObject::invokeMethod(
+                self, [pending, reply] { pending->deliver(reply); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    if (!pending->isDone())
+        co_await qCoro(pending.get(), &PendingReply::delivered);
+    co_return pending->reply();
+}
+
+} // namespace host
+
+#include "hostbridge.moc"

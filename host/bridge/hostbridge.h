@@ -1,0 +1,42 @@
+#pragma once
+
+#include "host/bridge/commandtable.h"
+#include "host/bridge/hostreply.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace host {
+
+class HostWorker;
+
+// The UI side of the command bridge. Every call runs on one host thread, one at a time, in
+// arrival order; replies and host events come back to the thread that owns the bridge in the
+// order they were produced, so an event raised just before a reply is seen before it.
+class HostBridge : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Builds the command table on the host thread; the installer registers the commands and
+    // keeps the EventSink for raising host events.
+    using Installer = std::function<void(CommandTable &, const EventSink &)>;
+
+    explicit HostBridge(Installer installer, QObject *parent = nullptr);
+    ~HostBridge() override;
+
+    QCoro::Task<HostReply> call(QString name, Json args = Json::object());
+
+Q_SIGNALS:
+    void hostEvent(const QString &name);
+
+private:
+    QThread m_thread;
+    HostWorker *m_worker = nullptr;
+};
+
+} // namespace host

@@ -1,0 +1,430 @@
+#include "ui/eq/curve/eqcurvepainter.h"
+
+#include "libeq/eqmath.h"
+#include "model/eq/eqservice.h"
+#include "ui/eq/curve/bandedfill.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace ui {
+
+namespace {
+
+// Curves can fall to minus infinity (a closed low-pass); keep their points near the surface so
+// the rasteriser never meets huge coordinates. Painting is clipped to the plot anyway.
+double boundedY(double y, const QRectF &surface)
+{
+    if (std::isnan(y))
+        return surface.bottom();
+    return std::clamp(y, surface.top() - 10.0, surface.bottom() + 10.0);
+}
+
+// Fills the closed outline of a curve: from the 0 dB line at the plot's left edge, through one
+// point per pixel column, back to the 0 dB line at the right edge. A point that lies within a
+// twentieth of a pixel of the straight line between the points kept around it is left out, so
+// the long flat stretches of a band's response cost one segment instead of hundreds; what is
+// drawn does not change. `reciprocals[k]` is 1 / k for every column distance k: a division per
+// column and bound was the larger part of the work.
+template<typename YAt>
+void buildOutline(QPolygonF &outline, std::size_t columns, const QRectF &plot, double zero,
+    const QRectF &surface, const std::vector<double> &reciprocals, YAt yAt)
+{
+    constexpr double kTolerance = 0.05;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    outline.resize(static_cast<qsizetype>(columns + 3));
+    qsizetype n = 0;
+    outline[n++] = QPointF(plot.left(), zero);
+    if (columns > 0) {
+        std::size_t anchorColumn = 0;
+        double anchorY = boundedY(yAt(0), surface);
+        outline[n++] = QPointF(plot.left(), anchorY);
+        double previousY = anchorY;
+        double lo = -kInfinity;
+        double hi = kInfinity;
+        for (std::size_t c = 1; c < columns; ++c) {
+            const double y = boundedY(yAt(c), surface);
+            double perColumn = reciprocals[c - anchorColumn];
+            const double slope = (y - anchorY) * perColumn;
+            if (slope < lo || slope > hi) {
+                // The chord to this point would miss a point left out: keep the one before.
+                anchorColumn = c - 1;
+                anchorY = previousY;
+                outline[n++] = QPointF(plot.left() + static_cast<double>(anchorColumn), anchorY);
+                lo = -kInfinity;
+                hi = kInfinity;
+                perColumn = 1.0;
+            }
+            lo = std::max(lo, (y - kTolerance - anchorY) * perColumn);
+            hi = std::min(hi, (y + kTolerance - anchorY) * perColumn);
+            previousY = y;
+        }
+        if (columns > 1)
+            outline[n++] = QPointF(plot.left() + static_cast<double>(columns - 1), previousY);
+    }
+    outline[n++] = QPointF(plot.right(), zero);
+    outline.resize(n);
+}
+
+} // namespace
+
+EqCurvePainter::EqCurvePainter(
+    const EqCurveGeometry &geometry, const EqCurveStyle &style, const model::EqService &eqService)
+    : m_geometry(geometry)
+    , m_style(style)
+    , m_eqService(eqService)
+{ }
+
+void EqCurvePainter::prepareTexts() const
+{
+    const std::array<const QFont *, 4> fonts
+        = { &m_style.gridFont, &m_style.labelFont, &m_style.hintFont, &m_style.bypassFont };
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        if (!m_textsReady || m_textFonts[i] != *fonts[i]) {
+            m_textFonts[i] = *fonts[i];
+            m_texts.setFont(static_cast<int>(i), *fonts[i]);
+        }
+    }
+    m_textsReady = true;
+}
+
+void EqCurvePainter::updateCurves(EqCurveScene &scene) const
+{
+    // Qt's drawing may have left AVX state behind; see EqMath::clearUpperVectorState().
+    eq::EqMath::clearUpperVectorState();
+    for (EqCurveScene::Curve &curve : scene.curves) {
+        if (curve.state->isFilter())
+            updateFilterCurve(curve);
+        else
+            updateBandCurve(curve);
+    }
+    updateSumCurve(scene);
+}
+
+void EqCurvePainter::updateBandCurve(EqCurveScene::Curve &curve) const
+{
+    const auto &state = static_cast<const BandHandleState &>(*curve.state);
+    const model::EqBand &band = *state.info;
+    const std::vector<double> &phis = m_geometry.columnPhis();
+    const EqCurveScene::CurveInputs inputs { band.type, band.frequency, band.gain,
+        m_eqService.getQValue(band), 0, false, m_geometry.plot() };
+    if (curve.computedFrom == inputs && curve.state->gainList.size() == phis.size())
+        return;
+    curve.computedFrom = inputs;
+    curve.state->gainList.resize(phis.size());
+    eq::EqMath::gainValues(phis, band.frequency / 10.0, band.gain / 10.0,
+        m_eqService.getQValue(band) / 100.0, band.type, curve.state->gainList);
+    fillOutline(curve.outline, curve.state->gainList);
+}
+
+void EqCurvePainter::updateFilterCurve(EqCurveScene::Curve &curve) const
+{
+    const auto &state = static_cast<const FilterHandleState &>(*curve.state);
+    const std::vector<double> &phis = m_geometry.columnPhis();
+    const EqCurveScene::CurveInputs inputs { static_cast<int>(state.type), state.frequency, 0, 0,
+        state.slope, state.isSub, m_geometry.plot() };
+    if (curve.computedFrom == inputs && curve.state->gainList.size() == phis.size())
+        return;
+    curve.computedFrom = inputs;
+    std::vector<std::int32_t> &gains = curve.state->gainList;
+    gains.assign(phis.size(), 0);
+    const double hertz = state.frequency / 10.0 <= 10.0 ? 0.0 : state.frequency / 10.0;
+    if (state.type == FilterKind::High) {
+        eq::EqMath::highGainValues(phis, hertz, state.isSub, state.slope, gains);
+    } else if (state.frequency < 202000) {
+        // An open low-pass (20.2 kHz and above) is drawn flat.
+        eq::EqMath::lowGainValues(phis, hertz, state.isSub, state.slope, gains);
+    }
+    fillOutline(curve.outline, gains);
+}
+
+void EqCurvePainter::updateSumCurve(EqCurveScene &scene) const
+{
+    const std::size_t columns = m_geometry.columnPhis().size();
+    scene.sumColumns.assign(columns, 0);
+    for (const HandleState *state : scene.states) {
+        if (state->isDisabled() || state->gainList.size() != columns)
+            continue;
+        for (std::size_t c = 0; c < columns; ++c)
+            scene.sumColumns[c] += state->gainList[c];
+    }
+    const double y0 = m_geometry.yOfGain(0.0);
+    const double yPerHundredth = (m_geometry.yOfGain(1.0) - y0) / 10.0;
+    const std::vector<std::int64_t> &sums = scene.sumColumns;
+    QPolygonF &outline = scene.sumOutline;
+    buildOutline(outline, columns, m_geometry.plot(), m_geometry.zeroGainY(), m_geometry.surface(),
+        columnReciprocals(columns),
+        [&](std::size_t c) { return y0 + yPerHundredth * static_cast<double>(sums[c]); });
+    fillRibbon(scene.sumRibbon, outline, m_style.sumLineWidth);
+}
+
+void EqCurvePainter::fillRibbon(QPolygonF &ribbon, const QPolygonF &outline, double width)
+{
+    // A wide stroke through Qt's stroker costs more than all the thin curves together; the same
+    // line as a polygon offset half the width each side along the normal fills in a fraction of
+    // that. Only the curve itself (not the closing points on the 0 dB line) is stroked.
+    const qsizetype n = outline.size() - 2;
+    ribbon.resize(n > 1 ? 2 * n : 0);
+    if (n <= 1)
+        return;
+    const double half = width / 2.0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF &before = outline[1 + std::max<qsizetype>(0, i - 1)];
+        const QPointF &after = outline[1 + std::min<qsizetype>(n - 1, i + 1)];
+        const QPointF t = after - before;
+        const double length = std::hypot(t.x(), t.y());
+        const QPointF normal
+            = length > 0 ? QPointF(-t.y() / length, t.x() / length) : QPointF(0, 1);
+        const QPointF &p = outline[1 + i];
+        ribbon[i] = p + normal * half;
+        ribbon[2 * n - 1 - i] = p - normal * half;
+    }
+}
+
+void EqCurvePainter::fillOutline(QPolygonF &outline, const std::vector<std::int32_t> &gains) const
+{
+    // The gain axis is linear: two library calls give the whole mapping for every column.
+    const double y0 = m_geometry.yOfGain(0.0);
+    const double yPerHundredth = (m_geometry.yOfGain(1.0) - y0) / 10.0;
+    buildOutline(outline, gains.size(), m_geometry.plot(), m_geometry.zeroGainY(),
+        m_geometry.surface(), columnReciprocals(gains.size()),
+        [&](std::size_t c) { return y0 + yPerHundredth * gains[c]; });
+}
+
+const std::vector<double> &EqCurvePainter::columnReciprocals(std::size_t columns) const
+{
+    if (m_reciprocals.size() < columns) {
+        m_reciprocals.resize(columns);
+        m_reciprocals[0] = 0;
+        for (std::size_t k = 1; k < columns; ++k)
+            m_reciprocals[k] = 1.0 / static_cast<double>(k);
+    }
+    return m_reciprocals;
+}
+
+void EqCurvePainter::paintBackground(QPainter &painter, const QRectF &area) const
+{
+    const QRectF surface = m_geometry.surface();
+    const double w = surface.width();
+    const QPaintDevice *device = painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    // Stripe edges on whole device pixels: plain memory fills, no antialiased seams.
+    auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
+    const double stops[] = { 0.0, 0.3, 0.6, 0.9, 1.0 };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < 4; ++i) {
+        const double left = snap(surface.left() + w * stops[i]);
+        const double right = snap(surface.left() + w * stops[i + 1]);
+        const QRectF stripe(left, surface.top(), right - left, surface.height());
+        const QRectF part = stripe.intersected(area);
+        if (!part.isEmpty())
+            painter.fillRect(part, i % 2 == 0 ? m_style.stripeA : m_style.stripeB);
+    }
+    painter.restore();
+}
+
+void EqCurvePainter::paintCurve(QPainter &painter, const QPolygonF &outline, const QColor &stroke,
+    double width, const QColor &fill) const
+{
+    if (outline.size() < 3)
+        return;
+    // A fill's edge lies under its stroke, so it needs no antialiasing of its own; and a
+    // cosmetic pen of the same device width takes the rasteriser's fast path instead of
+    // stroking a 1600-point outline into a path. Together they more than halve a frame.
+    if (fill.alpha() > 0)
+        fillInBands(painter, outline, fill, m_geometry.plot());
+    painter.setBrush(Qt::NoBrush);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QPen pen(stroke, width * ratio);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.drawPolyline(outline.constData() + 1, static_cast<int>(outline.size() - 2));
+}
+
+void EqCurvePainter::paintFrame(
+    QPainter &painter, EqCurveScene &scene, double now, bool bypassed) const
+{
+    const QRectF surface = m_geometry.surface();
+    const QRectF plot = m_geometry.plot();
+    prepareTexts();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    paintBackground(painter, surface);
+
+    updateCurves(scene);
+    painter.save();
+    painter.setClipRect(plot);
+    for (const EqCurveScene::Curve &curve : scene.curves) {
+        const QColor color = EqCurveStyle::handleColor(curve.state->id);
+        paintCurve(painter, curve.outline, color, m_style.curveLineWidth,
+            EqCurveStyle::withOpacity(color, curve.fade.opacity(now)));
+    }
+    const QColor sumFill = EqCurveStyle::withOpacity(m_style.sumFill, scene.sumFade.opacity(now));
+    if (sumFill.alpha() > 0 && scene.sumOutline.size() > 2)
+        fillInBands(painter, scene.sumOutline, sumFill, plot);
+    paintSumStroke(painter, scene);
+    painter.restore();
+
+    // The thick sum stroke ends at the plot's right edge; show the background there again.
+    paintBackground(painter, QRectF(plot.right() - 2, surface.top(), 3, surface.height()));
+    paintGrid(painter);
+    for (EqCurveScene::Handle &handle : scene.handles)
+        paintHandle(painter, handle, now);
+
+    if (bypassed) {
+        painter.setPen(m_style.text);
+        m_texts.draw(painter, BannerText, QStringLiteral("EQ BYPASS"),
+            QPointF(surface.center().x(), surface.height() / 2.0), EqTextCache::Align::Centre);
+    }
+}
+
+void EqCurvePainter::paintSumStroke(QPainter &painter, const EqCurveScene &scene) const
+{
+    const QPolygonF &outline = scene.sumOutline;
+    if (outline.size() < 4)
+        return;
+    const QPaintDevice *device = painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    if (m_style.sumLineWidth == 2.0 && ratio == 1.0) {
+        // At one device pixel per pixel, four one-pixel lines half a pixel apart draw the same
+        // 2 px square-nibbed line through the rasteriser's fast thin-line path, in a quarter of
+        // the time of the ribbon.
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(m_style.sumStroke, 1.0));
+        const QPointF *points = outline.constData() + 1;
+        const int count = static_cast<int>(outline.size() - 2);
+        for (const QPointF offset :
+            { QPointF(-0.5, -0.5), QPointF(0.5, -0.5), QPointF(-0.5, 0.5), QPointF(0.5, 0.5) }) {
+            painter.translate(offset);
+            painter.drawPolyline(points, count);
+            painter.translate(-offset);
+        }
+        return;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_style.sumStroke);
+    painter.drawPolygon(scene.sumRibbon, Qt::WindingFill);
+}
+
+void EqCurvePainter::paintGrid(QPainter &painter) const
+{
+    const QRectF surface = m_geometry.surface();
+    const QRectF plot = m_geometry.plot();
+
+    // Grid lines cover whole device pixels, without antialiasing: crisp at any pixel ratio. A
+    // line thinner than one device pixel keeps its weight through its alpha.
+    const QPaintDevice *device = painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    const double deviceWidth = m_style.gridLineWidth * ratio;
+    QColor lineColor = m_style.gridLine;
+    if (deviceWidth < 1.0)
+        lineColor.setAlphaF(static_cast<float>(lineColor.alphaF() * deviceWidth));
+    const double devicePixels = std::max(1.0, std::round(deviceWidth));
+    const double thickness = devicePixels / ratio;
+    // The first device pixel of a line centred on `v`.
+    auto lineStart = [ratio, devicePixels](double v) {
+        return (std::floor(v * ratio) - std::floor((devicePixels - 1.0) / 2.0)) / ratio;
+    };
+
+    // Qt blends a long list of short spans (a pen draws one per pixel) on a worker thread while
+    // the painting thread waits, which made the grid cost more than the rest of the frame. So a
+    // horizontal line is filled as a rectangle, one span per device row, and a vertical line is
+    // blended as a one-pixel-wide image: a plain loop down the column.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int k = 0; k <= 6; ++k) {
+        const double top = lineStart(plot.top() + k * plot.height() / 6.0);
+        painter.fillRect(
+            QRectF(plot.left(), top, surface.right() - plot.left(), thickness), lineColor);
+    }
+    const auto &frequencies = EqCurveGeometry::kGridFrequencies;
+    std::array<double, EqCurveGeometry::kGridFrequencies.size()> xs {};
+    const QImage &strip = verticalGridStrip(lineColor, devicePixels, surface.height(), ratio);
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        xs[i] = m_geometry.xOfFrequency(frequencies[i]);
+        painter.drawImage(QPointF(lineStart(xs[i]), surface.top()), strip);
+    }
+    painter.restore();
+
+    painter.setPen(m_style.text);
+    for (int k = 0; k <= 6; ++k) {
+        const double y = plot.top() + k * plot.height() / 6.0;
+        m_texts.draw(painter, GridText, m_geometry.gainLabel(k), QPointF(plot.left() - 10, y + 5),
+            EqTextCache::Align::Right);
+    }
+    for (int i : EqCurveGeometry::kLabelledGridLines) {
+        const auto at = static_cast<std::size_t>(i);
+        m_texts.draw(painter, GridText, EqCurveGeometry::frequencyLabel(frequencies[at]),
+            QPointF(xs[at] - 5, surface.bottom() - 5), EqTextCache::Align::Centre);
+    }
+}
+
+const QImage &EqCurvePainter::verticalGridStrip(
+    const QColor &color, double deviceWidth, double height, double ratio) const
+{
+    const QSize size(static_cast<int>(deviceWidth), static_cast<int>(std::ceil(height * ratio)));
+    if (m_gridStrip.size() != size || m_gridStripColor != color
+        || m_gridStrip.devicePixelRatio() != ratio) {
+        m_gridStrip = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_gridStrip.fill(color);
+        m_gridStrip.setDevicePixelRatio(ratio);
+        m_gridStripColor = color;
+    }
+    return m_gridStrip;
+}
+
+void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle, double now) const
+{
+    const HandleState &state = *handle.state;
+    QPointF center;
+    if (state.isFilter()) {
+        center = m_geometry.filterCenter(static_cast<const FilterHandleState &>(state).frequency);
+    } else {
+        center = m_geometry.bandCenter(*static_cast<const BandHandleState &>(state).info);
+    }
+    painter.setPen(Qt::NoPen);
+    if (state.isDisabled() || state.isAutoEq) {
+        handle.drawnCenter = center;
+        handle.drawnRadius = m_style.disabledRadius;
+        painter.setBrush(m_style.disabledHandle);
+        painter.drawEllipse(center, m_style.disabledRadius, m_style.disabledRadius);
+        return;
+    }
+    const double radius
+        = handle.active ? activeHandleRadius(now - handle.activeSince) : m_style.inactiveRadius;
+    handle.drawnCenter = center;
+    handle.drawnRadius = radius;
+    painter.setBrush(EqCurveStyle::handleColor(state.id));
+    painter.drawEllipse(center, radius, radius);
+    painter.setPen(m_style.text);
+    m_texts.draw(painter, LabelText, state.text, QPointF(center.x(), center.y() + 5),
+        EqTextCache::Align::Centre);
+    if (handle.active && !state.isFilter())
+        paintHints(painter, *static_cast<const BandHandleState &>(state).info, center);
+}
+
+void EqCurvePainter::paintHints(
+    QPainter &painter, const model::EqBand &band, const QPointF &center) const
+{
+    const QRectF plot = m_geometry.plot();
+    const double x = plot.right() - center.x() < 80 ? center.x() - 80 : center.x() + 10;
+    painter.setPen(m_style.text);
+    const auto left = EqTextCache::Align::Left;
+    m_texts.draw(painter, HintText,
+        QString::number(band.frequency / 10.0, 'f', 1) + QStringLiteral(" Hz"),
+        QPointF(x, center.y() + 15), left);
+    m_texts.draw(painter, HintText,
+        QString::number(band.gain / 10.0, 'f', 1) + QStringLiteral(" dB"),
+        QPointF(x, center.y() + 30), left);
+    m_texts.draw(painter, HintText,
+        QString::fromStdString(m_eqService.formatQ(m_eqService.getQValue(band)))
+            + QStringLiteral(" Q"),
+        QPointF(x, center.y() + 45), left);
+}
+
+} // namespace ui
