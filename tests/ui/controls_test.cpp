@@ -462,6 +462,12 @@ TEST(ValueBox, ReadOnlyOutsideAnEditAndNeverInTheTabOrder)
     QTest::keyClick(first, Qt::Key_Right);
     EXPECT_EQ(values(spy), (std::vector<int> { 12, 20, 21 }));
 
+    // An arrow on the box at rest steps once and brings the focus back to the control.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_EQ(values(spy), (std::vector<int> { 12, 20, 21, 22 }));
+
     // The volume's box only shows its number.
     QTest::mouseDClick(second->valueBox(), Qt::LeftButton);
     EXPECT_FALSE(second->valueBox()->isEditing());
@@ -632,4 +638,60 @@ TEST(ControlAccessibility, ButtonsAndTogglesArePressable)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !checked.isEmpty(); }));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&toggle)->text(QAccessible::Name),
         QStringLiteral("sub.lr"));
+}
+
+TEST(ControlTexts, LanguageChangeReadsTheKeysAgain)
+{
+    // The lookup answers the same text here, so a stale text planted in each widget shows
+    // whether the key is read again when the language changes.
+    NamedSlider slider(QStringLiteral("lr.lchDelay"));
+    ToggleItem toggle(QStringLiteral("sub.msc"));
+    slider.label()->setText(QStringLiteral("stale"));
+    slider.setAccessibleName(QStringLiteral("stale"));
+    toggle.setText(QStringLiteral("stale"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&slider, &change);
+    QApplication::sendEvent(&toggle, &change);
+    EXPECT_EQ(slider.label()->text(), QStringLiteral("lr.lchDelay"));
+    EXPECT_EQ(slider.accessibleName(), QStringLiteral("lr.lchDelay"));
+    EXPECT_EQ(toggle.text(), QStringLiteral("sub.msc"));
+
+    slider.setLabelKey(QString()); // the HPF slider of the output panels has no label
+    EXPECT_TRUE(slider.label()->isHidden());
+    EXPECT_TRUE(slider.accessibleName().isEmpty());
+}
+
+TEST(NamedSlider, LinearDisplaysOfThePanels)
+{
+    struct Case
+    {
+        const char *name;
+        double scale, offset;
+        int decimals;
+        int min, max, value;
+        QString shown;
+        const char *typed;
+        std::vector<int> emitted;
+    };
+    const Case cases[] = {
+        { "microphone threshold", 0.1, 0, 1, -400, 0, -100, QStringLiteral("-10.0"), "-20",
+            { -200 } },
+        { "output threshold", 0.1, 14, 1, -400, 0, -140, QStringLiteral("0.0"), "-20", { -340 } },
+        { "delay", 0.1, 0, 1, 0, 1200, 123, QStringLiteral("12.3"), "50", { 500 } },
+        { "right channel delay", 1, -50, 0, 0, 100, 50, QStringLiteral("0"), "-10", { 40 } },
+        { "release", 10, 0, 0, 1, 200, 20, QStringLiteral("200"), "300", { 30 } },
+        { "attack", 0.5, 0, 1, 1, 200, 10, QStringLiteral("5.0"), "2.5", { 5 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NamedSlider slider(QStringLiteral("comp.thrsh"));
+        slider.setRange(c.min, c.max);
+        slider.setLinearDisplay(c.scale, c.offset, c.decimals);
+        QSignalSpy spy(&slider, &SliderControl::valueChange);
+        slider.setValue(c.value);
+        slider.show();
+        EXPECT_EQ(slider.valueBox()->text(), c.shown);
+        type(slider, QString::fromUtf8(c.typed));
+        EXPECT_EQ(values(spy), c.emitted);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -89,4 +90,16 @@ TEST(Selector, ItemsArePressableThroughAccessibility)
     actions->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !row.spy.isEmpty(); }));
     EXPECT_EQ(row.emitted(), (std::vector<int> { 1 }));
+}
+
+TEST(Selector, LanguageChangeReadsItemKeysButNotFixedCaptions)
+{
+    TabRow row;
+    row.music->setText(QStringLiteral("stale"));
+    row.mic->setText(QStringLiteral("stale"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(row.music, &change);
+    QApplication::sendEvent(row.mic, &change);
+    EXPECT_EQ(row.music->text(), QStringLiteral("tab.music"));
+    EXPECT_EQ(row.mic->text(), QStringLiteral("Mic 1.2"));
 }

@@ -64,6 +64,23 @@ void NamedSlider::setConvertBack(ConvertBack convertBack)
     m_convertBack = std::move(convertBack);
 }
 
+void NamedSlider::setLinearDisplay(double scale, double offset, int decimals)
+{
+    m_convertBack = [scale, offset](const QString &text) -> std::optional<double> {
+        bool ok = false;
+        const double number = text.trimmed().toDouble(&ok);
+        if (!ok || scale == 0)
+            return std::nullopt;
+        return (number - offset) / scale;
+    };
+    setConvert([scale, offset, decimals](int value) {
+        double shown = value * scale + offset;
+        if (std::abs(shown) < 1e-9)
+            shown = 0; // no "-0.0"
+        return QString::number(shown, 'f', decimals);
+    });
+}
+
 void NamedSlider::setValue(int value)
 {
     m_value = value;

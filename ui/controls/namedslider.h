@@ -28,6 +28,9 @@ public:
     [[nodiscard]] QString unit() const;
     void setConvert(Convert convert);
     void setConvertBack(ConvertBack convertBack);
+    // The common case of both: shown = value × scale + offset with `decimals` decimals, and a
+    // typed number n becomes (n − offset) ÷ scale.
+    void setLinearDisplay(double scale, double offset, int decimals);
 
     void setValue(int value) override;
     [[nodiscard]] int value() const override { return m_value; }
