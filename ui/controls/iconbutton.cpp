@@ -1,0 +1,111 @@
+#include "ui/controls/iconbutton.h"
+
+#include "ui/controls/clickonly.h"
+#include "ui/controls/controlstyle.h"
+#include "ui/controls/inputdisabler.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ui {
+
+namespace {
+
+constexpr int kSide = 22;
+
+QIcon resourceIcon(const QString &path)
+{
+    // A missing picture (or no SVG support) leaves the glyph to be drawn instead.
+    if (!QFile::exists(path))
+        return {};
+    QIcon icon(path);
+    return icon.availableSizes().isEmpty() && icon.pixmap(kSide, kSide).isNull() ? QIcon() : icon;
+}
+
+} // namespace
+
+IconButton::IconButton(Kind kind, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_kind(kind)
+{
+    if (kind == Kind::Mute) {
+        m_offIcon = resourceIcon(QStringLiteral(":/icons/speaker.svg"));
+        m_onIcon = resourceIcon(QStringLiteral(":/icons/speaker-muted.svg"));
+        setText(QStringLiteral("Mute"));
+    } else {
+        m_offIcon = resourceIcon(QStringLiteral(":/icons/plus.svg"));
+        m_onIcon = resourceIcon(QStringLiteral(":/icons/minus.svg"));
+        setText(QStringLiteral("Polarity"));
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ClickOnly::apply(this);
+}
+
+void IconButton::setOn(bool on)
+{
+    if (on == m_on)
+        return;
+    m_on = on;
+    update();
+}
+
+QSize IconButton::sizeHint() const
+{
+    return { kSide, kSide };
+}
+
+void IconButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const QIcon &icon = m_on ? m_onIcon : m_offIcon;
+    if (!icon.isNull() && !InputDisabler::covers(this)) {
+        icon.paint(&painter, box.toRect());
+        return;
+    }
+    paintGlyph(painter, box);
+}
+
+void IconButton::paintGlyph(QPainter &painter, const QRectF &box) const
+{
+    const bool grey = InputDisabler::covers(this);
+    const QColor ink = grey ? ControlStyle::kDisabledGrey : ControlStyle::kHandle;
+    const double w = box.width();
+    const double h = box.height();
+    painter.setPen(Qt::NoPen);
+    if (m_kind == Kind::Polarity) {
+        const double bar = std::max(2.0, w / 7);
+        painter.setBrush(ink);
+        painter.drawRect(QRectF(box.left() + w * 0.2, box.center().y() - bar / 2, w * 0.6, bar));
+        if (!m_on)
+            painter.drawRect(QRectF(box.center().x() - bar / 2, box.top() + h * 0.2, bar, h * 0.6));
+        return;
+    }
+    const QColor speaker = m_on && !grey ? QColor(0xe0, 0x30, 0x30) : ink;
+    QPainterPath path;
+    path.moveTo(box.left() + w * 0.1, box.top() + h * 0.35);
+    path.lineTo(box.left() + w * 0.3, box.top() + h * 0.35);
+    path.lineTo(box.left() + w * 0.55, box.top() + h * 0.12);
+    path.lineTo(box.left() + w * 0.55, box.top() + h * 0.88);
+    path.lineTo(box.left() + w * 0.3, box.top() + h * 0.65);
+    path.lineTo(box.left() + w * 0.1, box.top() + h * 0.65);
+    path.closeSubpath();
+    painter.setBrush(speaker);
+    painter.drawPath(path);
+    QPen pen(speaker, std::max(1.5, w / 12));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    if (m_on) {
+        painter.drawLine(QPointF(box.left() + w * 0.66, box.top() + h * 0.35),
+            QPointF(box.left() + w * 0.92, box.top() + h * 0.65));
+        painter.drawLine(QPointF(box.left() + w * 0.92, box.top() + h * 0.35),
+            QPointF(box.left() + w * 0.66, box.top() + h * 0.65));
+    } else {
+        painter.drawArc(QRectF(box.left() + w * 0.4, box.top() + h * 0.3, w * 0.35, h * 0.4),
+            -60 * 16, 120 * 16);
+    }
+}
+
+} // namespace ui

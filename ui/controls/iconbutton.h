@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QIcon>
+
+namespace ui {
+
+// The small two-state picture button of the volume controls: the mute button (speaker, crossed
+// red speaker) and the polarity button (plus, minus). Draws the icon from the resources when it
+// is there and a plain glyph otherwise; its text is never drawn and only names it for
+// accessibility. Mouse only (clickOnly). Child of its control; UI thread.
+class IconButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Mute, Polarity };
+
+    IconButton(Kind kind, QWidget *parent = nullptr);
+
+    // Muted, or negative polarity.
+    void setOn(bool on);
+    [[nodiscard]] bool isOn() const { return m_on; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void paintGlyph(class QPainter &painter, const QRectF &box) const;
+
+    Kind m_kind;
+    QIcon m_offIcon;
+    QIcon m_onIcon;
+    bool m_on = false;
+};
+
+} // namespace ui

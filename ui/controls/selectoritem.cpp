@@ -1,0 +1,138 @@
+#include "ui/controls/selectoritem.h"
+
+#include "ui/controls/controlstyle.h"
+#include "ui/controls/inputdisabler.h"
+#include "ui/controls/selector.h"
+#include "ui/text/text.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace ui {
+
+namespace {
+
+constexpr int kRadio = 12;
+constexpr int kGap = 6;
+constexpr int kPadding = 10;
+constexpr int kTabBar = 3;
+
+Selector::Look lookOf(const QWidget *item)
+{
+    const auto *selector = qobject_cast<const Selector *>(item->parentWidget());
+    return selector ? selector->look() : Selector::Look::Plain;
+}
+
+} // namespace
+
+SelectorItem::SelectorItem(const QString &caption, Caption kind, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_caption(caption)
+    , m_kind(kind)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (auto *selector = qobject_cast<Selector *>(parentWidget()))
+            selector->itemClicked(this);
+    });
+    retranslate();
+}
+
+void SelectorItem::setSelectEnabled(bool enabled)
+{
+    m_selectEnabled = enabled;
+    update();
+}
+
+void SelectorItem::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void SelectorItem::retranslate()
+{
+    setText(m_kind == Caption::Key ? text::text(m_caption) : m_caption);
+    updateGeometry();
+}
+
+void SelectorItem::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QAbstractButton::changeEvent(event);
+}
+
+QSize SelectorItem::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    int width = metrics.horizontalAdvance(text()) + 2 * kPadding;
+    int height = metrics.height() + 8;
+    const Selector::Look look = lookOf(this);
+    if (look == Selector::Look::Radio)
+        width += kRadio + kGap - kPadding;
+    if (look == Selector::Look::Tab)
+        height += kTabBar + 4;
+    return { width, height };
+}
+
+void SelectorItem::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto *selector = qobject_cast<const Selector *>(parentWidget());
+    const Selector::Look look = lookOf(this);
+    const bool grey = InputDisabler::covers(this);
+    const QColor accent = grey ? ControlStyle::kDisabledGrey
+        : selector             ? selector->accentColor()
+                               : ControlStyle::kAccent;
+    QColor ink = palette().color(QPalette::WindowText);
+    if (!m_selectEnabled)
+        ink = ControlStyle::kUnavailableText;
+    QRectF box = rect();
+
+    switch (look) {
+    case Selector::Look::Plain:
+        if (m_selected)
+            ink = accent;
+        break;
+    case Selector::Look::Radio: {
+        const QRectF mark(1, (height() - kRadio) / 2.0, kRadio, kRadio);
+        painter.setPen(QPen(m_selected ? accent : ink, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(mark);
+        if (m_selected) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(accent);
+            painter.drawEllipse(mark.adjusted(3, 3, -3, -3));
+        }
+        box.setLeft(kRadio + kGap);
+        break;
+    }
+    case Selector::Look::Bold:
+        if (m_selected) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(accent);
+            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 3, 3);
+            ink = Qt::white;
+        }
+        break;
+    case Selector::Look::Tab:
+        if (m_selected) {
+            painter.fillRect(box, QColor(0xff, 0xff, 0xff, 0x18));
+            painter.fillRect(QRectF(0, height() - kTabBar, width(), kTabBar), accent);
+            ink = accent;
+        }
+        box.setBottom(height() - kTabBar);
+        break;
+    }
+    painter.setPen(ink);
+    const Qt::Alignment align
+        = look == Selector::Look::Radio ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
+    painter.drawText(box, align, text());
+}
+
+} // namespace ui

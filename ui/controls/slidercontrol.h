@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/controls/steppablecontrol.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace ui {
+
+class SliderTrack;
+class ValueBox;
+
+// Common ground of the slider controls: the label (held as a text key and read again on a
+// language change, also as the accessible name), the track, the value box, the accent colour,
+// the wheel and arrow-key stepping and the accessibility value. Values that go in and out are
+// integers in the bound parameter's own device units. Subclasses lay the parts out. UI thread.
+//
+// Accent: orange by default; the shell's mode colouring calls
+// setAccentColor(ControlStyle::kDanceAccent) while the dance mode is active, and
+// setAccentColor(ControlStyle::kAccent) to return.
+class SliderControl : public QWidget, public SteppableControl
+{
+    Q_OBJECT
+
+public:
+    [[nodiscard]] QString labelKey() const { return m_labelKey; }
+    // An empty key shows no label.
+    void setLabelKey(const QString &key);
+    void setAccentColor(const QColor &color);
+    [[nodiscard]] QColor accentColor() const { return m_accent; }
+
+    // A new value from the owner; shown, not announced.
+    virtual void setValue(int value) = 0;
+    [[nodiscard]] virtual int value() const = 0;
+
+    // The value as the accessibility value interface shows it (device units), and a value set
+    // through it, which travels like a typed edit: clamped, and announced unless unchanged.
+    [[nodiscard]] virtual double deviceMinimum() const { return minimum(); }
+    [[nodiscard]] virtual double deviceMaximum() const { return maximum(); }
+    [[nodiscard]] virtual double deviceStep() const { return step(); }
+    void setValueAsEdit(double deviceValue);
+    // The text the value box shows for the current value.
+    [[nodiscard]] virtual QString displayText() const = 0;
+
+    [[nodiscard]] SliderTrack *track() const { return m_track; }
+    [[nodiscard]] ValueBox *valueBox() const { return m_valueBox; }
+    [[nodiscard]] QLabel *label() const { return m_label; }
+
+Q_SIGNALS:
+    // A user change (drag, wheel, key, typed value, accessibility), in device units.
+    void valueChange(int value);
+
+protected:
+    SliderControl(const QString &labelKey, Qt::Orientation orientation, QWidget *parent);
+
+    // Stepping-unit value for a device value set from outside (identity by default).
+    [[nodiscard]] virtual double fromDeviceValue(double value) const { return value; }
+    // Shows the current value on the track and in the value box.
+    void refresh();
+    // Track position of the current value.
+    [[nodiscard]] virtual int trackPosition() const = 0;
+    // The track moved to a position by the user.
+    virtual void trackMoved(int position) = 0;
+    virtual void retranslate();
+    void changeEvent(QEvent *event) override;
+
+private:
+    QString m_labelKey;
+    QColor m_accent;
+    QLabel *m_label;
+    SliderTrack *m_track;
+    ValueBox *m_valueBox;
+};
+
+} // namespace ui

@@ -1,0 +1,119 @@
+#include "ui/controls/valuebox.h"
+
+#include "ui/controls/controlaccessibility.h"
+#include "ui/controls/controlstyle.h"
+#include "ui/controls/steppablecontrol.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+ValueBox::ValueBox(SteppableControl &control, QWidget *owner, QWidget *parent)
+    : QLineEdit(parent)
+    , m_control(control)
+    , m_owner(owner)
+{
+    installControlAccessibility();
+    setReadOnly(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAlignment(Qt::AlignCenter);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize ValueBox::sizeHint() const
+{
+    const QSize base = QLineEdit::sizeHint();
+    const int width
+        = fontMetrics().horizontalAdvance(QLatin1Char('0')) * ControlStyle::kValueBoxChars;
+    return { width + 8, base.height() };
+}
+
+void ValueBox::showValueText(const QString &text)
+{
+    m_shown = text;
+    if (!m_editing)
+        setText(text);
+}
+
+void ValueBox::beginEdit()
+{
+    if (!m_editable || m_editing)
+        return;
+    m_editing = true;
+    m_rememberedValue = m_control.getCurrentValue();
+    m_rememberedText = text();
+    setReadOnly(false);
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
+void ValueBox::endEdit()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    setReadOnly(true);
+    deselect();
+    const std::optional<double> parsed = m_control.parseInput(text());
+    if (!parsed || std::isnan(*parsed)) {
+        setText(m_rememberedText);
+        return;
+    }
+    const double value = std::clamp(*parsed, m_control.minimum(), m_control.maximum());
+    if (value == m_rememberedValue) {
+        setText(m_rememberedText);
+        return;
+    }
+    setText(m_shown);
+    m_control.writeValue(value);
+}
+
+void ValueBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!m_editable) {
+        QLineEdit::mouseDoubleClickEvent(event);
+        return;
+    }
+    beginEdit();
+}
+
+void ValueBox::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    endEdit();
+}
+
+void ValueBox::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (m_editing) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            endEdit();
+            if (m_owner)
+                m_owner->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        // Keys the line leaves alone (Up, Down) must not reach the control while typing.
+        event->accept();
+        return;
+    }
+    int delta = 0;
+    if (key == Qt::Key_Up || key == Qt::Key_Right)
+        delta = 1;
+    else if (key == Qt::Key_Down || key == Qt::Key_Left)
+        delta = -1;
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    const double next = m_control.stepValue(delta);
+    if (m_control.inRange(next))
+        m_control.writeValue(next);
+}
+
+} // namespace ui
