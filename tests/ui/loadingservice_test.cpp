@@ -1,5 +1,6 @@
 #include "ui/shell/loadingoverlay.h"
 #include "ui/shell/loadingservice.h"
+#include "ui/text/textservice.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -110,4 +111,14 @@ TEST(LoadingService, OutlivedByNothingWhenTheHostGoesFirst)
     EXPECT_FALSE(loading.isShown());
     loading.show(u"Syncing");
     loading.close();
+}
+
+TEST(LoadingService, TheTextFollowsALanguageSwitchWhileShown)
+{
+    ui::text::TextService texts;
+    Page page;
+    page.loading.show(u"msg.syncing_data");
+    EXPECT_EQ(page.overlay()->shownText(), QStringLiteral("正在同步数据"));
+    texts.setLanguage(ui::text::Language::En);
+    QTRY_COMPARE(page.overlay()->shownText(), QStringLiteral("Syncing data"));
 }
