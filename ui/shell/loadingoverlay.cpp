@@ -46,6 +46,7 @@ LoadingOverlay::LoadingOverlay(QWidget *host)
     : QWidget(host)
     , m_label(new QLabel(this))
     , m_spin(new QVariantAnimation(this))
+    , m_spinner(QStringLiteral(":/icons/spinner.svg"))
 {
     setObjectName(QStringLiteral("loading-overlay"));
     setFocusPolicy(Qt::StrongFocus);
@@ -134,13 +135,9 @@ void LoadingOverlay::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), kBackdrop);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF spinner = spinnerRect();
-    const qreal width = spinner.width() / 8;
-    QPen pen(Qt::white, width, Qt::SolidLine, Qt::RoundCap);
-    painter.setPen(pen);
-    const QRectF ring = spinner.adjusted(width, width, -width, -width);
-    // Qt counts arc angles in sixteenths of a degree, anticlockwise; the arc turns clockwise.
-    const int start = -static_cast<int>(m_spin->currentValue().toDouble() * 16);
-    painter.drawArc(ring, start, 270 * 16);
+    painter.translate(spinner.center());
+    painter.rotate(m_spin->currentValue().toDouble());
+    m_spinner.render(&painter, spinner.translated(-spinner.center()));
 }
 
 bool LoadingOverlay::focusNextPrevChild(bool)

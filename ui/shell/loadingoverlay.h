@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QSvgRenderer>
 #include <QWidget>
 
 class QLabel;
@@ -41,6 +42,7 @@ private:
     QString m_key;
     QLabel *m_label;
     QVariantAnimation *m_spin;
+    QSvgRenderer m_spinner;
     QPointer<QWidget> m_previousFocus;
 };
 
