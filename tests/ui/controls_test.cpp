@@ -1,16 +1,29 @@
 // The slider controls driven by real input on the offscreen platform: wheel, keys, track
 // presses, typed values and accessibility values, each checked by what the control announces.
+#include "ui/controls/clickonly.h"
+#include "ui/controls/devolumeslider.h"
+#include "ui/controls/freqslider.h"
 #include "ui/controls/iconbutton.h"
+#include "ui/controls/inputdisabler.h"
+#include "ui/controls/namedslider.h"
+#include "ui/controls/recslider.h"
 #include "ui/controls/slidertrack.h"
+#include "ui/controls/toggleitem.h"
 #include "ui/controls/valuebox.h"
 #include "ui/controls/volumeslider.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -33,6 +46,17 @@ std::vector<int> values(const QSignalSpy &spy)
     for (const QList<QVariant> &args : spy)
         out.push_back(args.at(0).toInt());
     return out;
+}
+
+// Types into a control's value box as a user does: double-click, replace the text, Enter.
+void type(SliderControl &control, const QString &text)
+{
+    ValueBox *box = control.valueBox();
+    QTest::mouseDClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->isEditing());
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 // A shown horizontal volume slider with its announcements recorded.
@@ -196,4 +220,416 @@ TEST(VolumeSlider, MuteButtonIsMouseOnly)
     ASSERT_EQ(mute.count(), 2);
     EXPECT_TRUE(mute.at(0).at(0).toBool());
     EXPECT_FALSE(mute.at(1).at(0).toBool());
+}
+
+namespace {
+
+void dragTrackTo(SliderTrack *track, int position)
+{
+    const bool horizontal = track->orientation() == Qt::Horizontal;
+    const double pixel = track->pixelOf(position);
+    const QPoint at = horizontal ? QPoint(static_cast<int>(std::lround(pixel)), track->height() / 2)
+                                 : QPoint(track->width() / 2, static_cast<int>(std::lround(pixel)));
+    QTest::mousePress(track, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(track, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+struct Typed
+{
+    const char *text;
+    std::vector<int> emitted;
+    QString shown; // the box afterwards
+};
+
+} // namespace
+
+TEST(DeVolumeSlider, SliderUnitsAboveOneHundredCountDouble)
+{
+    DeVolumeSlider slider(QStringLiteral("eff.echoVol"), Qt::Horizontal);
+    QSignalSpy spy(&slider, &SliderControl::valueChange);
+    slider.resize(400, 40);
+    slider.setValue(20);
+    slider.show();
+    // The track counts half units: position 250 is slider unit 125.
+    dragTrackTo(slider.track(), 250);
+    EXPECT_EQ(values(spy), (std::vector<int> { 150 }));
+    EXPECT_EQ(slider.getCurrentValue(), 125);
+    dragTrackTo(slider.track(), 300);
+    EXPECT_EQ(values(spy).back(), 200);
+
+    slider.setValue(151);
+    EXPECT_EQ(slider.getCurrentValue(), 125.5);
+    EXPECT_EQ(slider.track()->position(), 251);
+    EXPECT_TRUE(wheel(&slider, 120));
+    EXPECT_EQ(values(spy).back(), 153);
+    slider.setValue(60);
+    QTest::keyClick(&slider, Qt::Key_Down);
+    EXPECT_EQ(values(spy).back(), 59);
+}
+
+TEST(DeVolumeSlider, TypedValuesBecomeSliderUnits)
+{
+    struct Case
+    {
+        Typed typed;
+        double units; // afterwards
+    };
+    const Case cases[] = {
+        { { "150", { 150 }, QStringLiteral("150") }, 125 },
+        { { "101", { 101 }, QStringLiteral("101") }, 100.5 },
+        { { "300", { 200 }, QStringLiteral("200") }, 150 },
+        { { "-7", { 0 }, QStringLiteral("0") }, 0 },
+        { { "abc", {}, QStringLiteral("40") }, 40 },
+        { { "40", {}, QStringLiteral("40") }, 40 },
+        { { "", {}, QStringLiteral("40") }, 40 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.text);
+        DeVolumeSlider slider(QStringLiteral("eff.revVol"), Qt::Horizontal);
+        QSignalSpy spy(&slider, &SliderControl::valueChange);
+        slider.setValue(40);
+        slider.show();
+        type(slider, QString::fromUtf8(c.typed.text));
+        EXPECT_EQ(values(spy), c.typed.emitted);
+        EXPECT_EQ(slider.valueBox()->text(), c.typed.shown);
+        EXPECT_EQ(slider.getCurrentValue(), c.units);
+        EXPECT_EQ(slider.track()->position(), std::lround(c.units * 2));
+        EXPECT_TRUE(slider.valueBox()->isReadOnly());
+    }
+}
+
+TEST(DeVolumeSlider, PolarityFlipsByClickAndByKeyOnlyWhereShown)
+{
+    DeVolumeSlider slider(QStringLiteral("eff.echoVol"), Qt::Horizontal);
+    QSignalSpy phase(&slider, &DeVolumeSlider::phaseChange);
+    slider.show();
+    QTest::mouseClick(slider.polarityButton(), Qt::LeftButton);
+    QTest::keyClick(&slider, Qt::Key_Space);
+    QTest::keyClick(&slider, Qt::Key_Return);
+    ASSERT_EQ(phase.count(), 3);
+    EXPECT_EQ(phase.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(phase.at(1).at(0).toInt(), 0);
+    EXPECT_EQ(slider.phase(), 1);
+
+    slider.setPolarityVisible(false); // the makeup gain
+    QTest::keyClick(&slider, Qt::Key_Space);
+    RecSlider rec(QStringLiteral("rec.rec1MicVol"));
+    QSignalSpy recPhase(&rec, &DeVolumeSlider::phaseChange);
+    rec.show();
+    QTest::keyClick(&rec, Qt::Key_Space);
+    QTest::keyClick(&rec, Qt::Key_Return);
+    EXPECT_EQ(phase.count(), 3);
+    EXPECT_TRUE(recPhase.isEmpty());
+    QTest::mouseClick(rec.polarityButton(), Qt::LeftButton);
+    EXPECT_EQ(recPhase.count(), 1);
+}
+
+TEST(RecSlider, TopOfTheTrackIsTwoHundred)
+{
+    RecSlider rec(QStringLiteral("rec.rec1MscLVol"));
+    QSignalSpy spy(&rec, &SliderControl::valueChange);
+    rec.resize(80, 300);
+    rec.show();
+    const QRectF groove = rec.track()->grooveRect();
+    const QPoint top(static_cast<int>(groove.center().x()), 0);
+    QTest::mousePress(rec.track(), Qt::LeftButton, Qt::NoModifier, top);
+    QTest::mouseRelease(rec.track(), Qt::LeftButton, Qt::NoModifier, top);
+    EXPECT_EQ(values(spy), (std::vector<int> { 200 }));
+    type(rec, QStringLiteral("100"));
+    EXPECT_EQ(values(spy).back(), 100);
+    EXPECT_EQ(rec.track()->position(), 200);
+}
+
+TEST(FreqSlider, StepsThroughTheFrequencyTable)
+{
+    FreqSlider slider(QStringLiteral("hpf"));
+    QSignalSpy spy(&slider, &SliderControl::valueChange);
+    slider.resize(400, 40);
+    slider.setRange(10, 3030);
+    slider.setValue(1000);
+    slider.show();
+    // 1000 lies between two entries: it snaps to the upper one (code 86) before stepping.
+    EXPECT_TRUE(wheel(&slider, 120));
+    EXPECT_EQ(values(spy), (std::vector<int> { 1030 }));
+    QTest::keyClick(&slider, Qt::Key_Left);
+    QTest::keyClick(&slider, Qt::Key_Left);
+    EXPECT_EQ(values(spy), (std::vector<int> { 1030, 1010, 990 }));
+
+    slider.setValue(3030);
+    EXPECT_TRUE(wheel(&slider, 120)); // past the maximum: ignored
+    EXPECT_EQ(spy.count(), 3);
+
+    dragTrackTo(slider.track(), 0);
+    EXPECT_EQ(values(spy).back(), 100);
+    EXPECT_EQ(slider.valueBox()->text(), QStringLiteral("OFF"));
+    EXPECT_TRUE(wheel(&slider, -120)); // below code 0: ignored
+    EXPECT_EQ(spy.count(), 4);
+}
+
+TEST(FreqSlider, TypedHertzSnapUpToATableEntry)
+{
+    const Typed cases[] = {
+        { "0", {}, QStringLiteral("OFF") }, // code 0 again: unchanged
+        { "25", { 253 }, QStringLiteral("25.3") },
+        { "100", { 1010 }, QStringLiteral("101") },
+        { "1000", { 3030 }, QStringLiteral("303") },
+        { "x1", {}, QStringLiteral("OFF") },
+    };
+    for (const Typed &c : cases) {
+        SCOPED_TRACE(c.text);
+        FreqSlider slider(QStringLiteral("hpf"));
+        QSignalSpy spy(&slider, &SliderControl::valueChange);
+        slider.setRange(10, 3030);
+        slider.setValue(100);
+        slider.show();
+        ASSERT_EQ(slider.valueBox()->text(), QStringLiteral("OFF"));
+        type(slider, QString::fromUtf8(c.text));
+        EXPECT_EQ(values(spy), c.emitted);
+        EXPECT_EQ(slider.valueBox()->text(), c.shown);
+    }
+}
+
+TEST(NamedSlider, ConversionsOnlyInTheDisplayAndTypedText)
+{
+    // Attack: shown as value ÷ 2, typed number × 2.
+    NamedSlider slider(QStringLiteral("comp.attack"));
+    slider.setRange(1, 200);
+    slider.setUnit(QStringLiteral("ms"));
+    slider.setConvert([](int v) { return QString::number(v / 2.0, 'f', 1); });
+    slider.setConvertBack([](const QString &text) -> std::optional<double> {
+        bool ok = false;
+        const double n = text.toDouble(&ok);
+        return ok ? std::optional<double>(n * 2) : std::nullopt;
+    });
+    QSignalSpy spy(&slider, &SliderControl::valueChange);
+    slider.setValue(10);
+    slider.show();
+    EXPECT_EQ(slider.valueBox()->text(), QStringLiteral("5.0"));
+    type(slider, QStringLiteral("2.5"));
+    type(slider, QStringLiteral("2.5")); // unchanged
+    type(slider, QStringLiteral("9999"));
+    type(slider, QStringLiteral("fast"));
+    EXPECT_EQ(values(spy), (std::vector<int> { 5, 200 }));
+    EXPECT_EQ(slider.valueBox()->text(), QStringLiteral("100.0"));
+    QTest::keyClick(&slider, Qt::Key_Down);
+    EXPECT_EQ(values(spy).back(), 199);
+}
+
+TEST(ValueBox, ReadOnlyOutsideAnEditAndNeverInTheTabOrder)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new NamedSlider(QStringLiteral("lr.lchDelay"));
+    auto *second = new VolumeSlider(QStringLiteral("lr.lchVol"));
+    second->setMutable(true);
+    auto *third = new DeVolumeSlider(QStringLiteral("mscVol"), Qt::Horizontal);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layout->addWidget(third);
+    QSignalSpy spy(first, &SliderControl::valueChange);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Tab stops once per control.
+    first->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), third);
+
+    // Single keys do not edit a box at rest; a double-click does, and leaving the box ends it.
+    ValueBox *box = first->valueBox();
+    EXPECT_TRUE(box->isReadOnly());
+    QTest::mouseDClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->isEditing());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("12"));
+    QTest::keyClick(box, Qt::Key_Up); // the caret's business while typing
+    EXPECT_TRUE(spy.isEmpty());
+    third->setFocus();
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_FALSE(box->hasSelectedText());
+    EXPECT_EQ(values(spy), (std::vector<int> { 12 }));
+
+    // Enter ends an edit and hands the focus back to the control: an arrow then steps it once.
+    QTest::mouseDClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("20"));
+    QTest::keyClick(box, Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    QTest::keyClick(first, Qt::Key_Right);
+    EXPECT_EQ(values(spy), (std::vector<int> { 12, 20, 21 }));
+
+    // The volume's box only shows its number.
+    QTest::mouseDClick(second->valueBox(), Qt::LeftButton);
+    EXPECT_FALSE(second->valueBox()->isEditing());
+    EXPECT_TRUE(second->valueBox()->isReadOnly());
+}
+
+TEST(InputDisabler, OnlyTabGetsThroughWhileOn)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *area = new QWidget;
+    auto *inner = new QVBoxLayout(area);
+    auto *volume = new VolumeSlider(QStringLiteral("lr.lchVol"));
+    volume->setMutable(true);
+    volume->setValue(40);
+    auto *freq = new FreqSlider(QStringLiteral("hpf"));
+    freq->setValue(1000);
+    inner->addWidget(volume);
+    inner->addWidget(freq);
+    auto *outside = new NamedSlider(QStringLiteral("lr.lchDelay"));
+    layout->addWidget(area);
+    layout->addWidget(outside);
+    InputDisabler disabler(area);
+    QSignalSpy volumeSpy(volume, &SliderControl::valueChange);
+    QSignalSpy muteSpy(volume, &VolumeSlider::muteChange);
+    QSignalSpy freqSpy(freq, &SliderControl::valueChange);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    disabler.setOn(true);
+    EXPECT_TRUE(InputDisabler::covers(volume->track()));
+    EXPECT_FALSE(InputDisabler::covers(outside));
+    volume->setFocus();
+    for (const Qt::Key key : { Qt::Key_Up, Qt::Key_Left, Qt::Key_Space, Qt::Key_Return })
+        QTest::keyClick(volume, key);
+    EXPECT_TRUE(wheel(volume, 120));
+    EXPECT_TRUE(wheel(freq->track(), 120));
+    dragTrackTo(volume->track(), 70);
+    dragTrackTo(freq->track(), 10);
+    QTest::mouseClick(volume->muteButton(), Qt::LeftButton);
+    QTest::mouseDClick(freq->valueBox(), Qt::LeftButton);
+    EXPECT_FALSE(freq->valueBox()->isEditing());
+    EXPECT_TRUE(volumeSpy.isEmpty());
+    EXPECT_TRUE(muteSpy.isEmpty());
+    EXPECT_TRUE(freqSpy.isEmpty());
+    // Tab still travels through the area and out of it.
+    volume->setFocus();
+    QTest::keyClick(volume, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), freq);
+    QTest::keyClick(freq, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), outside);
+
+    disabler.setOn(false);
+    QTest::keyClick(volume, Qt::Key_Up);
+    QTest::mouseClick(volume->muteButton(), Qt::LeftButton);
+    EXPECT_EQ(values(volumeSpy), (std::vector<int> { 41 }));
+    EXPECT_EQ(muteSpy.count(), 1);
+}
+
+TEST(ClickOnly, EnterAndSpaceOnAPushButtonAreSwallowed)
+{
+    QPushButton button(QStringLiteral("Read"));
+    ClickOnly::apply(&button);
+    QSignalSpy clicked(&button, &QPushButton::clicked);
+    button.show();
+    EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(&button, Qt::Key_Space);
+    QTest::keyClick(&button, Qt::Key_Return);
+    QTest::keyClick(&button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(clicked.isEmpty());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(ToggleItem, ClickFlipsCheckedAndAnnouncesIt)
+{
+    ToggleItem toggle(QStringLiteral("sub.msc"));
+    QSignalSpy spy(&toggle, &ToggleItem::checkedChange);
+    toggle.setChecked(true);
+    toggle.show();
+    EXPECT_TRUE(spy.isEmpty());
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_FALSE(spy.at(0).at(0).toBool());
+    EXPECT_TRUE(spy.at(1).at(0).toBool());
+    EXPECT_TRUE(toggle.isChecked());
+}
+
+TEST(ControlAccessibility, ValuesReadAndSetLikeATypedEdit)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *level = new DeVolumeSlider(QStringLiteral("eff.echoVol"), Qt::Horizontal);
+    auto *volume = new VolumeSlider(QStringLiteral("lr.lchVol"));
+    auto *freq = new FreqSlider(QStringLiteral("eff.echoHpfFreq"));
+    layout->addWidget(level);
+    layout->addWidget(volume);
+    layout->addWidget(freq);
+    level->setValue(40);
+    volume->setValue(30);
+    volume->setLimits(0, 60);
+    freq->setRange(197, 3030);
+    freq->setValue(1000);
+    QSignalSpy levelSpy(level, &SliderControl::valueChange);
+    QSignalSpy volumeSpy(volume, &SliderControl::valueChange);
+    QSignalSpy freqSpy(freq, &SliderControl::valueChange);
+    window.show();
+
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(level);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Slider);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("eff.echoVol"));
+    EXPECT_EQ(a->text(QAccessible::Name), level->label()->text());
+    QAccessibleValueInterface *value = a->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue().toInt(), 40);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->maximumValue().toInt(), 200);
+    EXPECT_EQ(value->minimumStepSize().toInt(), 1);
+    value->setCurrentValue(150);
+    value->setCurrentValue(150); // unchanged: silent
+    value->setCurrentValue(999);
+    EXPECT_EQ(values(levelSpy), (std::vector<int> { 150, 200 }));
+
+    // The value box offers the same value.
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(level->valueBox());
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->valueInterface(), nullptr);
+    EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("eff.echoVol"));
+    box->valueInterface()->setCurrentValue(101);
+    EXPECT_EQ(values(levelSpy).back(), 101);
+    EXPECT_EQ(level->getCurrentValue(), 100.5);
+    EXPECT_EQ(box->valueInterface()->currentValue().toInt(), 101);
+
+    // Limits still hold, and a frequency snaps to the table.
+    QAccessible::queryAccessibleInterface(volume)->valueInterface()->setCurrentValue(75);
+    EXPECT_EQ(values(volumeSpy), (std::vector<int> { 60 }));
+    QAccessibleValueInterface *f = QAccessible::queryAccessibleInterface(freq)->valueInterface();
+    EXPECT_EQ(f->minimumValue().toInt(), 197);
+    EXPECT_EQ(f->maximumValue().toInt(), 3030);
+    f->setCurrentValue(2000);
+    EXPECT_EQ(values(freqSpy), (std::vector<int> { 2020 }));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(freq)->text(QAccessible::Value),
+        QStringLiteral("202"));
+}
+
+TEST(ControlAccessibility, ButtonsAndTogglesArePressable)
+{
+    VolumeSlider volume(QStringLiteral("sub.vol"));
+    volume.setMutable(true);
+    DeVolumeSlider level(QStringLiteral("mscVol"));
+    ToggleItem toggle(QStringLiteral("sub.lr"));
+    QSignalSpy mute(&volume, &VolumeSlider::muteChange);
+    QSignalSpy phase(&level, &DeVolumeSlider::phaseChange);
+    QSignalSpy checked(&toggle, &ToggleItem::checkedChange);
+    volume.show();
+    level.show();
+    toggle.show();
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { volume.muteButton(), level.polarityButton(), &toggle }) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(a->actionInterface(), nullptr);
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mute.isEmpty() && !phase.isEmpty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !checked.isEmpty(); }));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&toggle)->text(QAccessible::Name),
+        QStringLiteral("sub.lr"));
 }
