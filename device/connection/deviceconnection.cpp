@@ -27,37 +27,62 @@ QStringList expectedAnswers()
     return { QStringLiteral("MZ-350") };
 }
 
-// One candidate's answer to the Identify probe, outside the request engine. A probe whose
-// answer did not come in time is sent again, up to `attempts` times in all; any other
-// failure is logged and closes the candidate.
-QCoro::Task<std::optional<QString>> probeCandidate(
-    std::shared_ptr<DeviceIo> io, QByteArray request, int timeoutMs, int attempts)
+// Replies a probe reads past in one attempt, and how long it waits for the next one: an answer
+// to this probe queued behind an old reply comes within the unit's usual reply time.
+constexpr int kMaxForeignReplies = 8;
+constexpr int kReadPastTimeoutMs = 300;
+
+bool isExpectedAnswer(const QString &answer, const QStringList &expected)
+{
+    return std::any_of(expected.cbegin(), expected.cend(),
+        [&answer](const QString &e) { return answer.contains(e); });
+}
+
+// One candidate's answer to the Identify probe, outside the request engine. Replies carry no
+// command byte, so a reply still queued from an exchange whose link closed mid-way looks like
+// an answer: a reply that is not an expected answer is read past, and the probe reads on. A
+// probe whose answer did not come in time is sent again, up to `attempts` times in all; any
+// other failure is logged and closes the candidate. Without a matching answer, the last reply
+// read is returned (the caller lets such a unit go).
+QCoro::Task<std::optional<QString>> probeCandidate(std::shared_ptr<DeviceIo> io, QByteArray request,
+    QStringList expected, int timeoutMs, int attempts)
 {
     QString error;
+    std::optional<QString> lastReply;
     if (!co_await io->connect()) {
         error = QStringLiteral("failed to connect io");
     } else {
-        for (int attempt = 1; attempt <= attempts; ++attempt) {
+        bool failed = false;
+        for (int attempt = 1; attempt <= attempts && !failed; ++attempt) {
             const Result<void> written = co_await writeReports(io, request);
             if (!written) {
                 error = written.error();
                 break;
             }
-            const Result<QByteArray> answer = co_await readFrame(io, timeoutMs);
-            if (!answer || answer.value().isEmpty()) {
-                error = answer ? QStringLiteral("resp is null") : answer.error();
-                if (!answer && !io->isReadTimeout(error))
+            for (int read = 0; read <= kMaxForeignReplies; ++read) {
+                const int wait = read == 0 ? timeoutMs : std::min(timeoutMs, kReadPastTimeoutMs);
+                const Result<QByteArray> answer = co_await readFrame(io, wait);
+                if (!answer || answer.value().isEmpty()) {
+                    error = answer ? QStringLiteral("resp is null") : answer.error();
+                    // A unit that answered, only not as expected, is not asked again.
+                    failed = read > 0 || (!answer && !io->isReadTimeout(error));
                     break;
-                continue;
+                }
+                const Result<DeviceFrame> frame = DeviceFrame::deserialize(answer.value(), false);
+                if (!frame) {
+                    error = frame.error();
+                    failed = true;
+                    break;
+                }
+                lastReply = QString::fromUtf8(frame.value().payload().value_or(QByteArray()));
+                if (isExpectedAnswer(*lastReply, expected))
+                    co_return lastReply;
+                qCDebug(lcDevice).noquote() << "probe read past a reply:" << *lastReply;
             }
-            const Result<DeviceFrame> frame = DeviceFrame::deserialize(answer.value(), false);
-            if (!frame) {
-                error = frame.error();
-                break;
-            }
-            co_return QString::fromUtf8(frame.value().payload().value_or(QByteArray()));
         }
     }
+    if (lastReply)
+        co_return lastReply;
     qCWarning(lcDevice).noquote() << "probe failed:" << error;
     co_await io->disconnect();
     co_return std::nullopt;
@@ -320,15 +345,13 @@ QCoro::Task<std::vector<Candidate>> DeviceConnection::probeCandidates(
     probes.reserve(candidates.size());
     for (const Candidate &candidate : candidates)
         probes.push_back(
-            probeCandidate(candidate.io, request, m_timing.probeReadTimeoutMs, attempts));
+            probeCandidate(candidate.io, request, expected, m_timing.probeReadTimeoutMs, attempts));
     std::vector<Candidate> matches;
     for (std::size_t i = 0; i < probes.size(); ++i) {
         const std::optional<QString> answer = co_await std::move(probes[i]);
         if (!answer)
             continue;
-        const bool match = std::any_of(expected.cbegin(), expected.cend(),
-            [&answer](const QString &e) { return answer->contains(e); });
-        if (match) {
+        if (isExpectedAnswer(*answer, expected)) {
             matches.push_back(candidates[i]);
         } else {
             qCDebug(lcDevice).noquote() << "not the processor:" << *answer;

@@ -103,8 +103,11 @@ HostBridge::Installer FakeHidHost::installer()
             ++m_listings;
             m_pending.clear();
             Json list = Json::array();
-            for (const Device &d : m_devices)
+            for (const Device &d : m_devices) {
+                if (d.leftoverReply)
+                    m_pending[d.id].push_back(replyReport(*d.leftoverReply));
                 list.push_back({ { "id", d.id }, { "vid", d.vid }, { "pid", d.pid } });
+            }
             return HostReply::ok(list);
         });
         table.add(QStringLiteral("hid_write"), { ArgKind::Id, ArgKind::Data },

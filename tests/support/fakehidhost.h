@@ -26,6 +26,8 @@ public:
         quint16 pid = 0x0350;
         std::optional<QByteArray> answer; // reply data to Identify; nothing: never answers
         int silentProbes = 0; // that many Identify probes go unanswered first
+        // Reply data still queued from an exchange whose link closed before it was read.
+        std::optional<QByteArray> leftoverReply {};
     };
 
     host::HostBridge::Installer installer();

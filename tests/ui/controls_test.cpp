@@ -11,6 +11,7 @@
 #include "ui/controls/toggleitem.h"
 #include "ui/controls/valuebox.h"
 #include "ui/controls/volumeslider.h"
+#include "ui/text/text.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -580,7 +581,7 @@ TEST(ControlAccessibility, ValuesReadAndSetLikeATypedEdit)
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(level);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->role(), QAccessible::Slider);
-    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("eff.echoVol"));
+    EXPECT_EQ(a->text(QAccessible::Name), ui::text::text(u"eff.echoVol"));
     EXPECT_EQ(a->text(QAccessible::Name), level->label()->text());
     QAccessibleValueInterface *value = a->valueInterface();
     ASSERT_NE(value, nullptr);
@@ -597,7 +598,7 @@ TEST(ControlAccessibility, ValuesReadAndSetLikeATypedEdit)
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(level->valueBox());
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->valueInterface(), nullptr);
-    EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("eff.echoVol"));
+    EXPECT_EQ(box->text(QAccessible::Name), ui::text::text(u"eff.echoVol"));
     box->valueInterface()->setCurrentValue(101);
     EXPECT_EQ(values(levelSpy).back(), 101);
     EXPECT_EQ(level->getCurrentValue(), 100.5);
@@ -637,7 +638,7 @@ TEST(ControlAccessibility, ButtonsAndTogglesArePressable)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !mute.isEmpty() && !phase.isEmpty(); }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !checked.isEmpty(); }));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&toggle)->text(QAccessible::Name),
-        QStringLiteral("sub.lr"));
+        ui::text::text(u"sub.lr"));
 }
 
 TEST(ControlTexts, LanguageChangeReadsTheKeysAgain)

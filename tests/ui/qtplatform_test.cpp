@@ -1,0 +1,153 @@
+#include "ui/shell/qtplatform.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using ui::Platform;
+using ui::QtPlatform;
+
+namespace {
+
+// Keeps a task's outcome once it completes; the test drives the dialog meanwhile.
+template<typename T> struct Outcome
+{
+    QObject context;
+    std::optional<T> value;
+
+    explicit Outcome(QCoro::Task<T> task)
+    {
+        QCoro::connect(std::move(task), &context, [this](T result) { value = std::move(result); });
+    }
+};
+
+struct Done
+{
+    QObject context;
+    bool done = false;
+
+    explicit Done(QCoro::Task<> task)
+    {
+        QCoro::connect(std::move(task), &context, [this] { done = true; });
+    }
+};
+
+struct Window
+{
+    QWidget widget;
+    Window()
+    {
+        widget.setWindowTitle(QStringLiteral("MZ350"));
+        widget.show();
+    }
+    template<typename T> T *open() { return widget.findChild<T *>(); }
+};
+
+} // namespace
+
+TEST(QtPlatform, MessageBoxesShowTheirKindAndCompleteWhenDismissed)
+{
+    const std::pair<Platform::MessageKind, QMessageBox::Icon> cases[] = {
+        { Platform::MessageKind::Plain, QMessageBox::NoIcon },
+        { Platform::MessageKind::Information, QMessageBox::Information },
+        { Platform::MessageKind::Warning, QMessageBox::Warning },
+        { Platform::MessageKind::Error, QMessageBox::Critical },
+    };
+    QtPlatform platform;
+    for (const auto &[kind, icon] : cases) {
+        Window window;
+        Done shown(platform.showMessage(&window.widget, kind, QStringLiteral("Save failed")));
+        auto *box = window.open<QMessageBox>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal); // opened, not run in a nested loop
+        EXPECT_EQ(box->icon(), icon);
+        EXPECT_EQ(box->text(), QStringLiteral("Save failed"));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("MZ350"));
+        EXPECT_FALSE(shown.done);
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(shown.done);
+    }
+}
+
+TEST(QtPlatform, TheQuestionHasYesAndNoAndReportsTheAnswer)
+{
+    QtPlatform platform;
+    struct Case
+    {
+        const char *name;
+        std::function<void(QMessageBox *)> answer;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "Yes", [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); }, true },
+        { "No", [](QMessageBox *box) { box->button(QMessageBox::No)->click(); }, false },
+        { "Escape", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Window window;
+        Outcome<bool> answer(platform.askYesNo(&window.widget, QStringLiteral("Copy?")));
+        auto *box = window.open<QMessageBox>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QStringLiteral("Copy?"));
+        EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QStringLiteral("Yes"));
+        EXPECT_EQ(box->button(QMessageBox::No)->text(), QStringLiteral("No"));
+        c.answer(box);
+        QTRY_VERIFY(answer.value.has_value());
+        EXPECT_EQ(*answer.value, c.expected);
+    }
+}
+
+TEST(QtPlatform, ABoxWhoseWindowGoesAwayCountsAsDismissed)
+{
+    QtPlatform platform;
+    auto window = std::make_unique<Window>();
+    Outcome<bool> answer(platform.askYesNo(&window->widget, QStringLiteral("Copy?")));
+    Done shown(platform.showMessage(&window->widget, Platform::MessageKind::Warning, QString()));
+    window.reset();
+    QTRY_VERIFY(answer.value.has_value());
+    EXPECT_FALSE(*answer.value);
+    QTRY_VERIFY(shown.done);
+}
+
+TEST(QtPlatform, FileDialogsGiveTheChosenNameOrNothing)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("hall.sp"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString filter = QStringLiteral("Sound palette(*.sp)");
+    QtPlatform platform;
+
+    {
+        Window window;
+        Outcome<std::optional<QString>> chosen(
+            platform.openFileName(&window.widget, QStringLiteral("Open"), filter));
+        auto *dialog = window.open<QFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog->nameFilters(), QStringList { filter });
+        dialog->selectFile(existing);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it, QDialog offers it
+        QTRY_VERIFY(chosen.value.has_value());
+        EXPECT_EQ(*chosen.value, std::optional<QString>(existing));
+    }
+    {
+        Window window;
+        Outcome<std::optional<QString>> chosen(
+            platform.saveFileName(&window.widget, QStringLiteral("Save"), filter));
+        auto *dialog = window.open<QFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        dialog->reject();
+        QTRY_VERIFY(chosen.value.has_value());
+        EXPECT_EQ(*chosen.value, std::nullopt);
+    }
+}

@@ -1,0 +1,150 @@
+#include "ui/dialogs/troubleshootdialog.h"
+
+#include "ui/shell/svgpicture.h"
+#include "ui/text/text.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr std::array<QStringView, 3> kRowKeys
+    = { u"troubleshoot.msg1", u"troubleshoot.msg2", u"troubleshoot.msg3" };
+constexpr int kPercentOfWindow = 35;
+
+// The screens are laid out for a 980 × 650 window with 12 px text and scale with the window,
+// limited by the tighter of its two proportions.
+int baseTextSize(QSize window)
+{
+    const qreal scale = std::min(window.width() / 980.0, window.height() / 650.0);
+    return std::max(6, static_cast<int>(std::lround(12 * scale)));
+}
+
+} // namespace
+
+TroubleshootDialog::TroubleshootDialog(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_window(parent ? parent->window() : nullptr)
+    , m_close(new QToolButton(this))
+    , m_card(new QFrame(this))
+    , m_logo(new SvgPicture(QStringLiteral(":/icons/logo.svg"), this))
+    , m_familyLogo(new SvgPicture(QStringLiteral(":/icons/family-logo.svg"), this))
+    , m_warning(new SvgPicture(QStringLiteral(":/icons/warning.svg"), this))
+{
+    setObjectName(QStringLiteral("troubleshoot"));
+    setModal(true);
+
+    m_close->setObjectName(QStringLiteral("close"));
+    m_close->setText(QStringLiteral("×"));
+    m_close->setAccessibleName(QStringLiteral("Close"));
+    m_close->setAutoRaise(true);
+    m_close->setCursor(Qt::PointingHandCursor);
+    connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
+
+    m_card->setObjectName(QStringLiteral("card"));
+    auto *cardLayout = new QVBoxLayout(m_card);
+    auto *logos = new QHBoxLayout;
+    logos->addWidget(m_logo);
+    logos->addStretch(1);
+    logos->addWidget(m_familyLogo);
+    cardLayout->addLayout(logos);
+    cardLayout->addStretch(1);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        m_rows[i] = new QLabel(m_card);
+        m_rows[i]->setObjectName(kRowKeys[i].toString());
+        m_rows[i]->setAlignment(Qt::AlignCenter);
+        // The first row shares its line with the icon; the longer ones may wrap in a small window.
+        m_rows[i]->setWordWrap(i > 0);
+    }
+    auto *first = new QHBoxLayout;
+    first->addStretch(1);
+    first->addWidget(m_warning, 0, Qt::AlignVCenter);
+    first->addWidget(m_rows[0]);
+    first->addStretch(1);
+    cardLayout->addLayout(first);
+    cardLayout->addWidget(m_rows[1]);
+    cardLayout->addWidget(m_rows[2]);
+    cardLayout->addStretch(1);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *header = new QHBoxLayout;
+    header->addStretch(1);
+    header->addWidget(m_close);
+    layout->addLayout(header);
+    layout->addWidget(m_card, 1);
+
+    retranslate();
+    if (m_window)
+        m_window->installEventFilter(this);
+    fitToWindow();
+}
+
+bool TroubleshootDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        fitToWindow();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TroubleshootDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
+void TroubleshootDialog::showEvent(QShowEvent *event)
+{
+    fitToWindow();
+    QDialog::showEvent(event);
+}
+
+void TroubleshootDialog::retranslate()
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        m_rows[i]->setText(text::text(kRowKeys[i]));
+        m_rows[i]->setAccessibleName(m_rows[i]->text());
+    }
+}
+
+void TroubleshootDialog::fitToWindow()
+{
+    if (!m_window)
+        return;
+    const QSize area = m_window->size();
+    const int base = baseTextSize(area);
+
+    m_logo->setPictureHeight(base * 2);
+    m_familyLogo->setPictureHeight(base * 2);
+    m_warning->setPictureHeight(base * 3 / 2);
+
+    layout()->setContentsMargins(base, base / 3, base / 3 + 1, base);
+    layout()->setSpacing(base / 3);
+    m_card->layout()->setContentsMargins(base, base, base, base);
+    m_card->layout()->setSpacing(base / 2);
+    // Fonts go through the style sheet too: a style sheet on the dialog would override setFont().
+    setStyleSheet(
+        QStringLiteral("QWidget { font-size: %1px; }"
+                       "ui--TroubleshootDialog { background: #eeeeee; }"
+                       "QFrame#card { background: #ffffff; border-radius: %2px; }"
+                       "QFrame#card QLabel { color: #000000; }"
+                       "QToolButton#close { color: #909399; border: none; font-size: %3px; }")
+            .arg(base)
+            .arg(base / 2)
+            .arg(base * 3 / 2));
+
+    setFixedSize(area.width() * kPercentOfWindow / 100, area.height() * kPercentOfWindow / 100);
+    const QPoint centre = m_window->mapToGlobal(m_window->rect().center());
+    move(centre - rect().center());
+}
+
+} // namespace ui

@@ -1,0 +1,7 @@
+#include "ui/shell/logging.h"
+
+namespace ui {
+
+Q_LOGGING_CATEGORY(lcUi, "mz350.ui")
+
+} // namespace ui

@@ -1,0 +1,116 @@
+#include "ui/shell/qtplatform.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPromise>
+#include <QPushButton>
+
+#include <memory>
+
+namespace ui {
+
+namespace {
+
+// Opens the dialog window-modal and completes when it is closed or destroyed with its parent,
+// so a caller never waits for a box that no longer exists.
+QCoro::Task<> closedOrGone(QDialog *dialog)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    const auto end = [promise] {
+        if (!promise->future().isFinished())
+            promise->finish();
+    };
+    QObject::connect(dialog, &QDialog::finished, end);
+    QObject::connect(dialog, &QObject::destroyed, end);
+    const QFuture<void> done = promise->future();
+    dialog->open();
+    co_await done;
+}
+
+void dispose(QDialog *dialog)
+{
+    if (dialog)
+        dialog->deleteLater();
+}
+
+QMessageBox::Icon iconOf(Platform::MessageKind kind)
+{
+    switch (kind) {
+    case Platform::MessageKind::Plain:
+        return QMessageBox::NoIcon;
+    case Platform::MessageKind::Information:
+        return QMessageBox::Information;
+    case Platform::MessageKind::Warning:
+        return QMessageBox::Warning;
+    case Platform::MessageKind::Error:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString titleFor(QWidget *parent)
+{
+    return parent ? parent->window()->windowTitle() : QString();
+}
+
+QCoro::Task<std::optional<QString>> chooseFile(
+    QWidget *parent, QString caption, QString filter, QFileDialog::AcceptMode mode)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, QString(), filter);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(
+        mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    co_await closedOrGone(dialog);
+    std::optional<QString> chosen;
+    if (dialog && dialog->result() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        chosen = dialog->selectedFiles().constFirst();
+    dispose(dialog);
+    co_return chosen;
+}
+
+} // namespace
+
+QCoro::Task<> QtPlatform::showMessage(QWidget *parent, MessageKind kind, QString text)
+{
+    QPointer<QMessageBox> box
+        = new QMessageBox(iconOf(kind), titleFor(parent), text, QMessageBox::Ok, parent);
+    co_await closedOrGone(box);
+    dispose(box);
+}
+
+QCoro::Task<bool> QtPlatform::askYesNo(QWidget *parent, QString question)
+{
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, titleFor(parent), question,
+        QMessageBox::Yes | QMessageBox::No, parent);
+    QPointer<QAbstractButton> yes = box->button(QMessageBox::Yes);
+    yes->setText(QStringLiteral("Yes"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("No"));
+    box->setEscapeButton(QMessageBox::No);
+    co_await closedOrGone(box);
+    const bool answer = box && yes && box->clickedButton() == yes;
+    dispose(box);
+    co_return answer;
+}
+
+QCoro::Task<std::optional<QString>> QtPlatform::openFileName(
+    QWidget *parent, QString caption, QString filter)
+{
+    return chooseFile(parent, std::move(caption), std::move(filter), QFileDialog::AcceptOpen);
+}
+
+QCoro::Task<std::optional<QString>> QtPlatform::saveFileName(
+    QWidget *parent, QString caption, QString filter)
+{
+    return chooseFile(parent, std::move(caption), std::move(filter), QFileDialog::AcceptSave);
+}
+
+void QtPlatform::exit(int status)
+{
+    QCoreApplication::exit(status);
+}
+
+} // namespace ui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ui/shell/platform.h"
+
+namespace ui {
+
+// The program's Platform: Qt's message boxes and file dialogs, opened window-modal without a
+// nested event loop, and QCoreApplication::exit. A box whose parent goes away ends its task as
+// if dismissed. Outlives every page that uses it. UI thread.
+class QtPlatform : public Platform
+{
+public:
+    QCoro::Task<> showMessage(QWidget *parent, MessageKind kind, QString text) override;
+    QCoro::Task<bool> askYesNo(QWidget *parent, QString question) override;
+    QCoro::Task<std::optional<QString>> openFileName(
+        QWidget *parent, QString caption, QString filter) override;
+    QCoro::Task<std::optional<QString>> saveFileName(
+        QWidget *parent, QString caption, QString filter) override;
+    void exit(int status) override;
+};
+
+} // namespace ui
