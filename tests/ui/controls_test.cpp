@@ -12,6 +12,7 @@
 #include "ui/controls/valuebox.h"
 #include "ui/controls/volumeslider.h"
 #include "ui/text/text.h"
+#include "ui/text/textservice.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -641,21 +642,21 @@ TEST(ControlAccessibility, ButtonsAndTogglesArePressable)
         ui::text::text(u"sub.lr"));
 }
 
-TEST(ControlTexts, LanguageChangeReadsTheKeysAgain)
+TEST(ControlTexts, LabelsFollowTheLanguage)
 {
-    // The lookup answers the same text here, so a stale text planted in each widget shows
-    // whether the key is read again when the language changes.
     NamedSlider slider(QStringLiteral("lr.lchDelay"));
     ToggleItem toggle(QStringLiteral("sub.msc"));
-    slider.label()->setText(QStringLiteral("stale"));
-    slider.setAccessibleName(QStringLiteral("stale"));
-    toggle.setText(QStringLiteral("stale"));
-    QEvent change(QEvent::LanguageChange);
-    QApplication::sendEvent(&slider, &change);
-    QApplication::sendEvent(&toggle, &change);
-    EXPECT_EQ(slider.label()->text(), QStringLiteral("lr.lchDelay"));
-    EXPECT_EQ(slider.accessibleName(), QStringLiteral("lr.lchDelay"));
-    EXPECT_EQ(toggle.text(), QStringLiteral("sub.msc"));
+    text::TextService texts;
+    texts.setLanguage(text::Language::En);
+    QCoreApplication::processEvents(); // the language change is posted to every widget
+    EXPECT_EQ(slider.label()->text(), QStringLiteral("L Delay"));
+    EXPECT_EQ(slider.accessibleName(), QStringLiteral("L Delay"));
+    EXPECT_EQ(toggle.text(), QStringLiteral("Music"));
+    texts.setLanguage(text::Language::Zh);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slider.label()->text(), QStringLiteral("左通道延时"));
+    EXPECT_EQ(slider.accessibleName(), QStringLiteral("左通道延时"));
+    EXPECT_EQ(toggle.text(), QStringLiteral("音乐"));
 
     slider.setLabelKey(QString()); // the HPF slider of the output panels has no label
     EXPECT_TRUE(slider.label()->isHidden());

@@ -1,5 +1,6 @@
 // A sheet of every shared control in both languages, written into the build tree for a look by
 // eye: <build>/tests/ui/pictures/controls-{en,zh}.png. Each also checks a few pixels.
+#include "tests/support/picturepath.h"
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/devolumeslider.h"
 #include "ui/controls/freqslider.h"
@@ -11,8 +12,8 @@
 #include "ui/controls/slidertrack.h"
 #include "ui/controls/toggleitem.h"
 #include "ui/controls/volumeslider.h"
+#include "ui/text/textservice.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QImage>
 #include <QTest>
@@ -23,25 +24,11 @@ using namespace ui;
 
 namespace {
 
-QString picturePath(const QString &name)
-{
-    QDir().mkpath(QStringLiteral(MZ350_PICTURE_DIR));
-    return QStringLiteral(MZ350_PICTURE_DIR "/") + name;
-}
-
-// The texts shown, in English and in Chinese. They stand in for the keys so the sheet shows both
-// languages whatever text tables are compiled in.
-struct Label
-{
-    const char *en;
-    const char *zh;
-};
-
 struct Sheet
 {
-    explicit Sheet(bool chinese)
-        : zh(chinese)
+    explicit Sheet(text::Language language)
     {
+        texts.setLanguage(language);
         QPalette dark;
         dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
         dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
@@ -58,35 +45,35 @@ struct Sheet
         grid->setVerticalSpacing(3);
         int row = 0;
 
-        auto *attack = new NamedSlider(t({ "Attack", "启动时间" }));
+        auto *attack = new NamedSlider(QStringLiteral("comp.attack"));
         attack->setRange(1, 200);
         attack->setUnit(QStringLiteral("ms"));
         attack->setConvert([](int v) { return QString::number(v / 2.0, 'f', 1); });
         attack->setValue(30);
         grid->addWidget(attack, row++, 0);
 
-        hpf = new FreqSlider(t({ "Hi-Pass", "回声低切" }), FreqSlider::Look::Hpf);
+        hpf = new FreqSlider(QStringLiteral("eff.echoHpfFreq"), FreqSlider::Look::Hpf);
         hpf->setRange(197, 3030);
         hpf->setValue(1000);
         grid->addWidget(hpf, row++, 0);
 
-        lpf = new FreqSlider(t({ "Lo-Pass", "回声高切" }), FreqSlider::Look::Lpf);
+        lpf = new FreqSlider(QStringLiteral("eff.echoLpfFreq"), FreqSlider::Look::Lpf);
         lpf->setRange(59900, 220000);
         lpf->setValue(100000);
         lpf->setAccentColor(ControlStyle::kDanceAccent);
         grid->addWidget(lpf, row++, 0);
 
-        auto *echo = new DeVolumeSlider(t({ "Echo Vol", "回声音量" }), Qt::Horizontal);
+        auto *echo = new DeVolumeSlider(QStringLiteral("eff.echoVol"), Qt::Horizontal);
         echo->setValue(150);
         echo->setPhase(1);
         grid->addWidget(echo, row++, 0);
 
-        auto *left = new VolumeSlider(t({ "L Vol", "左通道音量" }));
+        auto *left = new VolumeSlider(QStringLiteral("lr.lchVol"));
         left->setMutable(true);
         left->setValue(60);
         grid->addWidget(left, row++, 0);
 
-        muted = new VolumeSlider(t({ "R Vol", "右通道音量" }));
+        muted = new VolumeSlider(QStringLiteral("lr.rchVol"));
         muted->setMutable(true);
         muted->setMute(true);
         muted->setValue(45);
@@ -99,18 +86,15 @@ struct Sheet
         grid->addWidget(input, row++, 0, Qt::AlignLeft);
 
         auto *models = new Selector(Selector::Look::Bold);
-        for (const Label &l : { Label { "Custom", "自定义" }, Label { "Room", "房间" },
-                 Label { "Small Hall", "小厅" } })
-            models->addItem(t(l));
+        for (const char *key : { "eff.rev.customize", "eff.rev.room", "eff.rev.smallhall" })
+            models->addItem(QString::fromUtf8(key));
         models->setSelectedIndex(0);
         grid->addWidget(models, row++, 0, Qt::AlignLeft);
 
         auto *types = new Selector(Selector::Look::Tab);
-        for (const Label &l : { Label { "Echo EQ", "回声EQ" }, Label { "Rev EQ", "混响EQ" },
-                 Label { "Eff EQ", "效果EQ" } })
-            types->addItem(t(l));
+        for (const char *key : { "eff.eqType.echo", "eff.eqType.reverb", "eff.eqType.eff" })
+            types->addItem(QString::fromUtf8(key));
         types->setSelectedIndex(2);
-        types->widgetAt(1)->setProperty("unused", true);
         grid->addWidget(types, row++, 0, Qt::AlignLeft);
 
         auto *plain = new Selector(Selector::Look::Plain);
@@ -124,9 +108,9 @@ struct Sheet
         auto *toggleRow = new QHBoxLayout(toggles);
         toggleRow->setContentsMargins(0, 0, 0, 0);
         bool checked = true;
-        for (const Label &l : { Label { "Music", "音乐" }, Label { "Main", "主通道" },
-                 Label { "Surr", "环绕" }, Label { "Center", "中置" }, Label { "Sub", "超低" } }) {
-            auto *toggle = new ToggleItem(t(l));
+        for (const char *key :
+            { "sub.msc", "sub.lr", "sub.surround", "sub.center", "sub.subwoofer" }) {
+            auto *toggle = new ToggleItem(QString::fromUtf8(key));
             toggle->setChecked(checked);
             checked = !checked;
             toggleRow->addWidget(toggle);
@@ -137,23 +121,23 @@ struct Sheet
         auto *column = new QWidget;
         auto *upright = new QHBoxLayout(column);
         upright->setContentsMargins(0, 0, 0, 0);
-        auto *sub = new VolumeSlider(t({ "Sub Vol", "超低音量" }), Qt::Vertical);
+        auto *sub = new VolumeSlider(QStringLiteral("sub.vol"), Qt::Vertical);
         sub->setMutable(true);
         sub->setValue(50);
         upright->addWidget(sub);
-        auto *gain = new DeVolumeSlider(t({ "Makeup Gain", "增益补偿" }));
+        auto *gain = new DeVolumeSlider(QStringLiteral("mic.makeupGain"));
         gain->setValue(120);
         upright->addWidget(gain);
-        rec = new RecSlider(t({ "Music Vol L", "音乐音量L" }));
+        rec = new RecSlider(QStringLiteral("rec.rec1MscLVol"));
         rec->setValue(100);
         upright->addWidget(rec);
         auto *off = new QWidget;
         auto *offRow = new QHBoxLayout(off);
         offRow->setContentsMargins(0, 0, 0, 0);
-        auto *mic = new RecSlider(t({ "MIC Vol", "话筒音量" }));
+        auto *mic = new RecSlider(QStringLiteral("rec.rec1MicVol"));
         mic->setValue(180);
         offRow->addWidget(mic);
-        auto *recVol = new VolumeSlider(t({ "Rec L Vol", "输出音量L" }), Qt::Vertical);
+        auto *recVol = new VolumeSlider(QStringLiteral("rec.rec1Vol"), Qt::Vertical);
         recVol->setValue(70);
         offRow->addWidget(recVol);
         upright->addWidget(off);
@@ -165,15 +149,13 @@ struct Sheet
         grid->setColumnStretch(1, 2);
     }
 
-    QString t(const Label &label) const { return QString::fromUtf8(zh ? label.zh : label.en); }
-
-    QImage shoot(const QString &name)
+    QImage shoot(const char *name)
     {
         page.show();
         if (!QTest::qWaitForWindowExposed(&page))
             return {};
         const QImage image = page.grab().toImage();
-        EXPECT_TRUE(image.save(picturePath(name)));
+        EXPECT_TRUE(image.save(uitest::picturePath(name)));
         return image;
     }
 
@@ -184,7 +166,7 @@ struct Sheet
         return image.pixelColor(p);
     }
 
-    bool zh;
+    text::TextService texts;
     QWidget page;
     FreqSlider *hpf = nullptr;
     FreqSlider *lpf = nullptr;
@@ -232,14 +214,14 @@ void checkSheet(Sheet &sheet, const QImage &image)
 
 TEST(Pictures, ControlSheetEnglish)
 {
-    Sheet sheet(false);
-    const QImage image = sheet.shoot(QStringLiteral("controls-en.png"));
+    Sheet sheet(text::Language::En);
+    const QImage image = sheet.shoot("controls-en.png");
     checkSheet(sheet, image);
 }
 
 TEST(Pictures, ControlSheetChinese)
 {
-    Sheet sheet(true);
-    const QImage image = sheet.shoot(QStringLiteral("controls-zh.png"));
+    Sheet sheet(text::Language::Zh);
+    const QImage image = sheet.shoot("controls-zh.png");
     checkSheet(sheet, image);
 }

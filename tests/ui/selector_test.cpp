@@ -1,6 +1,7 @@
 // The selector: positions count every child, only items select, a repeated choice is silent.
 #include "ui/controls/selector.h"
 #include "ui/controls/selectoritem.h"
+#include "ui/text/textservice.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -22,11 +23,11 @@ struct TabRow
         : selector(Selector::Look::Tab)
         , spy(&selector, &Selector::selectedIndexChanged)
     {
-        music = selector.addItem(QStringLiteral("tab.music"));
+        music = selector.addItem(QStringLiteral("tab.msc"));
         mic = selector.addFixedItem(QStringLiteral("Mic 1.2"));
         rec = new QLabel(QStringLiteral("Rec"));
         selector.addWidget(rec);
-        main = selector.addItem(QStringLiteral("tab.main"));
+        main = selector.addItem(QStringLiteral("tab.lr"));
         selector.resize(400, 40);
         selector.show();
     }
@@ -92,14 +93,17 @@ TEST(Selector, ItemsArePressableThroughAccessibility)
     EXPECT_EQ(row.emitted(), (std::vector<int> { 1 }));
 }
 
-TEST(Selector, LanguageChangeReadsItemKeysButNotFixedCaptions)
+TEST(Selector, ItemKeysFollowTheLanguageAndFixedCaptionsStay)
 {
     TabRow row;
-    row.music->setText(QStringLiteral("stale"));
-    row.mic->setText(QStringLiteral("stale"));
-    QEvent change(QEvent::LanguageChange);
-    QApplication::sendEvent(row.music, &change);
-    QApplication::sendEvent(row.mic, &change);
-    EXPECT_EQ(row.music->text(), QStringLiteral("tab.music"));
+    text::TextService texts;
+    texts.setLanguage(text::Language::En);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row.music->text(), QStringLiteral("Music"));
+    EXPECT_EQ(row.main->text(), QStringLiteral("Main"));
+    EXPECT_EQ(row.mic->text(), QStringLiteral("Mic 1.2"));
+    texts.setLanguage(text::Language::Zh);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row.music->text(), QStringLiteral("音乐"));
     EXPECT_EQ(row.mic->text(), QStringLiteral("Mic 1.2"));
 }

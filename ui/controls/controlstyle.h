@@ -16,6 +16,7 @@ struct ControlStyle
     static inline const QColor kGroove { 0x4a, 0x4a, 0x4a };
     static inline const QColor kHandle { 0xd8, 0xd8, 0xd8 };
     static inline const QColor kHandleOff { 0x80, 0x80, 0x80 };
+    static inline const QColor kHandleOutline { 0x6e, 0x6e, 0x6e };
     static inline const QColor kUnavailableText { 0x80, 0x80, 0x80 };
     static inline const QColor kScale { 0xa0, 0xa0, 0xa0 };
     static constexpr int kGrooveThickness = 4;

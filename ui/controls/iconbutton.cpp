@@ -61,17 +61,27 @@ void IconButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
     const QIcon &icon = m_on ? m_onIcon : m_offIcon;
-    if (!icon.isNull() && !InputDisabler::covers(this)) {
-        icon.paint(&painter, box.toRect());
+    if (icon.isNull()) {
+        paintGlyph(painter, box);
         return;
     }
-    paintGlyph(painter, box);
+    // The pictures are drawn in one dark ink; they take the text colour of the page instead, so
+    // they show on a dark page as on a light one. The muted speaker keeps its red.
+    const bool grey = InputDisabler::covers(this);
+    QPixmap picture = icon.pixmap(box.size().toSize(), devicePixelRatioF());
+    if (grey || !(m_kind == Kind::Mute && m_on)) {
+        QPainter tint(&picture);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(picture.rect(),
+            grey ? ControlStyle::kDisabledGrey : palette().color(QPalette::WindowText));
+    }
+    painter.drawPixmap(box.topLeft(), picture);
 }
 
 void IconButton::paintGlyph(QPainter &painter, const QRectF &box) const
 {
     const bool grey = InputDisabler::covers(this);
-    const QColor ink = grey ? ControlStyle::kDisabledGrey : ControlStyle::kHandle;
+    const QColor ink = grey ? ControlStyle::kDisabledGrey : palette().color(QPalette::WindowText);
     const double w = box.width();
     const double h = box.height();
     painter.setPen(Qt::NoPen);

@@ -179,9 +179,10 @@ void SliderTrack::paintEvent(QPaintEvent *)
         paintScale(painter);
 
     if (!disabled) {
-        painter.setPen(Qt::NoPen);
+        // The outline keeps the handle visible on a light page too.
+        painter.setPen(QPen(ControlStyle::kHandleOutline, 1));
         painter.setBrush(m_muted ? ControlStyle::kHandleOff : ControlStyle::kHandle);
-        painter.drawRoundedRect(handleRect(), 2, 2);
+        painter.drawRoundedRect(handleRect().adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     }
 }
 
