@@ -1,10 +1,12 @@
 // The slider controls driven by real input on the offscreen platform: wheel, keys, track
 // presses, typed values and accessibility values, each checked by what the control announces.
 #include "ui/controls/clickonly.h"
+#include "ui/controls/controlstyle.h"
 #include "ui/controls/devolumeslider.h"
 #include "ui/controls/freqslider.h"
 #include "ui/controls/iconbutton.h"
 #include "ui/controls/inputdisabler.h"
+#include "ui/controls/modeaccent.h"
 #include "ui/controls/namedslider.h"
 #include "ui/controls/recslider.h"
 #include "ui/controls/slidertrack.h"
@@ -696,4 +698,24 @@ TEST(NamedSlider, LinearDisplaysOfThePanels)
         type(slider, QString::fromUtf8(c.typed));
         EXPECT_EQ(values(spy), c.emitted);
     }
+}
+
+TEST(ModeAccent, DanceColoursOnlyFrequencyAndPolaritySliders)
+{
+    QWidget panel;
+    auto *layout = new QVBoxLayout(&panel);
+    auto *freq = new FreqSlider(QStringLiteral("hpf"));
+    auto *level = new DeVolumeSlider(QStringLiteral("mscVol"), Qt::Horizontal);
+    auto *volume = new VolumeSlider(QStringLiteral("lr.lchVol"));
+    auto *delay = new NamedSlider(QStringLiteral("lr.lchDelay"));
+    for (QWidget *w : std::initializer_list<QWidget *> { freq, level, volume, delay })
+        layout->addWidget(w);
+    applyModeAccent(&panel, true);
+    EXPECT_EQ(freq->accentColor(), ControlStyle::kDanceAccent);
+    EXPECT_EQ(level->accentColor(), ControlStyle::kDanceAccent);
+    EXPECT_EQ(volume->accentColor(), ControlStyle::kAccent);
+    EXPECT_EQ(delay->accentColor(), ControlStyle::kAccent);
+    applyModeAccent(&panel, false);
+    EXPECT_EQ(freq->accentColor(), ControlStyle::kAccent);
+    EXPECT_EQ(level->accentColor(), ControlStyle::kAccent);
 }
