@@ -1,6 +1,9 @@
 #include "tests/ui/shellpage.h"
+#include "ui/controls/controlstyle.h"
+#include "ui/controls/selector.h"
+#include "ui/controls/selectoritem.h"
+#include "ui/controls/volumeslider.h"
 #include "ui/shell/bottombar.h"
-#include "ui/shell/choicebuttons.h"
 #include "ui/shell/leftbar.h"
 #include "ui/shell/mastervolume.h"
 #include "ui/shell/panelarea.h"
@@ -15,7 +18,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QSlider>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -24,9 +26,15 @@ using shelltest::ShellPage;
 
 namespace {
 
-QPushButton *tabButton(ui::DevicePage &page, int position)
+QAbstractButton *tabButton(ui::DevicePage &page, int position)
 {
-    return qobject_cast<QPushButton *>(page.tabRow()->tab(position));
+    return qobject_cast<QAbstractButton *>(page.tabRow()->tab(position));
+}
+
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
 ui::BottomBar *shownBottomBar(ui::DevicePage &page)
@@ -41,7 +49,7 @@ void expectCaptionsFollowTheLanguage(ui::DevicePage &page)
         "tab.center", "tab.subwoofer", "tab.rec", "tab.sys" };
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(tabButton(page, i)->text(), ui::text::text(QString::fromLatin1(tabs[i])));
-        EXPECT_EQ(tabButton(page, i)->accessibleName(), tabButton(page, i)->text());
+        EXPECT_EQ(accessibleName(tabButton(page, i)), tabButton(page, i)->text());
     }
     const QList<QAction *> titles = page.shellMenuBar()->actions();
     ASSERT_EQ(titles.size(), 3);
@@ -52,7 +60,7 @@ void expectCaptionsFollowTheLanguage(ui::DevicePage &page)
     EXPECT_EQ(titles[1]->menu()->actions().at(2)->text(), ui::text::text(u"sys.firmwareUpdate"));
     const char *volumes[] = { "app.vol_msc", "app.vol_mic", "app.vol_eff" };
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(page.leftBar()->volume(i)->slider()->accessibleName(),
+        EXPECT_EQ(accessibleName(page.leftBar()->volume(i)->slider()),
             ui::text::text(QString::fromLatin1(volumes[i])));
     }
     EXPECT_EQ(page.leftBar()->connectButton()->text(), ui::text::text(u"disconnected"));
@@ -152,7 +160,9 @@ TEST(ShellFrame, TabsAndCtrlSChooseThePanel)
     EXPECT_EQ(system.count(), 1);
     EXPECT_EQ(page.selectedTabIndex(), 3);
     EXPECT_EQ(page.tabRow()->selectedIndex(), 3);
-    EXPECT_FALSE(tabButton(page, ui::TabRow::kRec)->isChecked());
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(qobject_cast<ui::SelectorItem *>(tabButton(page, i))->isSelected(), i == 3) << i;
+    }
 
     // From a control deep inside the panel, the focus on it.
     QTest::mouseClick(tabButton(page, 1), Qt::LeftButton);
@@ -163,8 +173,8 @@ TEST(ShellFrame, TabsAndCtrlSChooseThePanel)
     QTest::keyClick(inside, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(page.selectedTabIndex(), ui::DevicePage::kSpeakerEffectPanel);
     EXPECT_EQ(page.tabRow()->selectedIndex(), -1);
-    for (int i = 0; i < page.tabRow()->count(); ++i)
-        EXPECT_FALSE(tabButton(page, i)->isChecked()) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FALSE(qobject_cast<ui::SelectorItem *>(tabButton(page, i))->isSelected()) << i;
     EXPECT_EQ(page.panelArea()->current()->objectName(), QStringLiteral("panel-speaker-effect"));
     EXPECT_EQ(shownBottomBar(page), nullptr);
 
@@ -231,7 +241,7 @@ TEST(ShellFrame, BottomBarFollowsTheSubControlMode)
     QTest::mouseClick(bar->copyModeButton(), Qt::LeftButton);
     EXPECT_EQ(copy.count(), 1);
 
-    QTest::mouseClick(bar->manualAuto()->button(1), Qt::LeftButton);
+    QTest::mouseClick(bar->manualAuto()->widgetAt(1), Qt::LeftButton);
     EXPECT_TRUE(page.service().isAutoEq());
     EXPECT_EQ(page.service().fieldValue("system.subCtrlMode"), 1);
     EXPECT_FALSE(bar->copyModeButton()->isVisible());
@@ -250,13 +260,16 @@ TEST(ShellFrame, BottomBarFollowsTheSubControlMode)
     // A new bar on another panel reads the mode afresh.
     bar = shownBottomBar(page);
     EXPECT_FALSE(bar->copyModeButton()->isVisible());
-    QTest::mouseClick(bar->manualAuto()->button(0), Qt::LeftButton);
+    QTest::mouseClick(bar->manualAuto()->widgetAt(0), Qt::LeftButton);
     EXPECT_TRUE(bar->copyModeButton()->isVisible());
     EXPECT_TRUE(page.tabRow()->isAvailable(0));
 
-    EXPECT_EQ(page.palette().color(QPalette::Highlight), ui::DevicePage::kSingAccent);
-    QTest::mouseClick(bar->singDance()->button(1), Qt::LeftButton);
+    QSignalSpy accent(&page, &ui::DevicePage::accentColorChanged);
+    EXPECT_EQ(page.accentColor(), ui::ControlStyle::kAccent);
+    QTest::mouseClick(bar->singDance()->widgetAt(1), Qt::LeftButton);
     EXPECT_EQ(page.service().singMode(), 1);
-    EXPECT_EQ(page.palette().color(QPalette::Highlight), ui::DevicePage::kDanceAccent);
+    EXPECT_EQ(page.accentColor(), ui::ControlStyle::kDanceAccent);
+    ASSERT_EQ(accent.count(), 1);
+    EXPECT_EQ(accent.at(0).at(0).value<QColor>(), ui::ControlStyle::kDanceAccent);
     EXPECT_EQ(page.eqServices().look(), ui::EqLook::Dance);
 }

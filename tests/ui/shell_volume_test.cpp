@@ -1,13 +1,13 @@
 #include "device/session/fieldbinding.h"
 #include "tests/ui/shellpage.h"
+#include "ui/controls/iconbutton.h"
+#include "ui/controls/volumeslider.h"
 #include "ui/shell/leftbar.h"
 #include "ui/shell/mastervolume.h"
 #include "ui/text/text.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
-#include <QSlider>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(ShellVolume, MasterVolumeShowsAndWritesTheProcessorsFields)
     ShellPage f(withMusicVolume(50));
     ASSERT_TRUE(f.showConnected());
     ui::MasterVolume *music = f.page->leftBar()->volume(0);
-    QSlider *slider = music->slider();
+    ui::VolumeSlider *slider = music->slider();
     QTRY_COMPARE(slider->value(), 50);
 
     QTest::keyClick(slider, Qt::Key_Up);
@@ -49,10 +49,10 @@ TEST(ShellVolume, MasterVolumeShowsAndWritesTheProcessorsFields)
     ASSERT_TRUE(f.settled());
     EXPECT_EQ(f.stored(ShellPage::kSystemBlock, ShellPage::kMscVolOffset), 64);
 
-    EXPECT_FALSE(music->muteButton()->isChecked());
-    QTest::mouseClick(music->muteButton(), Qt::LeftButton);
+    EXPECT_FALSE(slider->isMuted());
+    QTest::mouseClick(slider->muteButton(), Qt::LeftButton);
     EXPECT_EQ(f.page->service().fieldValue("system.mscMute"), 1);
-    EXPECT_TRUE(music->muteButton()->isChecked());
+    EXPECT_TRUE(slider->isMuted());
     ASSERT_TRUE(f.settled());
     EXPECT_EQ(f.stored(ShellPage::kSystemBlock, 2 * 33), 1); // mscMute
 
@@ -68,7 +68,7 @@ TEST(ShellVolume, LoweringTheMaximumPullsTheVolumeDown)
 {
     ShellPage f(withMusicVolume(70));
     ASSERT_TRUE(f.showConnected());
-    QSlider *slider = f.page->leftBar()->volume(0)->slider();
+    ui::VolumeSlider *slider = f.page->leftBar()->volume(0)->slider();
     QTRY_COMPARE(slider->value(), 70);
 
     device::FieldBinding maximum(f.page->service().trees(), QStringLiteral("music.maxVol"));

@@ -4,6 +4,7 @@
 #include "host/bridge/hostcommands.h"
 #include "sim/modeldefaults.h"
 #include "sim/withsimulatorbackend.h"
+#include "tests/support/fakeplatform.h"
 #include "tests/support/memoryfileaccess.h"
 #include "ui/shell/devicepage.h"
 
@@ -42,7 +43,7 @@ struct ShellPage
         : processor(std::make_shared<sim::SimProcessor>(std::move(state), sim::modelFieldMap()))
         , bridge(host::programCommands(
               { {}, sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone, processor).backend }))
-        , page(std::make_unique<ui::DevicePage>(bridge, options()))
+        , page(std::make_unique<ui::DevicePage>(bridge, platform, options()))
         , synchronised(&page->service(), &device::DeviceService::synchoronizeState)
     { }
 
@@ -88,6 +89,7 @@ struct ShellPage
 
     std::shared_ptr<sim::SimProcessor> processor;
     host::HostBridge bridge;
+    uitest::FakePlatform platform;
     std::unique_ptr<ui::DevicePage> page;
     QSignalSpy synchronised;
 };

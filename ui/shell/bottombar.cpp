@@ -1,8 +1,9 @@
 #include "ui/shell/bottombar.h"
 
 #include "device/session/deviceservice.h"
+#include "ui/controls/clickonly.h"
+#include "ui/controls/selector.h"
 #include "ui/shell/bottombarhost.h"
-#include "ui/shell/choicebuttons.h"
 #include "ui/text/text.h"
 
 #include <QEvent>
@@ -19,13 +20,19 @@ namespace {
 
 const QColor kBypassRed(0xe0, 0x20, 0x20);
 
-// A button that reacts to the mouse only: out of the Tab order, so Enter and Space never reach
-// it.
 QPushButton *clickOnlyButton(QWidget *parent)
 {
     auto *button = new QPushButton(parent);
-    button->setFocusPolicy(Qt::NoFocus);
+    ClickOnly::apply(button);
     return button;
+}
+
+Selector *twoWayChoice(const char *first, const char *second, QWidget *parent)
+{
+    auto *choice = new Selector(Selector::Look::Bold, Qt::Horizontal, parent);
+    choice->addItem(QString::fromLatin1(first));
+    choice->addItem(QString::fromLatin1(second));
+    return choice;
 }
 
 QIcon iconOr(const QString &resource, const QIcon &fallback)
@@ -45,8 +52,8 @@ BottomBar::BottomBar(device::DeviceService &service, BottomBarHost *host, QWidge
     , m_undo(clickOnlyButton(m_left))
     , m_redo(clickOnlyButton(m_left))
     , m_copyMode(clickOnlyButton(this))
-    , m_singDance(new ChoiceButtons({ "sing", "dance" }, this))
-    , m_manualAuto(new ChoiceButtons({ "manual", "auto" }, this))
+    , m_singDance(twoWayChoice("sing", "dance", this))
+    , m_manualAuto(twoWayChoice("manual", "auto", this))
 {
     setObjectName(QStringLiteral("bottom-bar"));
     auto *layout = new QHBoxLayout(this);
@@ -85,11 +92,11 @@ BottomBar::BottomBar(device::DeviceService &service, BottomBarHost *host, QWidge
         connect(redo, &QShortcut::activated, this, [this] { m_host->redo(); });
     }
     connect(m_copyMode, &QPushButton::clicked, this, &BottomBar::copyModeRequested);
-    connect(m_singDance, &ChoiceButtons::selectedIndexChange, this, [this](int mode) {
+    connect(m_singDance, &Selector::selectedIndexChanged, this, [this](int mode) {
         if (m_service)
             m_service->setSingMode(mode);
     });
-    connect(m_manualAuto, &ChoiceButtons::selectedIndexChange, this, [this](int mode) {
+    connect(m_manualAuto, &Selector::selectedIndexChanged, this, [this](int mode) {
         if (m_service)
             m_service->trees().setSubControlMode(mode);
     });
@@ -108,10 +115,9 @@ void BottomBar::applyScale(int base)
         button->setMinimumHeight(base * 2);
         button->setIconSize(QSize(base * 3 / 2, base * 3 / 2));
     }
-    for (ChoiceButtons *choice : { m_singDance, m_manualAuto }) {
-        choice->setMinimumWidth(base * 10);
+    for (Selector *choice : { m_singDance, m_manualAuto }) {
         for (int i = 0; i < choice->count(); ++i)
-            choice->button(i)->setMinimumHeight(base * 2);
+            choice->widgetAt(i)->setMinimumSize(base * 5, base * 2);
     }
 }
 

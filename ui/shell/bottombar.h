@@ -13,7 +13,7 @@ namespace ui {
 
 class BottomBarHost;
 
-class ChoiceButtons;
+class Selector;
 
 // The bar at the foot of a channel panel. Left: Bypass (red while on), Reset, undo and redo of
 // the hosting panel, hidden when no host is given; Ctrl+Z and Ctrl+Y undo and redo while the
@@ -32,8 +32,8 @@ public:
     QPushButton *undoButton() const { return m_undo; }
     QPushButton *redoButton() const { return m_redo; }
     QPushButton *copyModeButton() const { return m_copyMode; }
-    ChoiceButtons *singDance() const { return m_singDance; }
-    ChoiceButtons *manualAuto() const { return m_manualAuto; }
+    Selector *singDance() const { return m_singDance; }
+    Selector *manualAuto() const { return m_manualAuto; }
     void applyScale(int base);
 
 Q_SIGNALS:
@@ -55,8 +55,8 @@ private:
     QPushButton *m_undo = nullptr;
     QPushButton *m_redo = nullptr;
     QPushButton *m_copyMode = nullptr;
-    ChoiceButtons *m_singDance = nullptr;
-    ChoiceButtons *m_manualAuto = nullptr;
+    Selector *m_singDance = nullptr;
+    Selector *m_manualAuto = nullptr;
 };
 
 } // namespace ui

@@ -53,14 +53,14 @@ constexpr auto kFirstConnectDelay = std::chrono::milliseconds(1000);
 
 } // namespace
 
-DevicePage::DevicePage(host::HostBridge &bridge, QWidget *parent)
-    : DevicePage(bridge, device::DeviceStackOptions {}, parent)
-{ }
-
-DevicePage::DevicePage(
-    host::HostBridge &bridge, device::DeviceStackOptions options, QWidget *parent)
+DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
+    device::DeviceStackOptions options, QWidget *parent)
     : QWidget(parent)
     , m_stack(std::make_unique<device::DeviceStack>(&bridge, std::move(options)))
+    , m_platform(platform)
+    , m_loading(this)
+    , m_toasts(this)
+    , m_messageBoxes(this, platform)
 {
     setObjectName(QStringLiteral("device-page"));
     buildFrame();
@@ -233,16 +233,21 @@ void DevicePage::applyScale()
 
 void DevicePage::applyModeLook()
 {
-    const bool dance = service().singMode() == 1;
-    QPalette look = palette();
-    look.setColor(QPalette::Highlight, dance ? kDanceAccent : kSingAccent);
-    setPalette(look);
-    m_eqServices.setLook(dance ? EqLook::Dance : EqLook::Sing);
+    const EqLook look = service().singMode() == 1 ? EqLook::Dance : EqLook::Sing;
+    if (look == m_eqServices.look())
+        return;
+    m_eqServices.setLook(look);
+    Q_EMIT accentColorChanged(accentColor());
     const QList<ChannelEqEditor *> editors = findChildren<ChannelEqEditor *>();
     for (ChannelEqEditor *editor : editors) {
         editor->panel()->checkChanges();
         editor->curve()->update();
     }
+}
+
+QColor DevicePage::accentColor() const
+{
+    return ui::accentColor(m_eqServices.look());
 }
 
 void DevicePage::showLinkState()

@@ -2,6 +2,9 @@
 
 #include "device/stack/devicestack.h"
 #include "ui/eq/eqpageservices.h"
+#include "ui/shell/loadingservice.h"
+#include "ui/shell/messageboxservice.h"
+#include "ui/shell/toastservice.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,14 +19,17 @@ namespace ui {
 
 class LeftBar;
 class PanelArea;
+class Platform;
 class ShellMenuBar;
 class SplashScreen;
 class TabRow;
 
-// The device page, the program's one screen: owns the device stack (link and session) and the
-// EQ services for its lifetime and lays out the frame: the menu bar across the top, the left bar
+// The device page, the program's one screen: owns the device stack (link and session), the EQ
+// services and the feedback services (overlay, notices, message boxes) for its lifetime, and
+// lays out the frame: the menu bar across the top, the left bar
 // in the left 12 % below it, the tab row over the panel area in the rest. The base text size
-// follows the page's size (12 px at 980 × 650); the accent colour follows sing/disco. Every
+// follows the page's size (12 px at 980 × 650); the accent colour follows sing/disco. The
+// platform (native boxes, file dialogs) outlives the page. Every
 // child holds references into the session, so the children go first, then the stack closes the
 // link. UI thread only.
 class DevicePage : public QWidget
@@ -34,18 +40,21 @@ public:
     static constexpr QSize kDesignSize { 980, 650 };
     static constexpr int kDesignTextSize = 12;
     static constexpr int kSpeakerEffectPanel = 10;
-    static constexpr QColor kSingAccent { 0xff, 0x47, 0x13 };
-    static constexpr QColor kDanceAccent { 0x85, 0x03, 0x7e };
 
-    explicit DevicePage(host::HostBridge &bridge, QWidget *parent = nullptr);
-    DevicePage(
-        host::HostBridge &bridge, device::DeviceStackOptions options, QWidget *parent = nullptr);
+    DevicePage(host::HostBridge &bridge, Platform &platform,
+        device::DeviceStackOptions options = {}, QWidget *parent = nullptr);
     ~DevicePage() override;
 
     device::DeviceStack &stack() { return *m_stack; }
     device::DeviceService &service() { return m_stack->service(); }
     device::DeviceConnection &connection() { return m_stack->connection(); }
     EqPageServices &eqServices() { return m_eqServices; }
+    Platform &platform() { return m_platform; }
+    LoadingService &loading() { return m_loading; }
+    ToastService &toasts() { return m_toasts; }
+    MessageBoxService &messageBoxes() { return m_messageBoxes; }
+    // Orange for sing, purple for disco: the panels colour their EQ bars and sliders with it.
+    [[nodiscard]] QColor accentColor() const;
 
     ShellMenuBar *shellMenuBar() const { return m_menuBar; }
     LeftBar *leftBar() const { return m_leftBar; }
@@ -64,6 +73,7 @@ public:
 Q_SIGNALS:
     // A bottom bar's Mode Copy button; the flow runs elsewhere.
     void copyModeRequested();
+    void accentColorChanged(const QColor &accent);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -79,7 +89,11 @@ private:
     void toggleLink();
 
     std::unique_ptr<device::DeviceStack> m_stack;
+    Platform &m_platform;
     EqPageServices m_eqServices;
+    LoadingService m_loading;
+    ToastService m_toasts;
+    MessageBoxService m_messageBoxes;
     QString m_language = QStringLiteral("zh");
     ShellMenuBar *m_menuBar = nullptr;
     LeftBar *m_leftBar = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/shell/leftbar.h"
 
+#include "ui/controls/clickonly.h"
 #include "ui/shell/mastervolume.h"
 #include "ui/text/text.h"
 
@@ -51,8 +52,7 @@ LeftBar::LeftBar(device::SessionTrees &trees, QWidget *parent)
     layout->addWidget(m_logo);
 
     m_connect->setObjectName(QStringLiteral("connect"));
-    // Reacts to the mouse only: out of the Tab order, so Enter and Space never reach it.
-    m_connect->setFocusPolicy(Qt::NoFocus);
+    ClickOnly::apply(m_connect);
     layout->addWidget(m_connect);
 
     connect(m_language, &QPushButton::clicked, this, &LeftBar::languageToggleRequested);

@@ -2,13 +2,16 @@
 
 #include <QWidget>
 
+class QPushButton;
+
 namespace ui {
 
-class ChoiceButtons;
+class Selector;
 
 // The row of tabs above the panel area: positions 0 … 7 choose a channel panel, 8 (Rec) and 9
 // (System) only ask for their dialogs and never become the selected tab. In automatic EQ mode
-// the music and output tabs look unavailable but stay selectable. UI thread only.
+// the music and output tabs look unavailable but stay selectable. Takes no keyboard focus, so
+// no key steps through the tabs. UI thread only.
 class TabRow : public QWidget
 {
     Q_OBJECT
@@ -33,8 +36,15 @@ Q_SIGNALS:
     void recRequested();
     void systemRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
-    ChoiceButtons *m_items = nullptr;
+    void retranslate();
+
+    Selector *m_tabs = nullptr;
+    QPushButton *m_rec = nullptr;
+    QPushButton *m_system = nullptr;
 };
 
 } // namespace ui
