@@ -1,9 +1,10 @@
-#include "app/devicepage.h"
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
 #include "host/bridge/hostbridge.h"
 #include "host/bridge/hostcommands.h"
 #include "sim/withsimulatorbackend.h"
+#include "ui/shell/devicepage.h"
+#include "ui/shell/qtplatform.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -121,11 +122,12 @@ int main(int argc, char *argv[])
         = usbBackend(parser.isSet(start.simulator), !parser.isSet(start.noSimulator));
     host::HostBridge bridge(host::programCommands(std::move(environment)));
 
+    ui::QtPlatform platform;
     app::MainWindow window;
     *windowRef = &window;
     // The device page sets the title ("MZ350", or "MZ350-ENG" for engineer builds) through the
     // bridge as soon as it starts.
-    window.setCentralWidget(new app::DevicePage(bridge, &window));
+    window.setCentralWidget(new ui::DevicePage(bridge, platform, {}, &window));
     window.show();
 
     // Closing the main window ends the process with status 0, whatever device is open.

@@ -1,0 +1,82 @@
+#include "tests/ui/shellpage.h"
+#include "ui/panels/channeleqeditor.h"
+#include "ui/shell/leftbar.h"
+#include "ui/shell/panelarea.h"
+#include "ui/text/text.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using shelltest::ShellPage;
+
+// The whole program path of one edit: the page finds the simulated processor on its own, the
+// connect button says so in green, and a band dragged on the Music curve ends up in the
+// processor's stored block.
+TEST(ShellLink, ConnectsShowsTheProcessorAndSendsADraggedBand)
+{
+    ShellPage f;
+    QPushButton *connectButton = f.page->leftBar()->connectButton();
+    EXPECT_EQ(connectButton->text(), ui::text::text(u"disconnected"));
+    ASSERT_TRUE(f.showConnected());
+    QTRY_COMPARE(connectButton->text(), ui::text::text(u"connected"));
+    EXPECT_EQ(connectButton->palette().color(QPalette::Button), QColor(0x1c, 0xc0, 0x58));
+    EXPECT_EQ(connectButton->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    EXPECT_EQ(connectButton->focusPolicy(), Qt::NoFocus);
+
+    auto *editor = f.page->panelArea()->current()->findChild<ui::ChannelEqEditor *>();
+    ASSERT_NE(editor, nullptr);
+    ui::EqCurveView *curve = editor->curve();
+    ASSERT_EQ(curve->infoList().size(), 15u);
+    const auto center = curve->handleCenter(4);
+    ASSERT_TRUE(center);
+    const QPoint from = center->toPoint();
+    const QPoint to = from - QPoint(0, 40); // upwards: more gain
+    QTest::mousePress(curve, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(curve, to);
+    QTest::mouseRelease(curve, Qt::LeftButton, Qt::NoModifier, to);
+    const int gain = curve->infoList()[4]->gain;
+    EXPECT_GT(gain, 0);
+
+    // Band 4 of the music block lives after the four before it: 8 bytes each, gain + 250 as a word.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shelltest::wordAt(f.processor->state().modes[0][0], 4 * 8 + 4), gain + 250, 5000);
+
+    // A click on the connect button lets the link go; the caption follows.
+    QTest::mouseClick(connectButton, Qt::LeftButton);
+    QTRY_COMPARE(connectButton->text(), ui::text::text(u"disconnected"));
+    EXPECT_FALSE(f.page->service().connected());
+}
+
+// The page goes while its link is busy: first while it synchronises, then once its editors show
+// the processor's bands. Its widgets go before the session they show, the link closes, and
+// nothing of the page answers afterwards (AddressSanitizer sees any late use).
+TEST(ShellLink, ClosesCleanlyWhileSynchronisingAndWhenConnected)
+{
+    for (const bool midSync : { true, false }) {
+        SCOPED_TRACE(midSync ? "while synchronising" : "when connected");
+        ShellPage f;
+        QPointer<QPushButton> connectButton = f.page->leftBar()->connectButton();
+        QObject guard;
+        if (midSync) {
+            // Gone at the next turn of the event loop, while the first block read waits.
+            QObject::connect(&f.page->service(), &device::DeviceService::synchoronizeState, &guard,
+                [&f, &guard](const QString &state) {
+                    if (state == QLatin1String("begin"))
+                        QTimer::singleShot(0, &guard, [&f] { f.page.reset(); });
+                });
+            f.page->show();
+            QTRY_VERIFY_WITH_TIMEOUT(!f.page, 10000);
+        } else {
+            ASSERT_TRUE(f.showConnected());
+            f.page.reset();
+        }
+        EXPECT_TRUE(connectButton.isNull());
+        // The bridge is still served: the host thread was not left inside a call of the page.
+        const host::HostReply listing
+            = QCoro::waitFor(f.bridge.call(QStringLiteral("hid_io_list")));
+        EXPECT_TRUE(listing.isOk());
+    }
+}

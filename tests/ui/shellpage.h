@@ -1,0 +1,97 @@
+#pragma once
+
+#include "host/bridge/hostbridge.h"
+#include "host/bridge/hostcommands.h"
+#include "sim/modeldefaults.h"
+#include "sim/withsimulatorbackend.h"
+#include "tests/support/fakeplatform.h"
+#include "tests/support/memoryfileaccess.h"
+#include "ui/shell/devicepage.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+namespace shelltest {
+
+using namespace std::chrono_literals;
+
+// A big-endian word as the processor stores it in a block (high part times 250).
+inline QByteArray word(int v)
+{
+    return QByteArray(1, char(v / 250)) + char(v % 250);
+}
+
+inline int wordAt(const QByteArray &block, int offset)
+{
+    return quint8(block.at(offset)) * 250 + quint8(block.at(offset + 1));
+}
+
+// The device page over the real host commands with the simulated processor behind the USB
+// seam, with short engine and discovery intervals. The page goes first (closing its link), then
+// the bridge, the processor last.
+struct ShellPage
+{
+    static constexpr int kSystemBlock = 10;
+    static constexpr int kMusicBlock = 0;
+    static constexpr int kMscVolOffset = 0;
+    static constexpr int kMusicMaxVolOffset = 128;
+
+    explicit ShellPage(sim::ProcessorState state = sim::defaultProcessorState())
+        : processor(std::make_shared<sim::SimProcessor>(std::move(state), sim::modelFieldMap()))
+        , bridge(host::programCommands(
+              { {}, sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone, processor).backend }))
+        , page(std::make_unique<ui::DevicePage>(bridge, platform, options()))
+        , synchronised(&page->service(), &device::DeviceService::synchoronizeState)
+    { }
+
+    static device::DeviceStackOptions options()
+    {
+        device::DeviceStackOptions options;
+        options.engine = device::EngineTiming { 50ms, 2000ms };
+        options.connection = device::ConnectionTiming { 20ms, 300 };
+        options.files = std::make_unique<sessiontest::MemoryFileAccess>();
+        return options;
+    }
+
+    // Shows the page and waits until it has found the processor on its own and read it.
+    [[nodiscard]] bool showConnected(QSize size = { 980, 650 })
+    {
+        page->resize(size);
+        page->show();
+        if (!QTest::qWaitForWindowExposed(page.get()))
+            return false;
+        return QTest::qWaitFor(
+            [this] {
+                for (const QList<QVariant> &state : std::as_const(synchronised)) {
+                    if (state.at(0).toString() == QLatin1String("complete"))
+                        return page->service().connected();
+                }
+                return false;
+            },
+            10000);
+    }
+
+    // Waits until every write has reached the processor.
+    [[nodiscard]] bool settled()
+    {
+        device::RequestEngine &engine = page->stack().engine();
+        return QTest::qWaitFor(
+            [&engine] { return engine.pendingWriteCount() == 0 && engine.isIdle(); }, 5000);
+    }
+
+    int stored(int block, int offset) const
+    {
+        return wordAt(processor->state().modes[0][std::size_t(block)], offset);
+    }
+
+    std::shared_ptr<sim::SimProcessor> processor;
+    host::HostBridge bridge;
+    uitest::FakePlatform platform;
+    std::unique_ptr<ui::DevicePage> page;
+    QSignalSpy synchronised;
+};
+
+} // namespace shelltest

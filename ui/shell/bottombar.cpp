@@ -1,0 +1,161 @@
+#include "ui/shell/bottombar.h"
+
+#include "device/session/deviceservice.h"
+#include "ui/controls/clickonly.h"
+#include "ui/controls/selector.h"
+#include "ui/shell/bottombarhost.h"
+#include "ui/text/text.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+
+namespace ui {
+
+namespace {
+
+const QColor kBypassRed(0xe0, 0x20, 0x20);
+
+QPushButton *clickOnlyButton(QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    ClickOnly::apply(button);
+    return button;
+}
+
+Selector *twoWayChoice(const char *first, const char *second, QWidget *parent)
+{
+    auto *choice = new Selector(Selector::Look::Bold, Qt::Horizontal, parent);
+    choice->addItem(QString::fromLatin1(first));
+    choice->addItem(QString::fromLatin1(second));
+    return choice;
+}
+
+QIcon iconOr(const QString &resource, const QIcon &fallback)
+{
+    return QFile::exists(resource) ? QIcon(resource) : fallback;
+}
+
+} // namespace
+
+BottomBar::BottomBar(device::DeviceService &service, BottomBarHost *host, QWidget *parent)
+    : QWidget(parent)
+    , m_service(&service)
+    , m_host(host)
+    , m_left(new QWidget(this))
+    , m_bypass(clickOnlyButton(m_left))
+    , m_reset(clickOnlyButton(m_left))
+    , m_undo(clickOnlyButton(m_left))
+    , m_redo(clickOnlyButton(m_left))
+    , m_copyMode(clickOnlyButton(this))
+    , m_singDance(twoWayChoice("sing", "dance", this))
+    , m_manualAuto(twoWayChoice("manual", "auto", this))
+{
+    setObjectName(QStringLiteral("bottom-bar"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *left = new QHBoxLayout(m_left);
+    left->setContentsMargins(0, 0, 0, 0);
+    // Fixed words in both languages.
+    m_bypass->setText(QStringLiteral("Bypass"));
+    m_reset->setText(QStringLiteral("Reset"));
+    m_undo->setIcon(
+        iconOr(QStringLiteral(":/icons/undo.svg"), style()->standardIcon(QStyle::SP_ArrowBack)));
+    m_redo->setIcon(
+        iconOr(QStringLiteral(":/icons/redo.svg"), style()->standardIcon(QStyle::SP_ArrowForward)));
+    for (QPushButton *button : { m_bypass, m_reset, m_undo, m_redo })
+        left->addWidget(button);
+    layout->addWidget(m_left);
+    m_left->setVisible(host != nullptr);
+    layout->addStretch(1);
+    layout->addWidget(m_copyMode);
+    layout->addWidget(m_singDance);
+    layout->addWidget(m_manualAuto);
+
+    if (host) {
+        connect(m_bypass, &QPushButton::clicked, this, [this] {
+            m_host->setBypass(!m_host->isBypass());
+            refresh();
+        });
+        connect(m_reset, &QPushButton::clicked, this, [this] { m_host->resetFrequencies(); });
+        connect(m_undo, &QPushButton::clicked, this, [this] { m_host->undo(); });
+        connect(m_redo, &QPushButton::clicked, this, [this] { m_host->redo(); });
+        // Window-wide while the bar is shown; a shortcut of a hidden widget does not fire.
+        auto *undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+        connect(undo, &QShortcut::activated, this, [this] { m_host->undo(); });
+        auto *redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this);
+        connect(redo, &QShortcut::activated, this, [this] { m_host->redo(); });
+    }
+    connect(m_copyMode, &QPushButton::clicked, this, &BottomBar::copyModeRequested);
+    connect(m_singDance, &Selector::selectedIndexChanged, this, [this](int mode) {
+        if (m_service)
+            m_service->setSingMode(mode);
+    });
+    connect(m_manualAuto, &Selector::selectedIndexChanged, this, [this](int mode) {
+        if (m_service)
+            m_service->trees().setSubControlMode(mode);
+    });
+    connect(&service, &device::DeviceService::deviceInfoChanged, this, &BottomBar::refresh);
+    connect(&service, &device::DeviceService::singModeChanged, this, &BottomBar::refresh);
+    connect(&service, &device::DeviceService::subControlModeChanged, this, &BottomBar::refresh);
+    retranslate();
+    refresh();
+}
+
+void BottomBar::applyScale(int base)
+{
+    layout()->setContentsMargins(base / 2, base / 2, base / 2, base / 2);
+    layout()->setSpacing(base);
+    for (QPushButton *button : { m_bypass, m_reset, m_undo, m_redo, m_copyMode }) {
+        button->setMinimumHeight(base * 2);
+        button->setIconSize(QSize(base * 3 / 2, base * 3 / 2));
+    }
+    for (Selector *choice : { m_singDance, m_manualAuto }) {
+        for (int i = 0; i < choice->count(); ++i)
+            choice->widgetAt(i)->setMinimumSize(base * 5, base * 2);
+    }
+}
+
+void BottomBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void BottomBar::refresh()
+{
+    if (!m_service)
+        return;
+    const int subControlMode = m_service->trees().subControlMode();
+    const bool manual = subControlMode == 0;
+    m_copyMode->setVisible(manual);
+    m_singDance->setVisible(manual);
+    m_singDance->setSelectedIndex(m_service->singMode());
+    m_manualAuto->setSelectedIndex(subControlMode);
+    if (m_host) {
+        QPalette look = palette();
+        if (m_host->isBypass()) {
+            look.setColor(QPalette::Button, kBypassRed);
+            look.setColor(QPalette::ButtonText, Qt::white);
+        }
+        m_bypass->setPalette(look);
+    }
+}
+
+void BottomBar::retranslate()
+{
+    m_copyMode->setText(text::text(u"copyMode"));
+    m_copyMode->setAccessibleName(m_copyMode->text());
+    m_bypass->setAccessibleName(m_bypass->text());
+    m_reset->setAccessibleName(m_reset->text());
+    m_undo->setAccessibleName(QStringLiteral("Undo"));
+    m_redo->setAccessibleName(QStringLiteral("Redo"));
+}
+
+} // namespace ui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QPushButton;
+
+namespace device {
+class DeviceService;
+}
+
+namespace ui {
+
+class BottomBarHost;
+
+class Selector;
+
+// The bar at the foot of a channel panel. Left: Bypass (red while on), Reset, undo and redo of
+// the hosting panel, hidden when no host is given; Ctrl+Z and Ctrl+Y undo and redo while the
+// bar is shown. Right: Mode Copy and the sing/disco choice while the sub control mode is manual,
+// and always the manual/auto choice. It reads the device service afresh whenever a new tree is
+// in force. The host and the service outlive the bar. UI thread only.
+class BottomBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BottomBar(device::DeviceService &service, BottomBarHost *host, QWidget *parent = nullptr);
+
+    QPushButton *bypassButton() const { return m_bypass; }
+    QPushButton *resetButton() const { return m_reset; }
+    QPushButton *undoButton() const { return m_undo; }
+    QPushButton *redoButton() const { return m_redo; }
+    QPushButton *copyModeButton() const { return m_copyMode; }
+    Selector *singDance() const { return m_singDance; }
+    Selector *manualAuto() const { return m_manualAuto; }
+    void applyScale(int base);
+
+Q_SIGNALS:
+    // The copy-mode flow is the page's; the bar only asks for it.
+    void copyModeRequested();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+    void retranslate();
+
+    QPointer<device::DeviceService> m_service;
+    BottomBarHost *m_host = nullptr;
+    QWidget *m_left = nullptr;
+    QPushButton *m_bypass = nullptr;
+    QPushButton *m_reset = nullptr;
+    QPushButton *m_undo = nullptr;
+    QPushButton *m_redo = nullptr;
+    QPushButton *m_copyMode = nullptr;
+    Selector *m_singDance = nullptr;
+    Selector *m_manualAuto = nullptr;
+};
+
+} // namespace ui

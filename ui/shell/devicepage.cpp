@@ -1,0 +1,277 @@
+#include "ui/shell/devicepage.h"
+
+#include "ui/panels/channeleqeditor.h"
+#include "ui/shell/bottombar.h"
+#include "ui/shell/leftbar.h"
+#include "ui/shell/pagekeyfilter.h"
+#include "ui/shell/panelarea.h"
+#include "ui/shell/shellmenubar.h"
+#include "ui/shell/splashscreen.h"
+#include "ui/shell/tabrow.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+struct PanelRoute
+{
+    const char *path;
+    // The channel section whose equalizer stands in for the panel, if any.
+    const char *eqSection;
+};
+
+// Indexes are the tab positions; 10 has no tab.
+constexpr PanelRoute kPanelRoutes[] = {
+    { "music", "music" },
+    { "mic1", "mic1" },
+    { "mic3", "mic3" },
+    { "effect", nullptr },
+    { "lr", "lr" },
+    { "surround", "surround" },
+    { "center", "center" },
+    { "subwoofer", "subwoofer" },
+    { "rec", nullptr },
+    { "system", nullptr },
+    { "speaker-effect", nullptr },
+};
+constexpr int kPanelsWithBottomBar = 8;
+
+// The share of the width the left bar takes; the tab row and panels take the rest.
+constexpr int kLeftBarShare = 12;
+constexpr int kRightShare = 88;
+
+constexpr auto kFirstConnectDelay = std::chrono::milliseconds(1000);
+
+} // namespace
+
+DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
+    device::DeviceStackOptions options, QWidget *parent)
+    : QWidget(parent)
+    , m_stack(std::make_unique<device::DeviceStack>(&bridge, std::move(options)))
+    , m_platform(platform)
+    , m_loading(this)
+    , m_toasts(this)
+    , m_messageBoxes(this, platform)
+{
+    setObjectName(QStringLiteral("device-page"));
+    buildFrame();
+
+    device::DeviceService &session = m_stack->service();
+    device::DeviceConnection &link = m_stack->connection();
+    connect(&session, &device::DeviceService::singModeChanged, this, &DevicePage::applyModeLook);
+    connect(&session, &device::DeviceService::deviceInfoChanged, this, &DevicePage::applyModeLook);
+    connect(&session, &device::DeviceService::subControlModeChanged, this,
+        [this] { m_tabRow->setAutoEq(service().isAutoEq()); });
+    connect(&session, &device::DeviceService::deviceInfoChanged, this,
+        [this] { m_tabRow->setAutoEq(service().isAutoEq()); });
+    connect(
+        &link, &device::DeviceConnection::connectionEstablished, this, &DevicePage::showLinkState);
+    connect(&link, &device::DeviceConnection::linkClosed, this, &DevicePage::showLinkState);
+    connect(&link, &device::DeviceConnection::connectionLost, this, [this] {
+        showLinkState();
+        startLink(true);
+    });
+    connect(m_leftBar, &LeftBar::connectRequested, this, &DevicePage::toggleLink);
+    connect(m_leftBar, &LeftBar::languageToggleRequested, this, &DevicePage::toggleLanguage);
+
+    // Ctrl+S and the context menu are the page's wherever the focus is.
+    auto *keys = new PageKeyFilter(this);
+    connect(keys, &PageKeyFilter::speakerEffectRequested, this,
+        [this] { setSelectedTabIndex(kSpeakerEffectPanel); });
+
+    QCoro::connect(session.initialize(), this, [] {});
+    setSelectedTabIndex(0);
+    applyModeLook();
+    showLinkState();
+}
+
+DevicePage::~DevicePage()
+{
+    // The frame refers to the session; it goes while the session still exists. Closing the link
+    // runs the event loop, so nothing of this page may answer the stack's announcements
+    // meanwhile.
+    QObject::disconnect(&m_stack->service(), nullptr, this, nullptr);
+    QObject::disconnect(&m_stack->connection(), nullptr, this, nullptr);
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    m_stack.reset();
+}
+
+void DevicePage::buildFrame()
+{
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    m_menuBar = new ShellMenuBar(this);
+    page->addWidget(m_menuBar);
+
+    auto *below = new QHBoxLayout;
+    below->setContentsMargins(0, 0, 0, 0);
+    below->setSpacing(0);
+    m_leftBar = new LeftBar(service().trees(), this);
+    // The shares hold whatever the bars' contents would like.
+    m_leftBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    below->addWidget(m_leftBar, kLeftBarShare);
+
+    auto *right = new QWidget(this);
+    right->setObjectName(QStringLiteral("panel-column"));
+    right->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_tabRow = new TabRow(right);
+    column->addWidget(m_tabRow);
+    m_panels = new PanelArea(
+        [this](int index, QWidget *parent) { return makePanel(index, parent); }, right);
+    column->addWidget(m_panels, 1);
+    below->addWidget(right, kRightShare);
+    page->addLayout(below, 1);
+
+    connect(m_tabRow, &TabRow::tabSelected, this, &DevicePage::setSelectedTabIndex);
+
+    m_splash = new SplashScreen(this);
+    connect(m_splash, &SplashScreen::drawn, this, [this] {
+        m_splash->deleteLater();
+        // The processor is looked for a moment after the page appears, and again after losses.
+        QTimer::singleShot(kFirstConnectDelay, this, [this] { startLink(true); });
+    });
+}
+
+QWidget *DevicePage::makePanel(int index, QWidget *parent)
+{
+    const PanelRoute &route = kPanelRoutes[index];
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("panel-") + QLatin1String(route.path));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (route.eqSection) {
+        layout->addWidget(new ChannelEqEditor(m_eqServices, service(), route.eqSection, panel), 1);
+    } else {
+        auto *placeholder = new QLabel(panel->objectName(), panel);
+        placeholder->setAlignment(Qt::AlignCenter);
+        layout->addWidget(placeholder, 1);
+    }
+    if (index < kPanelsWithBottomBar) {
+        // No panel offers bypass, reset and history yet, so the bar shows its right group only.
+        auto *bar = new BottomBar(service(), nullptr, panel);
+        connect(bar, &BottomBar::copyModeRequested, this, &DevicePage::copyModeRequested);
+        bar->applyScale(baseTextSize(size()));
+        layout->addWidget(bar);
+    }
+    return panel;
+}
+
+int DevicePage::selectedTabIndex() const
+{
+    return m_panels->index();
+}
+
+void DevicePage::setSelectedTabIndex(int index)
+{
+    if (index < 0 || index >= int(std::size(kPanelRoutes)))
+        return;
+    m_tabRow->setSelectedIndex(index);
+    m_panels->showPanel(index);
+}
+
+void DevicePage::toggleLanguage()
+{
+    m_language = m_language == QLatin1String("zh") ? QStringLiteral("en") : QStringLiteral("zh");
+    m_leftBar->setLanguage(m_language);
+    // Every widget re-reads its text keys on LanguageChange, as Qt announces a new translator.
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        QEvent changed(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(widget, &changed);
+    }
+}
+
+int DevicePage::baseTextSize(QSize size)
+{
+    const double scale = std::min(
+        double(size.width()) / kDesignSize.width(), double(size.height()) / kDesignSize.height());
+    return std::max(1, int(std::lround(kDesignTextSize * scale)));
+}
+
+void DevicePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_splash) {
+        m_splash->setGeometry(rect());
+        m_splash->raise();
+    }
+}
+
+void DevicePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_splash)
+        m_splash->setGeometry(rect());
+    applyScale();
+}
+
+void DevicePage::applyScale()
+{
+    const int base = baseTextSize(size());
+    QFont scaled = font();
+    scaled.setPixelSize(base);
+    setFont(scaled);
+    m_leftBar->applyScale(base);
+    m_tabRow->applyScale(base);
+    const QList<BottomBar *> bars = findChildren<BottomBar *>();
+    for (BottomBar *bar : bars)
+        bar->applyScale(base);
+}
+
+void DevicePage::applyModeLook()
+{
+    const EqLook look = service().singMode() == 1 ? EqLook::Dance : EqLook::Sing;
+    if (look == m_eqServices.look())
+        return;
+    m_eqServices.setLook(look);
+    Q_EMIT accentColorChanged(accentColor());
+    const QList<ChannelEqEditor *> editors = findChildren<ChannelEqEditor *>();
+    for (ChannelEqEditor *editor : editors) {
+        editor->panel()->checkChanges();
+        editor->curve()->update();
+    }
+}
+
+QColor DevicePage::accentColor() const
+{
+    return ui::accentColor(m_eqServices.look());
+}
+
+void DevicePage::showLinkState()
+{
+    m_leftBar->setLinked(connection().connected());
+}
+
+void DevicePage::startLink(bool reconnect)
+{
+    device::ConnectOptions options;
+    options.reconnect = reconnect;
+    QCoro::connect(connection().connect(options), this,
+        [this](const device::Result<void> &) { showLinkState(); });
+}
+
+void DevicePage::toggleLink()
+{
+    if (connection().connected()) {
+        QCoro::connect(service().disconnect(), this, [this] { showLinkState(); });
+        return;
+    }
+    if (connection().attemptInProgress())
+        return;
+    startLink(false);
+}
+
+} // namespace ui

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "device/stack/devicestack.h"
+#include "ui/eq/eqpageservices.h"
+#include "ui/shell/loadingservice.h"
+#include "ui/shell/messageboxservice.h"
+#include "ui/shell/toastservice.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace host {
+class HostBridge;
+}
+
+namespace ui {
+
+class LeftBar;
+class PanelArea;
+class Platform;
+class ShellMenuBar;
+class SplashScreen;
+class TabRow;
+
+// The device page, the program's one screen: owns the device stack (link and session), the EQ
+// services and the feedback services (overlay, notices, message boxes) for its lifetime, and
+// lays out the frame: the menu bar across the top, the left bar
+// in the left 12 % below it, the tab row over the panel area in the rest. The base text size
+// follows the page's size (12 px at 980 × 650); the accent colour follows sing/disco. The
+// platform (native boxes, file dialogs) outlives the page. Every
+// child holds references into the session, so the children go first, then the stack closes the
+// link. UI thread only.
+class DevicePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize kDesignSize { 980, 650 };
+    static constexpr int kDesignTextSize = 12;
+    static constexpr int kSpeakerEffectPanel = 10;
+
+    DevicePage(host::HostBridge &bridge, Platform &platform,
+        device::DeviceStackOptions options = {}, QWidget *parent = nullptr);
+    ~DevicePage() override;
+
+    device::DeviceStack &stack() { return *m_stack; }
+    device::DeviceService &service() { return m_stack->service(); }
+    device::DeviceConnection &connection() { return m_stack->connection(); }
+    EqPageServices &eqServices() { return m_eqServices; }
+    Platform &platform() { return m_platform; }
+    LoadingService &loading() { return m_loading; }
+    ToastService &toasts() { return m_toasts; }
+    MessageBoxService &messageBoxes() { return m_messageBoxes; }
+    // Orange for sing, purple for disco: the panels colour their EQ bars and sliders with it.
+    [[nodiscard]] QColor accentColor() const;
+
+    ShellMenuBar *shellMenuBar() const { return m_menuBar; }
+    LeftBar *leftBar() const { return m_leftBar; }
+    TabRow *tabRow() const { return m_tabRow; }
+    PanelArea *panelArea() const { return m_panels; }
+
+    // The shown panel (0 … 10, see the tab row); assigning shows it.
+    int selectedTabIndex() const;
+    void setSelectedTabIndex(int index);
+    // "zh" at start, or "en".
+    const QString &language() const { return m_language; }
+    void toggleLanguage();
+    // The base text size in pixels for the page's present size.
+    [[nodiscard]] static int baseTextSize(QSize size);
+
+Q_SIGNALS:
+    // A bottom bar's Mode Copy button; the flow runs elsewhere.
+    void copyModeRequested();
+    void accentColorChanged(const QColor &accent);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildFrame();
+    QWidget *makePanel(int index, QWidget *parent);
+    void applyScale();
+    void applyModeLook();
+    void showLinkState();
+    void startLink(bool reconnect);
+    void toggleLink();
+
+    std::unique_ptr<device::DeviceStack> m_stack;
+    Platform &m_platform;
+    EqPageServices m_eqServices;
+    LoadingService m_loading;
+    ToastService m_toasts;
+    MessageBoxService m_messageBoxes;
+    QString m_language = QStringLiteral("zh");
+    ShellMenuBar *m_menuBar = nullptr;
+    LeftBar *m_leftBar = nullptr;
+    TabRow *m_tabRow = nullptr;
+    PanelArea *m_panels = nullptr;
+    QPointer<SplashScreen> m_splash;
+};
+
+} // namespace ui

@@ -1,0 +1,113 @@
+#include "ui/shell/leftbar.h"
+
+#include "ui/controls/clickonly.h"
+#include "ui/shell/mastervolume.h"
+#include "ui/text/text.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+constexpr MasterVolume::Fields kVolumes[] = {
+    { "app.vol_msc", "system.mscVol", "system.mscMute", "music.maxVol" },
+    { "app.vol_mic", "system.micVol", "system.micMute", "mic1.maxVol" },
+    { "app.vol_eff", "system.effVol", "system.effMute", "effect.maxVol" },
+};
+
+const QColor kLinkedGreen(0x1c, 0xc0, 0x58);
+const QString kLogo = QStringLiteral(":/icons/logo.svg");
+
+} // namespace
+
+LeftBar::LeftBar(device::SessionTrees &trees, QWidget *parent)
+    : QWidget(parent)
+    , m_language(new QPushButton(this))
+    , m_logo(new QLabel(this))
+    , m_connect(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("left-bar"));
+    auto *layout = new QVBoxLayout(this);
+    m_language->setObjectName(QStringLiteral("language"));
+    m_language->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_language);
+
+    auto *volumes = new QHBoxLayout;
+    volumes->setContentsMargins(0, 0, 0, 0);
+    for (std::size_t i = 0; i < m_volumes.size(); ++i) {
+        m_volumes[i] = new MasterVolume(trees, kVolumes[i], this);
+        volumes->addWidget(m_volumes[i], 1);
+    }
+    layout->addLayout(volumes, 1);
+
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_logo);
+
+    m_connect->setObjectName(QStringLiteral("connect"));
+    ClickOnly::apply(m_connect);
+    layout->addWidget(m_connect);
+
+    connect(m_language, &QPushButton::clicked, this, &LeftBar::languageToggleRequested);
+    connect(m_connect, &QPushButton::clicked, this, &LeftBar::connectRequested);
+    retranslate();
+}
+
+void LeftBar::setLanguage(const QString &language)
+{
+    m_languageCode = language;
+    retranslate();
+}
+
+void LeftBar::setLinked(bool linked)
+{
+    m_linked = linked;
+    QPalette look = palette();
+    if (linked) {
+        look.setColor(QPalette::Button, kLinkedGreen);
+        look.setColor(QPalette::ButtonText, Qt::white);
+    }
+    m_connect->setPalette(look);
+    retranslate();
+}
+
+void LeftBar::applyScale(int base)
+{
+    layout()->setContentsMargins(base / 2, base / 2, base / 2, base / 2);
+    layout()->setSpacing(base);
+    m_language->setMinimumHeight(base * 2);
+    m_connect->setMinimumHeight(base * 2);
+    if (QFile::exists(kLogo)) {
+        const QIcon logo(kLogo);
+        const int side = std::max(1, width() - base);
+        m_logo->setPixmap(logo.pixmap(QSize(side, side / 2)));
+    }
+}
+
+void LeftBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void LeftBar::retranslate()
+{
+    // Fixed captions: each language is named in its own script.
+    m_language->setText(
+        m_languageCode == QLatin1String("zh") ? QStringLiteral("English") : QStringLiteral("中文"));
+    m_language->setAccessibleName(m_language->text());
+    m_connect->setText(text::text(m_linked ? u"connected" : u"disconnected"));
+    m_connect->setAccessibleName(m_connect->text());
+    if (!QFile::exists(kLogo))
+        m_logo->setText(QStringLiteral("MZ350"));
+}
+
+} // namespace ui

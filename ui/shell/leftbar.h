@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+namespace device {
+class SessionTrees;
+}
+
+namespace ui {
+
+class MasterVolume;
+
+// The page's left bar, top to bottom: the language button (named after the other language), the
+// music, microphone and effect master volumes, the logo and the connect button. The volumes bind
+// themselves to the active tree; the two buttons only announce their clicks. UI thread only.
+class LeftBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LeftBar(device::SessionTrees &trees, QWidget *parent = nullptr);
+
+    QPushButton *languageButton() const { return m_language; }
+    QPushButton *connectButton() const { return m_connect; }
+    MasterVolume *volume(int position) const { return m_volumes.at(std::size_t(position)); }
+
+    // "zh" or "en": the button names the other one.
+    void setLanguage(const QString &language);
+    // Linked: the connect button reads "connected" on green.
+    void setLinked(bool linked);
+    void applyScale(int base);
+
+Q_SIGNALS:
+    void languageToggleRequested();
+    void connectRequested();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslate();
+
+    QPushButton *m_language = nullptr;
+    std::array<MasterVolume *, 3> m_volumes {};
+    QLabel *m_logo = nullptr;
+    QPushButton *m_connect = nullptr;
+    QString m_languageCode = QStringLiteral("zh");
+    bool m_linked = false;
+};
+
+} // namespace ui

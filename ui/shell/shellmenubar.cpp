@@ -1,0 +1,62 @@
+#include "ui/shell/shellmenubar.h"
+
+#include "ui/text/text.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+
+namespace ui {
+
+ShellMenuBar::ShellMenuBar(QWidget *parent)
+    : QMenuBar(parent)
+{
+    setObjectName(QStringLiteral("menu-bar"));
+    // The program keeps its menu in its window on every platform.
+    setNativeMenuBar(false);
+
+    QMenu *file = addMenu(QString());
+    addCaptioned(file->menuAction(), "menu.file.title");
+    connect(addCaptioned(file->addAction(QString()), "menu.file.openProfile"), &QAction::triggered,
+        this, &ShellMenuBar::openPresetRequested);
+    connect(addCaptioned(file->addAction(QString()), "menu.file.saveProfile"), &QAction::triggered,
+        this, &ShellMenuBar::savePresetRequested);
+    connect(addCaptioned(file->addAction(QString()), "menu.file.exit"), &QAction::triggered, this,
+        &ShellMenuBar::exitRequested);
+
+    QMenu *device = addMenu(QString());
+    addCaptioned(device->menuAction(), "menu.device.title");
+    connect(addCaptioned(device->addAction(QString()), "menu.device.control"), &QAction::triggered,
+        this, &ShellMenuBar::deviceSettingRequested);
+    connect(addCaptioned(device->addAction(QString()), "menu.device.passwordConfig"),
+        &QAction::triggered, this, &ShellMenuBar::installerPasswordRequested);
+    connect(addCaptioned(device->addAction(QString()), "sys.firmwareUpdate"), &QAction::triggered,
+        this, &ShellMenuBar::firmwareUpdateRequested);
+
+    // An action placed on the bar itself: its title is the whole entry.
+    connect(addCaptioned(addAction(QString()), "menu.about"), &QAction::triggered, this,
+        &ShellMenuBar::aboutRequested);
+
+    retranslate();
+}
+
+void ShellMenuBar::changeEvent(QEvent *event)
+{
+    QMenuBar::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+QAction *ShellMenuBar::addCaptioned(QAction *action, const char *key)
+{
+    m_captions.append({ action, QByteArray(key) });
+    return action;
+}
+
+void ShellMenuBar::retranslate()
+{
+    for (const Caption &caption : std::as_const(m_captions))
+        caption.action->setText(text::text(QString::fromLatin1(caption.key)));
+}
+
+} // namespace ui

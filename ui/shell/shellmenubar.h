@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMenuBar>
+
+class QAction;
+
+namespace ui {
+
+// The page's menu bar: File (open and save a preset, exit), Device (device settings, installer
+// password, firmware update) and About, whose title itself acts. It only announces the choice;
+// the page decides what follows. Captions are text keys, re-read on a language change.
+class ShellMenuBar : public QMenuBar
+{
+    Q_OBJECT
+
+public:
+    explicit ShellMenuBar(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void openPresetRequested();
+    void savePresetRequested();
+    void exitRequested();
+    void deviceSettingRequested();
+    void installerPasswordRequested();
+    void firmwareUpdateRequested();
+    void aboutRequested();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Caption
+    {
+        QAction *action;
+        QByteArray key;
+    };
+
+    QAction *addCaptioned(QAction *action, const char *key);
+    void retranslate();
+
+    QList<Caption> m_captions;
+};
+
+} // namespace ui
