@@ -517,14 +517,15 @@ TEST(InputDisabler, OnlyTabGetsThroughWhileOn)
     EXPECT_TRUE(volumeSpy.isEmpty());
     EXPECT_TRUE(muteSpy.isEmpty());
     EXPECT_TRUE(freqSpy.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), volume) << "clicks do not move the focus either";
     // Tab still travels through the area and out of it.
-    volume->setFocus();
     QTest::keyClick(volume, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), freq);
     QTest::keyClick(freq, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), outside);
 
     disabler.setOn(false);
+    EXPECT_EQ(volume->focusPolicy(), Qt::StrongFocus);
     QTest::keyClick(volume, Qt::Key_Up);
     QTest::mouseClick(volume->muteButton(), Qt::LeftButton);
     EXPECT_EQ(values(volumeSpy), (std::vector<int> { 41 }));

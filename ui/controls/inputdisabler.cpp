@@ -32,7 +32,21 @@ void InputDisabler::setOn(bool on)
             grey.setColor(role, ControlStyle::kDisabledGrey);
         m_area->setPalette(grey);
         watch(m_area);
+        QList<QWidget *> widgets = m_area->findChildren<QWidget *>();
+        widgets.prepend(m_area);
+        for (QWidget *widget : widgets) {
+            const Qt::FocusPolicy policy = widget->focusPolicy();
+            if (!(policy & Qt::ClickFocus))
+                continue;
+            m_clickFocus.append({ widget, policy });
+            widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy & ~Qt::ClickFocus));
+        }
     } else {
+        for (const auto &[widget, policy] : std::as_const(m_clickFocus)) {
+            if (widget)
+                widget->setFocusPolicy(policy);
+        }
+        m_clickFocus.clear();
         m_area->setPalette(m_palette);
         m_area->removeEventFilter(this);
         for (QObject *child : m_area->findChildren<QObject *>())

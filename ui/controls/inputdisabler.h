@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -33,6 +35,9 @@ private:
 
     QPointer<QWidget> m_area;
     QPalette m_palette;
+    // Qt moves the focus to a clicked widget before any filter sees the press; while the area
+    // is off its widgets lose click focus (Tab focus stays) and get it back afterwards.
+    QList<QPair<QPointer<QWidget>, Qt::FocusPolicy>> m_clickFocus;
     bool m_on = false;
 };
 
