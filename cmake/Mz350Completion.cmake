@@ -3,14 +3,10 @@
 #   cmake -DMZ350CTL=path/to/mz350ctl -DTEMPLATE=mz350ctl.bash.in -DOUTPUT=mz350ctl -P Mz350Completion.cmake
 # Without MZ350CTL (a cross build, whose tool cannot run here) the completion has no paths.
 
-# Appends to `paths` the path of every value below `json`, named from `prefix`.
+# Appends to `paths` the path of every value below `json` (an object or an array), named from
+# `prefix`. Values are typed through their parent: GET answers a scalar without its JSON form.
 function(mz350_collect_paths json prefix)
     string(JSON type TYPE "${json}")
-    if(NOT type STREQUAL "OBJECT" AND NOT type STREQUAL "ARRAY")
-        list(APPEND paths "${prefix}")
-        set(paths "${paths}" PARENT_SCOPE)
-        return()
-    endif()
     string(JSON count LENGTH "${json}")
     if(count EQUAL 0)
         return()
@@ -22,11 +18,17 @@ function(mz350_collect_paths json prefix)
         else()
             set(step ${index})
         endif()
-        string(JSON child GET "${json}" "${step}")
         if(prefix STREQUAL "")
-            mz350_collect_paths("${child}" "${step}")
+            set(path "${step}")
         else()
-            mz350_collect_paths("${child}" "${prefix}.${step}")
+            set(path "${prefix}.${step}")
+        endif()
+        string(JSON child_type TYPE "${json}" "${step}")
+        if(child_type STREQUAL "OBJECT" OR child_type STREQUAL "ARRAY")
+            string(JSON child GET "${json}" "${step}")
+            mz350_collect_paths("${child}" "${path}")
+        else()
+            list(APPEND paths "${path}")
         endif()
     endforeach()
     set(paths "${paths}" PARENT_SCOPE)
