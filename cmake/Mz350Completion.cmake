@@ -36,6 +36,10 @@ endfunction()
 
 set(paths "")
 if(MZ350CTL)
+    # A sanitizer build's tool may hold memory at exit; that says nothing about the list.
+    if(NOT DEFINED ENV{ASAN_OPTIONS})
+        set(ENV{ASAN_OPTIONS} detect_leaks=0)
+    endif()
     # The simulated processor answers with the same parameter tree as a real one.
     execute_process(COMMAND "${MZ350CTL}" --simulator dump
         OUTPUT_VARIABLE dump ERROR_VARIABLE dump_errors RESULT_VARIABLE dump_result)
