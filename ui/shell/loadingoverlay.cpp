@@ -55,9 +55,8 @@ LoadingOverlay::LoadingOverlay(QWidget *host)
 
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_label->setPalette(palette);
+    // Its own style sheet, so a page's style sheet cannot paint the text over.
+    m_label->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch(1);
