@@ -45,6 +45,7 @@ bool isInput(QEvent::Type type)
 LoadingOverlay::LoadingOverlay(QWidget *host)
     : QWidget(host)
     , m_label(new QLabel(this))
+    , m_gap(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed))
     , m_spin(new QVariantAnimation(this))
     , m_spinner(QStringLiteral(":/icons/spinner.svg"))
 {
@@ -60,7 +61,8 @@ LoadingOverlay::LoadingOverlay(QWidget *host)
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch(1);
-    layout->addSpacing(spinnerRect().height() * 3 / 2);
+    m_gap->changeSize(0, spinnerSize() * 3 / 2, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addSpacerItem(m_gap);
     layout->addWidget(m_label);
     layout->addStretch(1);
 
@@ -125,6 +127,11 @@ void LoadingOverlay::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    if (event->type() == QEvent::FontChange && layout()) {
+        // The page's text size follows the window; the spinner and its room follow the text.
+        m_gap->changeSize(0, spinnerSize() * 3 / 2, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout()->invalidate();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -150,9 +157,14 @@ void LoadingOverlay::retranslate()
     setAccessibleName(m_label->text());
 }
 
+int LoadingOverlay::spinnerSize() const
+{
+    return fontInfo().pixelSize() * 3;
+}
+
 QRect LoadingOverlay::spinnerRect() const
 {
-    const int size = fontInfo().pixelSize() * 3;
+    const int size = spinnerSize();
     const int bottom = m_label->isVisible() ? m_label->geometry().top() - size / 2
                                             : height() / 2 - fontInfo().pixelSize();
     return { width() / 2 - size / 2, bottom - size, size, size };
