@@ -64,6 +64,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("MZ350"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.0.1"));
+    // Wayland compositors match the window to its desktop entry by this name (X11 by the
+    // window class, which is the application name above).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.mz350control.mz350"));
     const StartOptions start;
     // Help and the version need no display: a plain application object prints them and ends
     // the process.

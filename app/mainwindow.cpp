@@ -16,7 +16,8 @@ MainWindow::MainWindow(QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QString());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/mz350.png")));
+    // The same drawing as the desktop entry's icon, sharp at every size the desktop asks for.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/mz350.svg")));
     setMinimumSize(kMinimumSize);
     resize(kInitialSize);
 }

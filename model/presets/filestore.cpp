@@ -182,8 +182,11 @@ Result<void> writeWholeFile(
     std::filesystem::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = directory
-            / ("." + target.filename().string() + ".tmp-" + std::to_string(random() % 1000000));
+        std::string name = ".";
+        name += target.filename().string();
+        name += ".tmp-";
+        name += std::to_string(random() % 1000000);
+        temporary = directory / name;
         // O_EXCL: never reuse a file that happens to exist under the temporary name.
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
@@ -200,7 +203,9 @@ Result<void> writeWholeFile(
     };
     if (exists) {
         // Not every file system lets the owner be given away; the permissions matter more.
-        (void)::fchown(fd, existing.st_uid, existing.st_gid);
+        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            // keep going: a file owned by the saver is still a complete save
+        }
         if (::fchmod(fd, existing.st_mode & 07777) != 0)
             return abandon(errno);
     }

@@ -16,8 +16,11 @@ TEST(MainWindow, OpensUntitledAtItsInitialSizeWithAMinimum)
     EXPECT_EQ(window.size(), QSize(980, 650));
     EXPECT_EQ(window.minimumSize(), QSize(640, 360));
     EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    EXPECT_FALSE(window.windowIcon().isNull());
-    EXPECT_EQ(window.windowIcon().availableSizes().value(0), QSize(256, 256));
+    // Drawn from the SVG at any size, which needs Qt's SVG icon engine at run time.
+    for (const int side : { 16, 48, 256 }) {
+        const QPixmap icon = window.windowIcon().pixmap(QSize(side, side));
+        EXPECT_EQ(icon.deviceIndependentSize().toSize(), QSize(side, side)) << side;
+    }
     window.resize(100, 100);
     EXPECT_EQ(window.size(), QSize(640, 360));
 }

@@ -1,5 +1,7 @@
+#include "tests/support/picturepath.h"
 #include "ui/shell/loadingoverlay.h"
 #include "ui/shell/loadingservice.h"
+#include "ui/shell/toastservice.h"
 #include "ui/text/textservice.h"
 
 #include <QApplication>
@@ -121,4 +123,19 @@ TEST(LoadingService, TheTextFollowsALanguageSwitchWhileShown)
     EXPECT_EQ(page.overlay()->shownText(), QStringLiteral("正在同步数据"));
     texts.setLanguage(ui::text::Language::En);
     QTRY_COMPARE(page.overlay()->shownText(), QStringLiteral("Syncing data"));
+}
+
+// The overlay dims the page and a notice stands at the bottom centre; written for a look by eye.
+TEST(LoadingService, PictureWithANotice)
+{
+    ui::text::TextService texts;
+    Page page;
+    page.host.setStyleSheet(QStringLiteral("background: #ffffff;")); // cascades to every child
+    ui::ToastService toasts(&page.host);
+    toasts.show(u"msg.copy_mode_success");
+    page.loading.show(u"msg.syncing_data");
+    const QImage picture = page.host.grab().toImage();
+    EXPECT_TRUE(picture.save(uitest::picturePath("loading-and-toast-zh.png")));
+    const QColor corner = picture.pixelColor(2, 2);
+    EXPECT_LT(corner.lightness(), 128); // dimmed white
 }

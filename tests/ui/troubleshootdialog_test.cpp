@@ -2,6 +2,7 @@
 #include "ui/dialogs/troubleshootdialog.h"
 #include "ui/text/textservice.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -90,6 +91,16 @@ TEST(TroubleshootDialog, OnlyItsCloseButtonClosesIt)
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(finished.count(), 1);
+
+    // A screen reader finds the button by name and presses it.
+    dialog.open();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(close);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Close"));
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(finished.count(), 2);
 }
 
 // Pictures in both languages at the design size and at a small window, for a look by eye;

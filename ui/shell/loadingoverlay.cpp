@@ -45,6 +45,7 @@ bool isInput(QEvent::Type type)
 LoadingOverlay::LoadingOverlay(QWidget *host)
     : QWidget(host)
     , m_label(new QLabel(this))
+    , m_gap(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed))
     , m_spin(new QVariantAnimation(this))
     , m_spinner(QStringLiteral(":/icons/spinner.svg"))
 {
@@ -55,13 +56,13 @@ LoadingOverlay::LoadingOverlay(QWidget *host)
 
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_label->setPalette(palette);
+    // Its own style sheet, so a page's style sheet cannot paint the text over.
+    m_label->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch(1);
-    layout->addSpacing(spinnerRect().height() * 3 / 2);
+    m_gap->changeSize(0, spinnerSize() * 3 / 2, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addSpacerItem(m_gap);
     layout->addWidget(m_label);
     layout->addStretch(1);
 
@@ -126,6 +127,11 @@ void LoadingOverlay::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    if (event->type() == QEvent::FontChange && layout()) {
+        // The page's text size follows the window; the spinner and its room follow the text.
+        m_gap->changeSize(0, spinnerSize() * 3 / 2, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout()->invalidate();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -151,9 +157,14 @@ void LoadingOverlay::retranslate()
     setAccessibleName(m_label->text());
 }
 
+int LoadingOverlay::spinnerSize() const
+{
+    return fontInfo().pixelSize() * 3;
+}
+
 QRect LoadingOverlay::spinnerRect() const
 {
-    const int size = fontInfo().pixelSize() * 3;
+    const int size = spinnerSize();
     const int bottom = m_label->isVisible() ? m_label->geometry().top() - size / 2
                                             : height() / 2 - fontInfo().pixelSize();
     return { width() / 2 - size / 2, bottom - size, size, size };

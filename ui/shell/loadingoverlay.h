@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QSpacerItem;
 class QVariantAnimation;
 
 namespace ui {
@@ -38,9 +39,11 @@ protected:
 private:
     void retranslate();
     QRect spinnerRect() const;
+    int spinnerSize() const;
 
     QString m_key;
     QLabel *m_label;
+    QSpacerItem *m_gap;
     QVariantAnimation *m_spin;
     QSvgRenderer m_spinner;
     QPointer<QWidget> m_previousFocus;

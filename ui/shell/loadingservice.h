@@ -11,7 +11,8 @@ class LoadingOverlay;
 
 // The page's progress overlay: one at a time, modal over the page, without a close button.
 // A new show() replaces the text of the one that is open; the first close() ends it however
-// many show() calls came before. One per device page; the host must outlive no one. UI thread.
+// many show() calls came before. One per device page; the overlay is a child of the page and
+// this service only watches it, so either may go first. UI thread.
 class LoadingService
 {
 public:
