@@ -90,7 +90,8 @@ TEST(ShellFrame, LanguageButtonSwitchesAndRelabels)
     ASSERT_NE(accessible, nullptr);
     ASSERT_NE(accessible->actionInterface(), nullptr);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(page.language(), QStringLiteral("zh")); // an animated click
+    ASSERT_TRUE(shelltest::eventually([&] { return page.language() == QStringLiteral("zh"); }))
+        << page.language().toStdString(); // an animated click
     EXPECT_EQ(language->text(), QStringLiteral("English"));
 }
 
@@ -150,7 +151,7 @@ TEST(ShellFrame, TabsAndCtrlSChooseThePanel)
     EXPECT_EQ(page.selectedTabIndex(), 3);
     EXPECT_EQ(page.tabRow()->selectedIndex(), 3);
     EXPECT_EQ(page.panelArea()->current()->objectName(), QStringLiteral("panel-effect"));
-    QTRY_VERIFY(music.isNull());
+    ASSERT_TRUE(shelltest::eventually([&] { return music.isNull(); }));
 
     QSignalSpy rec(page.tabRow(), &ui::TabRow::recRequested);
     QSignalSpy system(page.tabRow(), &ui::TabRow::systemRequested);
@@ -213,7 +214,7 @@ TEST(ShellFrame, BaseTextSizeFollowsThePageSize)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width() << " x " << c.size.height());
         page.resize(c.size);
-        QTRY_COMPARE(page.size(), c.size);
+        ASSERT_TRUE(shelltest::eventually([&] { return page.size() == c.size; })) << "size";
         EXPECT_EQ(page.font().pixelSize(), c.pixels);
         EXPECT_EQ(tabButton(page, 0)->fontInfo().pixelSize(), c.pixels);
         EXPECT_EQ(shownBottomBar(page)->fontInfo().pixelSize(), c.pixels);

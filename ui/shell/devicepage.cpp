@@ -110,6 +110,8 @@ void DevicePage::buildFrame()
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
+    // The page takes the window's size down to the smallest window; the parts scale with it.
+    page->setSizeConstraint(QLayout::SetNoConstraint);
     m_menuBar = new ShellMenuBar(this);
     page->addWidget(m_menuBar);
 
