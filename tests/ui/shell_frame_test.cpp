@@ -78,12 +78,22 @@ TEST(ShellFrame, LanguageButtonSwitchesAndRelabels)
     EXPECT_EQ(page.language(), QStringLiteral("zh"));
     EXPECT_EQ(language->text(), QStringLiteral("English"));
     expectCaptionsFollowTheLanguage(page);
+    EXPECT_EQ(tabButton(page, 0)->text(), QStringLiteral("音乐"));
+    EXPECT_EQ(page.shellMenuBar()->actions().at(2)->text(), QStringLiteral("关于"));
+    EXPECT_EQ(page.leftBar()->connectButton()->text(), QStringLiteral("已断开"));
 
     QTest::mouseClick(language, Qt::LeftButton);
     EXPECT_EQ(page.language(), QStringLiteral("en"));
     EXPECT_EQ(language->text(), QStringLiteral("中文"));
     EXPECT_EQ(language->accessibleName(), QStringLiteral("中文"));
+    // Qt posts the language change to every window.
+    ASSERT_TRUE(shelltest::eventually(
+        [&] { return tabButton(page, 0)->text() == ui::text::text(u"tab.msc"); }));
     expectCaptionsFollowTheLanguage(page);
+    EXPECT_EQ(tabButton(page, 0)->text(), QStringLiteral("Music"));
+    EXPECT_EQ(tabButton(page, ui::TabRow::kSystem)->text(), QStringLiteral("System"));
+    EXPECT_EQ(page.shellMenuBar()->actions().at(2)->text(), QStringLiteral("About"));
+    EXPECT_EQ(page.leftBar()->connectButton()->text(), QStringLiteral("Offline"));
 
     // Pressed through accessibility, as a screen reader would.
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(language);
