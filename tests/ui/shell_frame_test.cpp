@@ -4,6 +4,7 @@
 #include "ui/controls/selectoritem.h"
 #include "ui/controls/volumeslider.h"
 #include "ui/shell/bottombar.h"
+#include "ui/shell/bottombarhost.h"
 #include "ui/shell/leftbar.h"
 #include "ui/shell/mastervolume.h"
 #include "ui/shell/panelarea.h"
@@ -15,9 +16,11 @@
 #include <QAccessibleActionInterface>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -78,19 +81,30 @@ TEST(ShellFrame, LanguageButtonSwitchesAndRelabels)
     EXPECT_EQ(page.language(), QStringLiteral("zh"));
     EXPECT_EQ(language->text(), QStringLiteral("English"));
     expectCaptionsFollowTheLanguage(page);
+    EXPECT_EQ(tabButton(page, 0)->text(), QStringLiteral("音乐"));
+    EXPECT_EQ(page.shellMenuBar()->actions().at(2)->text(), QStringLiteral("关于"));
+    EXPECT_EQ(page.leftBar()->connectButton()->text(), QStringLiteral("已断开"));
 
     QTest::mouseClick(language, Qt::LeftButton);
     EXPECT_EQ(page.language(), QStringLiteral("en"));
     EXPECT_EQ(language->text(), QStringLiteral("中文"));
     EXPECT_EQ(language->accessibleName(), QStringLiteral("中文"));
+    // Qt posts the language change to every window.
+    ASSERT_TRUE(shelltest::eventually(
+        [&] { return tabButton(page, 0)->text() == ui::text::text(u"tab.msc"); }));
     expectCaptionsFollowTheLanguage(page);
+    EXPECT_EQ(tabButton(page, 0)->text(), QStringLiteral("Music"));
+    EXPECT_EQ(tabButton(page, ui::TabRow::kSystem)->text(), QStringLiteral("System"));
+    EXPECT_EQ(page.shellMenuBar()->actions().at(2)->text(), QStringLiteral("About"));
+    EXPECT_EQ(page.leftBar()->connectButton()->text(), QStringLiteral("Offline"));
 
     // Pressed through accessibility, as a screen reader would.
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(language);
     ASSERT_NE(accessible, nullptr);
     ASSERT_NE(accessible->actionInterface(), nullptr);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(page.language(), QStringLiteral("zh")); // an animated click
+    ASSERT_TRUE(shelltest::eventually([&] { return page.language() == QStringLiteral("zh"); }))
+        << page.language().toStdString(); // an animated click
     EXPECT_EQ(language->text(), QStringLiteral("English"));
 }
 
@@ -150,7 +164,7 @@ TEST(ShellFrame, TabsAndCtrlSChooseThePanel)
     EXPECT_EQ(page.selectedTabIndex(), 3);
     EXPECT_EQ(page.tabRow()->selectedIndex(), 3);
     EXPECT_EQ(page.panelArea()->current()->objectName(), QStringLiteral("panel-effect"));
-    QTRY_VERIFY(music.isNull());
+    ASSERT_TRUE(shelltest::eventually([&] { return music.isNull(); }));
 
     QSignalSpy rec(page.tabRow(), &ui::TabRow::recRequested);
     QSignalSpy system(page.tabRow(), &ui::TabRow::systemRequested);
@@ -213,7 +227,7 @@ TEST(ShellFrame, BaseTextSizeFollowsThePageSize)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width() << " x " << c.size.height());
         page.resize(c.size);
-        QTRY_COMPARE(page.size(), c.size);
+        ASSERT_TRUE(shelltest::eventually([&] { return page.size() == c.size; })) << "size";
         EXPECT_EQ(page.font().pixelSize(), c.pixels);
         EXPECT_EQ(tabButton(page, 0)->fontInfo().pixelSize(), c.pixels);
         EXPECT_EQ(shownBottomBar(page)->fontInfo().pixelSize(), c.pixels);
@@ -272,4 +286,67 @@ TEST(ShellFrame, BottomBarFollowsTheSubControlMode)
     ASSERT_EQ(accent.count(), 1);
     EXPECT_EQ(accent.at(0).at(0).value<QColor>(), ui::ControlStyle::kDanceAccent);
     EXPECT_EQ(page.eqServices().look(), ui::EqLook::Dance);
+}
+
+namespace {
+
+// A panel as the bottom bar sees it, recording what the bar asks of it.
+struct RecordingHost : ui::BottomBarHost
+{
+    bool bypass = false;
+    QStringList calls;
+
+    bool isBypass() const override { return bypass; }
+    void setBypass(bool on) override
+    {
+        bypass = on;
+        calls << QStringLiteral("bypass");
+    }
+    void resetFrequencies() override { calls << QStringLiteral("reset"); }
+    void undo() override { calls << QStringLiteral("undo"); }
+    void redo() override { calls << QStringLiteral("redo"); }
+};
+
+} // namespace
+
+// With a hosting panel the left group works on it: Bypass flips and turns red, Reset, undo and
+// redo reach the panel, Ctrl+Z and Ctrl+Y too while the bar is shown; Enter on a button does
+// nothing.
+TEST(ShellFrame, BottomBarLeftGroupWorksOnItsPanel)
+{
+    device::DeviceService service(nullptr, nullptr, nullptr, nullptr);
+    RecordingHost host;
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    auto *bar = new ui::BottomBar(service, &host, &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(field);
+    layout->addWidget(bar);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QColor idle = bar->bypassButton()->palette().color(QPalette::Button);
+
+    QTest::mouseClick(bar->bypassButton(), Qt::LeftButton);
+    EXPECT_TRUE(host.bypass);
+    EXPECT_NE(bar->bypassButton()->palette().color(QPalette::Button), idle);
+    QTest::mouseClick(bar->resetButton(), Qt::LeftButton);
+    QTest::mouseClick(bar->undoButton(), Qt::LeftButton);
+    QTest::mouseClick(bar->redoButton(), Qt::LeftButton);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(bar->resetButton(), Qt::Key_Return);
+    QTest::keyClick(bar->resetButton(), Qt::Key_Space);
+    EXPECT_EQ(host.calls,
+        QStringList({ QStringLiteral("bypass"), QStringLiteral("reset"), QStringLiteral("undo"),
+            QStringLiteral("redo"), QStringLiteral("undo"), QStringLiteral("redo") }));
+
+    QTest::mouseClick(bar->bypassButton(), Qt::LeftButton);
+    EXPECT_FALSE(host.bypass);
+    EXPECT_EQ(bar->bypassButton()->palette().color(QPalette::Button), idle);
+
+    // A hidden bar takes no keys.
+    bar->hide();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(host.calls.size(), 7);
 }

@@ -21,7 +21,9 @@ TEST(ShellLink, ConnectsShowsTheProcessorAndSendsADraggedBand)
     QPushButton *connectButton = f.page->leftBar()->connectButton();
     EXPECT_EQ(connectButton->text(), ui::text::text(u"disconnected"));
     ASSERT_TRUE(f.showConnected());
-    QTRY_COMPARE(connectButton->text(), ui::text::text(u"connected"));
+    ASSERT_TRUE(shelltest::eventually([&] {
+        return connectButton->text() == ui::text::text(u"connected");
+    })) << connectButton->text().toStdString();
     EXPECT_EQ(connectButton->palette().color(QPalette::Button), QColor(0x1c, 0xc0, 0x58));
     EXPECT_EQ(connectButton->palette().color(QPalette::ButtonText), QColor(Qt::white));
     EXPECT_EQ(connectButton->focusPolicy(), Qt::NoFocus);
@@ -41,12 +43,18 @@ TEST(ShellLink, ConnectsShowsTheProcessorAndSendsADraggedBand)
     EXPECT_GT(gain, 0);
 
     // Band 4 of the music block lives after the four before it: 8 bytes each, gain + 250 as a word.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        shelltest::wordAt(f.processor->state().modes[0][0], 4 * 8 + 4), gain + 250, 5000);
+    ASSERT_TRUE(shelltest::eventually(
+        [&] {
+            return shelltest::wordAt(f.processor->state().modes[0][0], 4 * 8 + 4) == gain + 250;
+        },
+        5000))
+        << shelltest::wordAt(f.processor->state().modes[0][0], 4 * 8 + 4);
 
     // A click on the connect button lets the link go; the caption follows.
     QTest::mouseClick(connectButton, Qt::LeftButton);
-    QTRY_COMPARE(connectButton->text(), ui::text::text(u"disconnected"));
+    ASSERT_TRUE(shelltest::eventually([&] {
+        return connectButton->text() == ui::text::text(u"disconnected");
+    })) << connectButton->text().toStdString();
     EXPECT_FALSE(f.page->service().connected());
 }
 
@@ -68,7 +76,7 @@ TEST(ShellLink, ClosesCleanlyWhileSynchronisingAndWhenConnected)
                         QTimer::singleShot(0, &guard, [&f] { f.page.reset(); });
                 });
             f.page->show();
-            QTRY_VERIFY_WITH_TIMEOUT(!f.page, 10000);
+            ASSERT_TRUE(shelltest::eventually([&] { return !f.page; }, 10000));
         } else {
             ASSERT_TRUE(f.showConnected());
             f.page.reset();

@@ -34,7 +34,7 @@ TEST(ShellVolume, MasterVolumeShowsAndWritesTheProcessorsFields)
     ASSERT_TRUE(f.showConnected());
     ui::MasterVolume *music = f.page->leftBar()->volume(0);
     ui::VolumeSlider *slider = music->slider();
-    QTRY_COMPARE(slider->value(), 50);
+    ASSERT_TRUE(shelltest::eventually([&] { return slider->value() == 50; })) << slider->value();
 
     QTest::keyClick(slider, Qt::Key_Up);
     EXPECT_EQ(f.page->service().fieldValue("system.mscVol"), 51);
@@ -69,12 +69,14 @@ TEST(ShellVolume, LoweringTheMaximumPullsTheVolumeDown)
     ShellPage f(withMusicVolume(70));
     ASSERT_TRUE(f.showConnected());
     ui::VolumeSlider *slider = f.page->leftBar()->volume(0)->slider();
-    QTRY_COMPARE(slider->value(), 70);
+    ASSERT_TRUE(shelltest::eventually([&] { return slider->value() == 70; })) << slider->value();
 
     device::FieldBinding maximum(f.page->service().trees(), QStringLiteral("music.maxVol"));
     maximum.setValue(60);
     EXPECT_EQ(f.page->service().fieldValue("system.mscVol"), 70); // not before the next turn
-    QTRY_COMPARE(f.page->service().fieldValue("system.mscVol"), 60);
+    ASSERT_TRUE(shelltest::eventually([&] {
+        return f.page->service().fieldValue("system.mscVol") == 60;
+    })) << f.page->service().fieldValue("system.mscVol");
     EXPECT_EQ(slider->value(), 60);
     ASSERT_TRUE(f.settled());
     EXPECT_EQ(f.stored(ShellPage::kSystemBlock, ShellPage::kMscVolOffset), 60);

@@ -18,6 +18,13 @@ namespace shelltest {
 
 using namespace std::chrono_literals;
 
+// Runs the event loop until done() holds; false when it never did. (QTest's QTRY macros
+// report to QTest, not to this test framework, and would let a failure pass.)
+template<typename Done> [[nodiscard]] bool eventually(Done done, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
 // A big-endian word as the processor stores it in a block (high part times 250).
 inline QByteArray word(int v)
 {

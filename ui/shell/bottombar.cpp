@@ -6,12 +6,13 @@
 #include "ui/shell/bottombarhost.h"
 #include "ui/text/text.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 
 namespace ui {
@@ -85,11 +86,9 @@ BottomBar::BottomBar(device::DeviceService &service, BottomBarHost *host, QWidge
         connect(m_reset, &QPushButton::clicked, this, [this] { m_host->resetFrequencies(); });
         connect(m_undo, &QPushButton::clicked, this, [this] { m_host->undo(); });
         connect(m_redo, &QPushButton::clicked, this, [this] { m_host->redo(); });
-        // Window-wide while the bar is shown; a shortcut of a hidden widget does not fire.
-        auto *undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
-        connect(undo, &QShortcut::activated, this, [this] { m_host->undo(); });
-        auto *redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this);
-        connect(redo, &QShortcut::activated, this, [this] { m_host->redo(); });
+        // Ctrl+Z and Ctrl+Y belong to the panel's history wherever the focus is in the window,
+        // a text field's own undo included.
+        QCoreApplication::instance()->installEventFilter(this);
     }
     connect(m_copyMode, &QPushButton::clicked, this, &BottomBar::copyModeRequested);
     connect(m_singDance, &Selector::selectedIndexChanged, this, [this](int mode) {
@@ -119,6 +118,33 @@ void BottomBar::applyScale(int base)
         for (int i = 0; i < choice->count(); ++i)
             choice->widgetAt(i)->setMinimumSize(base * 5, base * 2);
     }
+}
+
+BottomBar::~BottomBar()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool BottomBar::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !m_host || !isVisible()
+        || !watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != window())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier
+        || (key->key() != Qt::Key_Z && key->key() != Qt::Key_Y))
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Claims the key from any shortcut; the key press itself acts.
+        event->accept();
+        return true;
+    }
+    if (key->key() == Qt::Key_Z)
+        m_host->undo();
+    else
+        m_host->redo();
+    return true;
 }
 
 void BottomBar::changeEvent(QEvent *event)

@@ -26,6 +26,7 @@ class BottomBar : public QWidget
 
 public:
     BottomBar(device::DeviceService &service, BottomBarHost *host, QWidget *parent = nullptr);
+    ~BottomBar() override;
 
     QPushButton *bypassButton() const { return m_bypass; }
     QPushButton *resetButton() const { return m_reset; }
@@ -41,6 +42,7 @@ Q_SIGNALS:
     void copyModeRequested();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

@@ -9,7 +9,6 @@
 #include "ui/shell/splashscreen.h"
 #include "ui/shell/tabrow.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -82,6 +81,8 @@ DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
     });
     connect(m_leftBar, &LeftBar::connectRequested, this, &DevicePage::toggleLink);
     connect(m_leftBar, &LeftBar::languageToggleRequested, this, &DevicePage::toggleLanguage);
+    connect(&m_texts, &text::TextService::languageChanged, this,
+        [this] { m_leftBar->setLanguage(language()); });
 
     // Ctrl+S and the context menu are the page's wherever the focus is.
     auto *keys = new PageKeyFilter(this);
@@ -110,6 +111,8 @@ void DevicePage::buildFrame()
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
+    // The page takes the window's size down to the smallest window; the parts scale with it.
+    page->setSizeConstraint(QLayout::SetNoConstraint);
     m_menuBar = new ShellMenuBar(this);
     page->addWidget(m_menuBar);
 
@@ -182,16 +185,14 @@ void DevicePage::setSelectedTabIndex(int index)
     m_panels->showPanel(index);
 }
 
+QString DevicePage::language() const
+{
+    return text::languageCode(m_texts.language()).toString();
+}
+
 void DevicePage::toggleLanguage()
 {
-    m_language = m_language == QLatin1String("zh") ? QStringLiteral("en") : QStringLiteral("zh");
-    m_leftBar->setLanguage(m_language);
-    // Every widget re-reads its text keys on LanguageChange, as Qt announces a new translator.
-    const QList<QWidget *> widgets = QApplication::allWidgets();
-    for (QWidget *widget : widgets) {
-        QEvent changed(QEvent::LanguageChange);
-        QCoreApplication::sendEvent(widget, &changed);
-    }
+    m_texts.toggle();
 }
 
 int DevicePage::baseTextSize(QSize size)

@@ -5,6 +5,7 @@
 #include "ui/shell/loadingservice.h"
 #include "ui/shell/messageboxservice.h"
 #include "ui/shell/toastservice.h"
+#include "ui/text/textservice.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -64,8 +65,9 @@ public:
     // The shown panel (0 … 10, see the tab row); assigning shows it.
     int selectedTabIndex() const;
     void setSelectedTabIndex(int index);
+    text::TextService &texts() { return m_texts; }
     // "zh" at start, or "en".
-    const QString &language() const { return m_language; }
+    [[nodiscard]] QString language() const;
     void toggleLanguage();
     // The base text size in pixels for the page's present size.
     [[nodiscard]] static int baseTextSize(QSize size);
@@ -90,11 +92,12 @@ private:
 
     std::unique_ptr<device::DeviceStack> m_stack;
     Platform &m_platform;
+    // First, so that every text of the page is read in the page's language.
+    text::TextService m_texts;
     EqPageServices m_eqServices;
     LoadingService m_loading;
     ToastService m_toasts;
     MessageBoxService m_messageBoxes;
-    QString m_language = QStringLiteral("zh");
     ShellMenuBar *m_menuBar = nullptr;
     LeftBar *m_leftBar = nullptr;
     TabRow *m_tabRow = nullptr;

@@ -26,6 +26,9 @@ void PanelArea::showPanel(int index)
     }
     m_index = index;
     m_current = m_factory(index, this);
+    // The page keeps the window's proportions down to its smallest size; a panel fits itself
+    // into the area it is given rather than widening the window.
+    m_current->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     layout()->addWidget(m_current);
     m_current->show();
     Q_EMIT panelShown(index);
