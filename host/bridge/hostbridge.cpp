@@ -12,8 +12,6 @@ public:
     std::unique_ptr<CommandTable> table;
 };
 
-namespace {
-
 // Carries one reply from the host thread to the awaiting coroutine.
 class PendingReply : public QObject
 {
@@ -35,6 +33,13 @@ private:
     HostReply m_reply;
     bool m_done = false;
 };
+
+namespace {
+
+HostReply closedReply()
+{
+    return HostReply::fail(QStringLiteral("host bridge closed"));
+}
 
 } // namespace
 
@@ -69,17 +74,29 @@ HostBridge::HostBridge(Installer installer, QObject *parent)
 
 HostBridge::~HostBridge()
 {
+    m_closing = true;
     // Transport state is released on the thread that used it.
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker] { worker->table.reset(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     delete m_worker;
+    // Replies still on their way are dropped with this object: their callers get the closing
+    // error now instead of staying suspended (and their coroutine frames never freed).
+    const std::vector<std::weak_ptr<PendingReply>> pending = std::move(m_pending);
+    for (const std::weak_ptr<PendingReply> &weak : pending) {
+        if (const std::shared_ptr<PendingReply> reply = weak.lock(); reply && !reply->isDone())
+            reply->deliver(closedReply());
+    }
 }
 
 QCoro::Task<HostReply> HostBridge::call(QString name, Json args)
 {
+    if (m_closing)
+        co_return closedReply();
     auto pending = std::make_shared<PendingReply>();
+    std::erase_if(m_pending, [](const std::weak_ptr<PendingReply> &w) { return w.expired(); });
+    m_pending.push_back(pending);
     QPointer<HostBridge> self(this);
     QMetaObject::invokeMethod(
         m_worker,

@@ -9,10 +9,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace host {
 
 class HostWorker;
+class PendingReply;
 
 // The UI side of the command bridge. Every call runs on one host thread, one at a time, in
 // arrival order; replies and host events come back to the thread that owns the bridge in the
@@ -29,6 +31,8 @@ public:
     explicit HostBridge(Installer installer, QObject *parent = nullptr);
     ~HostBridge() override;
 
+    // The host's reply. A call still waiting when the bridge goes, or made while it goes, ends
+    // with the error "host bridge closed", so no caller waits for ever.
     QCoro::Task<HostReply> call(QString name, Json args = Json::object());
 
 Q_SIGNALS:
@@ -37,6 +41,8 @@ Q_SIGNALS:
 private:
     QThread m_thread;
     HostWorker *m_worker = nullptr;
+    std::vector<std::weak_ptr<PendingReply>> m_pending;
+    bool m_closing = false;
 };
 
 } // namespace host
