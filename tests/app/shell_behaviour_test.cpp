@@ -1,5 +1,6 @@
 #include "model/params/blockcodec.h"
 #include "model/params/paramfield.h"
+#include "tests/support/fakeplatform.h"
 #include "tests/support/simlink.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/menuflows.h"
@@ -12,40 +13,6 @@
 using namespace sessiontest;
 
 namespace {
-
-// Answers every native dialog at once with what the test set, and notes what was asked.
-class AnsweringPlatform : public ui::Platform
-{
-public:
-    std::optional<QString> openPath;
-    std::optional<QString> savePath;
-    bool answerYes = false;
-    QStringList questions;
-    QStringList messages;
-    QList<int> exits;
-
-    QCoro::Task<> showMessage(QWidget *, MessageKind, QString text) override
-    {
-        messages << text;
-        co_return;
-    }
-    QCoro::Task<bool> askYesNo(QWidget *, QString question) override
-    {
-        questions << question;
-        co_return answerYes;
-    }
-    QCoro::Task<std::optional<QString>> openFileName(QWidget *, QString, QString filter) override
-    {
-        EXPECT_EQ(filter, QStringLiteral("Sound palette(*.sp)"));
-        co_return openPath;
-    }
-    QCoro::Task<std::optional<QString>> saveFileName(QWidget *, QString, QString filter) override
-    {
-        EXPECT_EQ(filter, QStringLiteral("Sound palette(*.sp)"));
-        co_return savePath;
-    }
-    void exit(int status) override { exits << status; }
-};
 
 // The shell's link and menu behaviour over the whole stack and the simulated processor. Every
 // request the two controllers make of the page lands in one ordered log.
@@ -89,10 +56,19 @@ struct Shell
         link.setKnobs(knobs);
     }
 
+    QStringList asked(uitest::FakePlatform::Call call) const
+    {
+        QStringList texts;
+        for (const uitest::FakePlatform::Record &record : platform.calls)
+            if (record.call == call)
+                texts << record.text;
+        return texts;
+    }
+
     bool synchronised() const { return log.count(QStringLiteral("close")) > 0; }
 
     SimLink link;
-    AnsweringPlatform platform;
+    uitest::FakePlatform platform;
     ui::ConnectionController controller;
     ui::MenuFlows menus;
     QStringList log;
@@ -239,7 +215,8 @@ TEST(ShellBehaviour, CopyModeAsksWithTheCurrentModeAsSourceAndCopiesOnYes)
     // Sing mode, answered No: asked, nothing else.
     shell.log.clear();
     QCoro::waitFor(shell.menus.copyMode());
-    EXPECT_EQ(shell.platform.questions, QStringList { question("sing", "dance") });
+    EXPECT_EQ(
+        shell.asked(uitest::FakePlatform::Call::YesNo), QStringList { question("sing", "dance") });
     EXPECT_TRUE(shell.log.isEmpty()) << shell.log.join(u',').toStdString();
 
     // Dance mode (Disco), answered Yes: Disco is the source; its data reaches the sing set.
@@ -248,10 +225,10 @@ TEST(ShellBehaviour, CopyModeAsksWithTheCurrentModeAsSourceAndCopiesOnYes)
     auto band = shell.link.service.danceTree().fieldAs<model::EqField>("music.eq.0");
     ASSERT_NE(band, nullptr);
     band->value.gain = 77;
-    shell.platform.answerYes = true;
+    shell.platform.answers.push_back(true);
     shell.log.clear();
     QCoro::waitFor(shell.menus.copyMode());
-    EXPECT_EQ(shell.platform.questions.last(), question("dance", "sing"));
+    EXPECT_EQ(shell.asked(uitest::FakePlatform::Call::YesNo).last(), question("dance", "sing"));
     EXPECT_EQ(shell.log,
         (QStringList { QStringLiteral("loading msg.copying_mode"),
             QStringLiteral("notice msg.copy_mode_success"), QStringLiteral("close") }));
@@ -267,7 +244,7 @@ TEST(ShellBehaviour, CopyModeAsksWithTheCurrentModeAsSourceAndCopiesOnYes)
 TEST(ShellBehaviour, CopyModeWithoutALinkReportsFailureAndClosesTheOverlay)
 {
     Shell shell;
-    shell.platform.answerYes = true;
+    shell.platform.answers.push_back(true);
     QCoro::waitFor(shell.menus.copyMode());
     EXPECT_EQ(shell.log,
         (QStringList { QStringLiteral("loading msg.copying_mode"),
@@ -287,13 +264,13 @@ TEST(ShellBehaviour, PresetSaveAndOpenGoThroughTheDialogsAndReportTheOutcome)
     QCoro::waitFor(shell.menus.openProfile());
     EXPECT_TRUE(shell.log.isEmpty());
 
-    shell.platform.savePath = QStringLiteral("/presets/a.sp");
+    shell.platform.fileNames.push_back(QStringLiteral("/presets/a.sp"));
     QCoro::waitFor(shell.menus.saveProfile());
     EXPECT_EQ(shell.log, QStringList { plain + QStringLiteral("msg.saveProfile.success") });
     ASSERT_TRUE(shell.link.files.files.contains(QStringLiteral("/presets/a.sp")));
 
     shell.link.files.failingSaves << QStringLiteral("/presets/b.sp");
-    shell.platform.savePath = QStringLiteral("/presets/b.sp");
+    shell.platform.fileNames.push_back(QStringLiteral("/presets/b.sp"));
     shell.log.clear();
     QCoro::waitFor(shell.menus.saveProfile());
     EXPECT_EQ(shell.log, QStringList { plain + QStringLiteral("msg.saveProfile.fail") });
@@ -302,7 +279,7 @@ TEST(ShellBehaviour, PresetSaveAndOpenGoThroughTheDialogsAndReportTheOutcome)
     for (const auto &[path, key] : { std::pair { "/presets/a.sp", "msg.openProfile.success" },
              std::pair { "/presets/missing.sp", "msg.openProfile.fail" } }) {
         SCOPED_TRACE(path);
-        shell.platform.openPath = QString::fromLatin1(path);
+        shell.platform.fileNames.push_back(QString::fromLatin1(path));
         shell.log.clear();
         QCoro::waitFor(shell.menus.openProfile());
         EXPECT_EQ(shell.log,
@@ -317,8 +294,9 @@ TEST(ShellBehaviour, AboutNamesProductDateAndBuildAndExitEndsWithStatusZero)
     QCoro::waitFor(shell.link.service.initialize());
     const device::BuildVersionInfo &build = shell.link.service.buildInfo().buildVersionInfo();
     shell.menus.showAbout();
-    ASSERT_EQ(shell.platform.messages.size(), 1);
-    const QStringList lines = shell.platform.messages.first().split(u'\n');
+    const QStringList boxes = shell.asked(uitest::FakePlatform::Call::Message);
+    ASSERT_EQ(boxes.size(), 1);
+    const QStringList lines = boxes.first().split(u'\n');
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("MZ350"));
     EXPECT_EQ(lines[1], QStringLiteral("Date: ") + build.buildDate);
@@ -331,5 +309,7 @@ TEST(ShellBehaviour, AboutNamesProductDateAndBuildAndExitEndsWithStatusZero)
         << lines[1].toStdString();
 
     shell.menus.exit();
-    EXPECT_EQ(shell.platform.exits, QList<int> { 0 });
+    ASSERT_EQ(shell.platform.calls.size(), 2u);
+    EXPECT_EQ(shell.platform.calls.back().call, uitest::FakePlatform::Call::Exit);
+    EXPECT_EQ(shell.platform.calls.back().status, 0);
 }

@@ -3,15 +3,11 @@
 #include "device/connection/deviceconnection.h"
 #include "device/session/deviceservice.h"
 #include "device/session/sessionoutcome.h"
+#include "ui/shell/logging.h"
 
-#include <QLoggingCategory>
 #include <QTimer>
 
 namespace ui {
-
-namespace {
-Q_LOGGING_CATEGORY(lcConnection, "mz350.shell.connection")
-} // namespace
 
 ConnectionController::ConnectionController(device::DeviceService &service,
     device::DeviceConnection &connection, Options options, QObject *parent)
@@ -62,7 +58,7 @@ QCoro::Task<> ConnectionController::toggleConnect(bool showFail)
         co_return;
     const bool failed = !attempt;
     if (failed) {
-        qCWarning(lcConnection).noquote() << "connect failed:" << attempt.error();
+        qCWarning(lcUi).noquote() << "connect failed:" << attempt.error();
         // Whatever the attempt left half open is closed before the next one.
         if (service)
             co_await service->disconnect();

@@ -2,15 +2,10 @@
 
 #include "device/session/deviceservice.h"
 #include "device/session/sessionoutcome.h"
+#include "ui/shell/logging.h"
 #include "ui/text/text.h"
 
-#include <QLoggingCategory>
-
 namespace ui {
-
-namespace {
-Q_LOGGING_CATEGORY(lcMenu, "mz350.shell.menu")
-} // namespace
 
 MenuFlows::MenuFlows(
     device::DeviceService &service, Platform &platform, QWidget *dialogParent, QObject *parent)
@@ -72,7 +67,7 @@ QCoro::Task<> MenuFlows::copyMode()
     if (copied) {
         Q_EMIT noticeRequested(QStringLiteral("msg.copy_mode_success"));
     } else {
-        qCWarning(lcMenu).noquote() << "copy mode failed:" << copied.error();
+        qCWarning(lcUi).noquote() << "copy mode failed:" << copied.error();
         Q_EMIT noticeRequested(QStringLiteral("msg.copy_mode_failed"));
     }
     Q_EMIT loadingCloseRequested();
