@@ -49,6 +49,8 @@ public:
     [[nodiscard]] bool isConnecting() const { return m_connecting; }
     [[nodiscard]] bool isLinked() const;
     const Options &options() const { return m_options; }
+    // Before the first attempt: the transport the attempts use from then on.
+    void setLinkType(QString type) { m_options.linkType = std::move(type); }
 
 Q_SIGNALS:
     // The link state changed: the connect button's caption and colour follow.
