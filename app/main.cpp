@@ -1,5 +1,7 @@
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
+#include "app/startupreport.h"
+#include "device/connection/netendpoint.h"
 #include "host/bridge/hostbridge.h"
 #include "host/bridge/hostcommands.h"
 #include "sim/withsimulatorbackend.h"
@@ -35,13 +37,18 @@ struct StartOptions
         QStringLiteral("Use only the built-in simulated processor.") };
     QCommandLineOption noSimulator { QStringLiteral("no-simulator"),
         QStringLiteral("Use only processors attached over USB (no simulated fallback).") };
+    QCommandLineOption net { QStringLiteral("net"),
+        QStringLiteral("Connect over UDP to the processor (or mz350-sim) at ADDR:PORT."),
+        QStringLiteral("ADDR:PORT") };
+    QCommandLineOption discover { QStringLiteral("discover"),
+        QStringLiteral("Connect over UDP to the processor that answers on the local network.") };
 
     void addTo(QCommandLineParser &parser) const
     {
         parser.setApplicationDescription(QStringLiteral("MZ350 Control"));
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({ simulator, noSimulator });
+        parser.addOptions({ simulator, noSimulator, net, discover });
     }
 };
 
@@ -56,6 +63,52 @@ bool asksForHelpOrVersion(int argc, char *argv[])
             return true;
     }
     return false;
+}
+
+// How the page reaches its processor, read from the words before any window exists: the
+// endpoint of --net, or a usage error. Qt's parser checks the whole line again later.
+struct LinkWords
+{
+    std::optional<device::NetEndpoint> endpoint;
+    bool discover = false;
+    std::optional<QString> error;
+};
+
+LinkWords linkWords(int argc, char *argv[])
+{
+    LinkWords link;
+    bool simulator = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString word = QString::fromLocal8Bit(argv[i]);
+        if (word == QLatin1String("--"))
+            break;
+        std::optional<QString> value;
+        if (word == QLatin1String("--net") || word == QLatin1String("-net")) {
+            if (i + 1 >= argc) {
+                link.error = QStringLiteral("--net needs ADDR:PORT");
+                return link;
+            }
+            value = QString::fromLocal8Bit(argv[++i]);
+        } else if (word.startsWith(QLatin1String("--net="))) {
+            value = word.mid(6);
+        } else if (word == QLatin1String("--discover")) {
+            link.discover = true;
+        } else if (word == QLatin1String("--simulator")) {
+            simulator = true;
+        }
+        if (value) {
+            link.endpoint = device::NetEndpoint::parse(*value);
+            if (!link.endpoint) {
+                link.error
+                    = QStringLiteral("--net needs ADDR:PORT with a port from 1 to 65535, not ")
+                    + *value;
+                return link;
+            }
+        }
+    }
+    if (int(simulator) + int(link.discover) + int(link.endpoint.has_value()) > 1)
+        link.error = QStringLiteral("choose one of --simulator, --net and --discover");
+    return link;
 }
 
 } // namespace
@@ -80,6 +133,11 @@ int main(int argc, char *argv[])
             parser.showVersion();
         if (parser.isSet(QStringLiteral("help")))
             parser.showHelp();
+    }
+    const LinkWords link = linkWords(argc, argv);
+    if (link.error) {
+        std::fprintf(stderr, "mz350: %s (try --help)\n", qPrintable(*link.error));
+        return 2;
     }
     if (const auto reason = app::missingDisplayReason()) {
         std::fprintf(stderr, "%s\n", qPrintable(*reason));
@@ -130,7 +188,13 @@ int main(int argc, char *argv[])
     *windowRef = &window;
     // The device page sets the title ("MZ350", or "MZ350-ENG" for engineer builds) through the
     // bridge as soon as it starts.
-    window.setCentralWidget(new ui::DevicePage(bridge, platform, {}, &window));
+    auto *page = new ui::DevicePage(bridge, platform, {}, &window);
+    if (link.endpoint || link.discover)
+        page->connectionController().setLinkType(QStringLiteral("net"));
+    page->connection().setNetEndpoint(link.endpoint);
+    window.setCentralWidget(page);
+    if (app::StartupReport::wanted())
+        new app::StartupReport(page->service(), page);
     window.show();
 
     // Closing the main window ends the process with status 0, whatever device is open.

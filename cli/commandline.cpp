@@ -1,23 +1,9 @@
 #include "cli/commandline.h"
 
+#include "device/connection/netendpoint.h"
 #include "device/session/qtfileaccess.h"
 
 namespace cli {
-
-namespace {
-
-// ADDR:PORT with a non-empty address and a port from 1 to 65535.
-bool isEndpoint(const QString &text)
-{
-    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon <= 0)
-        return false;
-    bool ok = false;
-    const uint port = text.mid(colon + 1).toUInt(&ok);
-    return ok && port >= 1 && port <= 65535 && !text.left(colon).contains(QLatin1Char(' '));
-}
-
-} // namespace
 
 std::variant<CommandLine, QString> CommandLine::parse(QStringList words)
 {
@@ -40,7 +26,7 @@ std::variant<CommandLine, QString> CommandLine::parse(QStringList words)
             if (words.isEmpty())
                 return QStringLiteral("--net needs ADDR:PORT");
             const QString endpoint = words.takeFirst();
-            if (!isEndpoint(endpoint)) {
+            if (!device::NetEndpoint::parse(endpoint)) {
                 return QStringLiteral("--net needs ADDR:PORT with a port from 1 to 65535, not ")
                     + endpoint;
             }

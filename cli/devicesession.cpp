@@ -1,5 +1,6 @@
 #include "cli/devicesession.h"
 
+#include "device/connection/netendpoint.h"
 #include "device/io/netdeviceio.h"
 
 namespace cli {
@@ -28,13 +29,12 @@ QCoro::Task<device::Result<void>> DeviceSession::open()
     const int synchronisedBefore = stack.synchronisations();
     device::Result<void> connected;
     if (!m_options.netEndpoint.isEmpty()) {
-        const qsizetype colon = m_options.netEndpoint.lastIndexOf(QLatin1Char(':'));
-        bool portOk = false;
-        const uint port = colon > 0 ? m_options.netEndpoint.mid(colon + 1).toUInt(&portOk) : 0;
-        if (!portOk || port == 0 || port > 65535)
+        const std::optional<device::NetEndpoint> endpoint
+            = device::NetEndpoint::parse(m_options.netEndpoint);
+        if (!endpoint)
             co_return device::Result<void>::fail(QStringLiteral("--net needs ADDR:PORT"));
         auto io = std::make_shared<device::NetDeviceIo>(
-            &m_link.bridge(), &stack.logger(), m_options.netEndpoint.left(colon), quint16(port));
+            &m_link.bridge(), &stack.logger(), endpoint->address, endpoint->port);
         connected = co_await stack.connection().connectTo(io);
     } else {
         device::ConnectOptions options;

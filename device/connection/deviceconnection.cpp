@@ -236,6 +236,10 @@ QCoro::Task<Result<std::vector<Candidate>>> DeviceConnection::listCandidates(QSt
                       entry.value("pid", quint16(0)), entry.value("vid", quint16(0))),
                     true });
         }
+    } else if (type == QLatin1String("net") && m_netEndpoint) {
+        candidates.push_back({ std::make_shared<NetDeviceIo>(
+                                   bridge, logger, m_netEndpoint->address, m_netEndpoint->port),
+            true });
     } else if (type == QLatin1String("net")) {
         const host::HostReply reply = co_await bridge->call(QStringLiteral("net_io_list"));
         if (!reply.isOk())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/connection/netendpoint.h"
 #include "device/engine/requestengine.h"
 #include "device/io/applogger.h"
 #include "device/io/deviceio.h"
@@ -86,6 +87,15 @@ public:
     // addr, port); the probe opens it with net_new). Same errors as a connection attempt.
     QCoro::Task<Result<void>> connectTo(std::shared_ptr<DeviceIo> io);
 
+    // A processor at a known network address: the "net" listing then offers it instead of
+    // what the host's discovery finds, so connecting and reconnecting reach it (the program's
+    // --net ADDR:PORT). Nothing: the host's discovery.
+    void setNetEndpoint(std::optional<NetEndpoint> endpoint)
+    {
+        m_netEndpoint = std::move(endpoint);
+    }
+    const std::optional<NetEndpoint> &netEndpoint() const { return m_netEndpoint; }
+
     std::shared_ptr<DeviceIo> getCurrentIo() const { return m_current; }
     // A link is selected and its transport is open.
     bool connected() const;
@@ -124,6 +134,7 @@ private:
     std::shared_ptr<DeviceIo> m_current;
     bool m_shouldReconnect = false;
     QString m_selectedType = QStringLiteral("hid");
+    std::optional<NetEndpoint> m_netEndpoint;
     bool m_attemptInProgress = false;
     // Away mode began while the link was up or reconnecting was wanted: leaving it restores.
     bool m_resumeAfterAway = false;

@@ -1,8 +1,11 @@
 #include "ui/shell/devicepage.h"
 
+#include "ui/dialogs/troubleshootdialog.h"
 #include "ui/panels/channeleqeditor.h"
 #include "ui/shell/bottombar.h"
+#include "ui/shell/connectioncontroller.h"
 #include "ui/shell/leftbar.h"
+#include "ui/shell/menuflows.h"
 #include "ui/shell/pagekeyfilter.h"
 #include "ui/shell/panelarea.h"
 #include "ui/shell/shellmenubar.h"
@@ -11,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,8 +50,6 @@ constexpr int kPanelsWithBottomBar = 8;
 constexpr int kLeftBarShare = 12;
 constexpr int kRightShare = 88;
 
-constexpr auto kFirstConnectDelay = std::chrono::milliseconds(1000);
-
 } // namespace
 
 DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
@@ -62,6 +62,8 @@ DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
     , m_messageBoxes(this, platform)
 {
     setObjectName(QStringLiteral("device-page"));
+    m_link = new ConnectionController(m_stack->service(), m_stack->connection(), {}, this);
+    m_menus = new MenuFlows(m_stack->service(), platform, this, this);
     buildFrame();
 
     device::DeviceService &session = m_stack->service();
@@ -75,11 +77,7 @@ DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
     connect(
         &link, &device::DeviceConnection::connectionEstablished, this, &DevicePage::showLinkState);
     connect(&link, &device::DeviceConnection::linkClosed, this, &DevicePage::showLinkState);
-    connect(&link, &device::DeviceConnection::connectionLost, this, [this] {
-        showLinkState();
-        startLink(true);
-    });
-    connect(m_leftBar, &LeftBar::connectRequested, this, &DevicePage::toggleLink);
+    wireLinkAndMenus();
     connect(m_leftBar, &LeftBar::languageToggleRequested, this, &DevicePage::toggleLanguage);
     connect(&m_texts, &text::TextService::languageChanged, this,
         [this] { m_leftBar->setLanguage(language()); });
@@ -102,6 +100,8 @@ DevicePage::~DevicePage()
     // meanwhile.
     QObject::disconnect(&m_stack->service(), nullptr, this, nullptr);
     QObject::disconnect(&m_stack->connection(), nullptr, this, nullptr);
+    delete m_link;
+    delete m_menus;
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     m_stack.reset();
 }
@@ -144,7 +144,8 @@ void DevicePage::buildFrame()
     connect(m_splash, &SplashScreen::drawn, this, [this] {
         m_splash->deleteLater();
         // The processor is looked for a moment after the page appears, and again after losses.
-        QTimer::singleShot(kFirstConnectDelay, this, [this] { startLink(true); });
+        if (m_link)
+            m_link->pageDrawn();
     });
 }
 
@@ -256,23 +257,48 @@ void DevicePage::showLinkState()
     m_leftBar->setLinked(connection().connected());
 }
 
-void DevicePage::startLink(bool reconnect)
+void DevicePage::wireLinkAndMenus()
 {
-    device::ConnectOptions options;
-    options.reconnect = reconnect;
-    QCoro::connect(connection().connect(options), this,
-        [this](const device::Result<void> &) { showLinkState(); });
-}
+    connect(m_leftBar, &LeftBar::connectRequested, m_link, &ConnectionController::requestToggle);
+    connect(m_link, &ConnectionController::redrawRequested, this, &DevicePage::showLinkState);
+    connect(m_link, &ConnectionController::troubleshootingRequested, this, [this] {
+        auto *dialog = new TroubleshootDialog(window());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+    connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
+    connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
+    connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);
+    connect(m_menuBar, &ShellMenuBar::aboutRequested, m_menus, &MenuFlows::showAbout);
+    connect(this, &DevicePage::copyModeRequested, m_menus, &MenuFlows::requestCopyMode);
 
-void DevicePage::toggleLink()
-{
-    if (connection().connected()) {
-        QCoro::connect(service().disconnect(), this, [this] { showLinkState(); });
-        return;
-    }
-    if (connection().attemptInProgress())
-        return;
-    startLink(false);
+    // Both report through the page's feedback services.
+    const auto showMessage = [this](Platform::MessageKind kind, const QString &key) {
+        switch (kind) {
+        case Platform::MessageKind::Plain:
+            m_messageBoxes.show(key);
+            break;
+        case Platform::MessageKind::Information:
+            m_messageBoxes.success(key);
+            break;
+        case Platform::MessageKind::Warning:
+            m_messageBoxes.warn(key);
+            break;
+        case Platform::MessageKind::Error:
+            m_messageBoxes.error(key);
+            break;
+        }
+    };
+    connect(m_link, &ConnectionController::messageRequested, this, showMessage);
+    connect(m_menus, &MenuFlows::messageRequested, this, showMessage);
+    const auto showLoading = [this](const QString &key) { m_loading.show(key); };
+    const auto closeLoading = [this] { m_loading.close(); };
+    connect(m_link, &ConnectionController::loadingRequested, this, showLoading);
+    connect(m_link, &ConnectionController::loadingCloseRequested, this, closeLoading);
+    connect(m_menus, &MenuFlows::loadingRequested, this, showLoading);
+    connect(m_menus, &MenuFlows::loadingCloseRequested, this, closeLoading);
+    connect(m_menus, &MenuFlows::noticeRequested, this,
+        [this](const QString &key) { m_toasts.show(key); });
 }
 
 } // namespace ui

@@ -2,7 +2,9 @@
 
 #include "device/stack/devicestack.h"
 #include "ui/eq/eqpageservices.h"
+#include "ui/shell/connectioncontroller.h"
 #include "ui/shell/loadingservice.h"
+#include "ui/shell/menuflows.h"
 #include "ui/shell/messageboxservice.h"
 #include "ui/shell/toastservice.h"
 #include "ui/text/textservice.h"
@@ -54,6 +56,10 @@ public:
     LoadingService &loading() { return m_loading; }
     ToastService &toasts() { return m_toasts; }
     MessageBoxService &messageBoxes() { return m_messageBoxes; }
+    // The link's behaviour (connect button, first attempt, reconnection, sync overlay) and the
+    // menus' and the copy button's flows.
+    ConnectionController &connectionController() { return *m_link; }
+    MenuFlows &menuFlows() { return *m_menus; }
     // Orange for sing, purple for disco: the panels colour their EQ bars and sliders with it.
     [[nodiscard]] QColor accentColor() const;
 
@@ -87,8 +93,7 @@ private:
     void applyScale();
     void applyModeLook();
     void showLinkState();
-    void startLink(bool reconnect);
-    void toggleLink();
+    void wireLinkAndMenus();
 
     std::unique_ptr<device::DeviceStack> m_stack;
     Platform &m_platform;
@@ -103,6 +108,8 @@ private:
     TabRow *m_tabRow = nullptr;
     PanelArea *m_panels = nullptr;
     QPointer<SplashScreen> m_splash;
+    QPointer<ConnectionController> m_link;
+    QPointer<MenuFlows> m_menus;
 };
 
 } // namespace ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+namespace device {
+class DeviceService;
+}
+
+namespace app {
+
+// Start-up figures for scripts and test runs. With MZ350_STARTUP_REPORT set it prints on
+// standard error the time from the process's start to its first painted frame and, after the
+// first synchronisation with a processor, how it ended and the resident memory. With
+// MZ350_EXIT_AFTER_SYNC set the program then ends: status 0 after a successful
+// synchronisation, 1 otherwise. Inert when neither is set. UI thread.
+class StartupReport : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StartupReport(device::DeviceService &service, QObject *parent = nullptr);
+
+    [[nodiscard]] static bool wanted();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onSynchronisationState(const QString &state);
+
+    bool m_print = false;
+    bool m_exitAfterSync = false;
+    bool m_painted = false;
+    QString m_syncResult;
+};
+
+} // namespace app

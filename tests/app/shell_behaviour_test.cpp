@@ -1,0 +1,315 @@
+#include "model/params/blockcodec.h"
+#include "model/params/paramfield.h"
+#include "tests/support/fakeplatform.h"
+#include "tests/support/simlink.h"
+#include "ui/shell/connectioncontroller.h"
+#include "ui/shell/menuflows.h"
+#include "ui/text/text.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace sessiontest;
+
+namespace {
+
+// The shell's link and menu behaviour over the whole stack and the simulated processor. Every
+// request the two controllers make of the page lands in one ordered log.
+struct Shell
+{
+    explicit Shell(std::chrono::milliseconds firstAttemptDelay = std::chrono::milliseconds(0))
+        : controller(link.service, link.connection, { QStringLiteral("hid"), firstAttemptDelay })
+        , menus(link.service, platform, nullptr)
+    {
+        using C = ui::ConnectionController;
+        using M = ui::MenuFlows;
+        QObject::connect(
+            &controller, &C::redrawRequested, [this] { log << QStringLiteral("redraw"); });
+        QObject::connect(&controller, &C::troubleshootingRequested,
+            [this] { log << QStringLiteral("troubleshoot"); });
+        QObject::connect(&controller, &C::loadingRequested,
+            [this](const QString &key) { log << QStringLiteral("loading ") + key; });
+        QObject::connect(
+            &controller, &C::loadingCloseRequested, [this] { log << QStringLiteral("close"); });
+        QObject::connect(&controller, &C::messageRequested,
+            [this](ui::Platform::MessageKind kind, const QString &key) {
+                log << QStringLiteral("message %1 ").arg(int(kind)) + key;
+            });
+        QObject::connect(&menus, &M::loadingRequested,
+            [this](const QString &key) { log << QStringLiteral("loading ") + key; });
+        QObject::connect(
+            &menus, &M::loadingCloseRequested, [this] { log << QStringLiteral("close"); });
+        QObject::connect(&menus, &M::noticeRequested,
+            [this](const QString &key) { log << QStringLiteral("notice ") + key; });
+        QObject::connect(&menus, &M::messageRequested,
+            [this](ui::Platform::MessageKind kind, const QString &key) {
+                log << QStringLiteral("message %1 ").arg(int(kind)) + key;
+            });
+    }
+
+    // The processor drops off at the next packet, before it can answer anything.
+    void pullCable()
+    {
+        sim::SimKnobs knobs = link.knobs();
+        knobs.unplugAfter = 0;
+        link.setKnobs(knobs);
+    }
+
+    QStringList asked(uitest::FakePlatform::Call call) const
+    {
+        QStringList texts;
+        for (const uitest::FakePlatform::Record &record : platform.calls)
+            if (record.call == call)
+                texts << record.text;
+        return texts;
+    }
+
+    bool synchronised() const { return log.count(QStringLiteral("close")) > 0; }
+
+    SimLink link;
+    uitest::FakePlatform platform;
+    ui::ConnectionController controller;
+    ui::MenuFlows menus;
+    QStringList log;
+};
+
+const QString kSyncOverlay = QStringLiteral("loading msg.syncing_data");
+
+} // namespace
+
+TEST(ShellBehaviour, StartUpAttemptConnectsAndSynchronisesWithoutTroubleshooting)
+{
+    Shell shell;
+    shell.controller.pageDrawn();
+    shell.controller.pageDrawn(); // drawn again: still one attempt
+    ASSERT_TRUE(spinUntil([&] { return shell.synchronised(); }, 10000));
+    EXPECT_TRUE(shell.controller.isLinked());
+    EXPECT_EQ(shell.link.states.count(QStringLiteral("begin")), 1);
+    EXPECT_FALSE(shell.log.contains(QStringLiteral("troubleshoot")));
+    // The overlay covers the synchronisation and is closed by its end.
+    const qsizetype shown = shell.log.indexOf(kSyncOverlay);
+    ASSERT_GE(shown, 0);
+    EXPECT_GT(shell.log.indexOf(QStringLiteral("close")), shown);
+    EXPECT_EQ(shell.log.last(), QStringLiteral("redraw"));
+}
+
+TEST(ShellBehaviour, StartUpWithoutAProcessorKeepsTryingSilentlyUntilOneAppears)
+{
+    Shell shell;
+    shell.pullCable();
+    shell.controller.pageDrawn();
+    // The first attempt fails at its probe; the loop goes on in the background.
+    ASSERT_TRUE(spinUntil([&] { return shell.link.processor->isUnplugged(); }));
+    ASSERT_TRUE(spinUntil([&] { return !shell.controller.isConnecting(); }, 5000));
+    EXPECT_TRUE(shell.link.connection.shouldReconnect());
+    EXPECT_FALSE(shell.controller.isLinked());
+    EXPECT_FALSE(shell.log.contains(QStringLiteral("troubleshoot")));
+
+    shell.link.processor->replug();
+    ASSERT_TRUE(spinUntil([&] { return shell.synchronised(); }, 10000));
+    EXPECT_TRUE(shell.controller.isLinked());
+    EXPECT_FALSE(shell.log.contains(QStringLiteral("troubleshoot")));
+}
+
+TEST(ShellBehaviour, FailedClickAsksForTroubleshootingOnceAndStopsTrying)
+{
+    Shell shell;
+    shell.pullCable();
+    QCoro::waitFor(shell.controller.toggleConnect(true));
+    EXPECT_EQ(shell.log.count(QStringLiteral("troubleshoot")), 1);
+    EXPECT_EQ(shell.log.last(), QStringLiteral("troubleshoot"));
+    EXPECT_FALSE(shell.controller.isConnecting());
+    EXPECT_FALSE(shell.controller.isLinked());
+    EXPECT_FALSE(shell.link.connection.shouldReconnect());
+
+    // A replugged processor is not picked up by itself after a failed click.
+    shell.link.processor->replug();
+    spinUntil([] { return false; }, 200);
+    EXPECT_FALSE(shell.controller.isLinked());
+}
+
+TEST(ShellBehaviour, ClickDuringAnAttemptIsIgnored)
+{
+    // The click lands while the start-up attempt runs, with no processor to find: acting on
+    // it would fail and ask for troubleshooting.
+    {
+        Shell shell;
+        shell.pullCable();
+        int clicks = 0;
+        QObject::connect(
+            &shell.controller, &ui::ConnectionController::redrawRequested, &shell.controller, [&] {
+                if (shell.controller.isConnecting() && clicks++ == 0)
+                    QCoro::connect(shell.controller.toggleConnect(true), &shell.controller, [] {});
+            });
+        shell.controller.pageDrawn();
+        ASSERT_TRUE(spinUntil([&] { return clicks > 0 && !shell.controller.isConnecting(); }));
+        EXPECT_FALSE(shell.log.contains(QStringLiteral("troubleshoot")));
+        EXPECT_TRUE(shell.link.connection.shouldReconnect());
+    }
+    // Two clicks in a row with the processor there: one attempt, one link, one synchronisation.
+    {
+        Shell shell;
+        QCoro::connect(shell.controller.toggleConnect(true), &shell.controller, [] {});
+        EXPECT_TRUE(shell.controller.isConnecting());
+        QCoro::connect(shell.controller.toggleConnect(true), &shell.controller, [] {});
+        ASSERT_TRUE(spinUntil([&] { return shell.synchronised(); }, 10000));
+        EXPECT_TRUE(shell.controller.isLinked());
+        EXPECT_EQ(shell.link.states.count(QStringLiteral("begin")), 1);
+        EXPECT_FALSE(shell.log.contains(QStringLiteral("troubleshoot")));
+    }
+}
+
+TEST(ShellBehaviour, ClickWhileLinkedDisconnectsWithoutReconnecting)
+{
+    Shell shell;
+    QCoro::waitFor(shell.controller.toggleConnect(true));
+    ASSERT_TRUE(spinUntil([&] { return shell.synchronised(); }, 10000));
+    shell.log.clear();
+    QCoro::waitFor(shell.controller.toggleConnect(true));
+    EXPECT_FALSE(shell.controller.isLinked());
+    EXPECT_EQ(shell.log, QStringList { QStringLiteral("redraw") });
+    spinUntil([] { return false; }, 200);
+    EXPECT_FALSE(shell.controller.isLinked());
+    EXPECT_EQ(shell.link.states.count(QStringLiteral("begin")), 1);
+}
+
+TEST(ShellBehaviour, PulledCableShowsTheLossThenReconnectsAndResynchronises)
+{
+    Shell shell;
+    shell.controller.pageDrawn();
+    ASSERT_TRUE(spinUntil([&] { return shell.synchronised(); }, 10000));
+    shell.log.clear();
+
+    shell.pullCable(); // the next keep-alive finds it gone
+    const QString lost = QStringLiteral("message %1 msg.device_disconnected")
+                             .arg(int(ui::Platform::MessageKind::Error));
+    ASSERT_TRUE(spinUntil([&] { return shell.log.contains(lost); }, 5000));
+    EXPECT_FALSE(shell.controller.isLinked());
+    EXPECT_TRUE(shell.log.contains(QStringLiteral("redraw")));
+    // Reconnection was asked for at once, not by a click.
+    EXPECT_TRUE(shell.link.connection.shouldReconnect());
+
+    shell.link.processor->replug();
+    ASSERT_TRUE(spinUntil([&] { return shell.synchronised(); }, 10000));
+    EXPECT_TRUE(shell.controller.isLinked());
+    EXPECT_EQ(shell.log.count(lost), 1);
+    EXPECT_EQ(shell.log.count(kSyncOverlay), 1);
+    EXPECT_EQ(shell.link.states.mid(3),
+        (QStringList {
+            QStringLiteral("begin"), QStringLiteral("success"), QStringLiteral("complete") }));
+    EXPECT_FALSE(shell.log.contains(QStringLiteral("troubleshoot")));
+}
+
+TEST(ShellBehaviour, CopyModeAsksWithTheCurrentModeAsSourceAndCopiesOnYes)
+{
+    Shell shell;
+    QCoro::waitFor(shell.controller.toggleConnect(true));
+    ASSERT_TRUE(spinUntil([&] { return shell.synchronised(); }, 10000));
+    const auto question = [](const char *src, const char *dst) {
+        return ui::text::text(u"msg.copy_mode_confirm",
+            { { QStringLiteral("src"), ui::text::text(QString::fromLatin1(src)) },
+                { QStringLiteral("dst"), ui::text::text(QString::fromLatin1(dst)) } });
+    };
+
+    // Sing mode, answered No: asked, nothing else.
+    shell.log.clear();
+    QCoro::waitFor(shell.menus.copyMode());
+    EXPECT_EQ(
+        shell.asked(uitest::FakePlatform::Call::YesNo), QStringList { question("sing", "dance") });
+    EXPECT_TRUE(shell.log.isEmpty()) << shell.log.join(u',').toStdString();
+
+    // Dance mode (Disco), answered Yes: Disco is the source; its data reaches the sing set.
+    shell.link.service.setSingMode(1);
+    ASSERT_TRUE(shell.link.settle());
+    auto band = shell.link.service.danceTree().fieldAs<model::EqField>("music.eq.0");
+    ASSERT_NE(band, nullptr);
+    band->value.gain = 77;
+    shell.platform.answers.push_back(true);
+    shell.log.clear();
+    QCoro::waitFor(shell.menus.copyMode());
+    EXPECT_EQ(shell.asked(uitest::FakePlatform::Call::YesNo).last(), question("dance", "sing"));
+    EXPECT_EQ(shell.log,
+        (QStringList { QStringLiteral("loading msg.copying_mode"),
+            QStringLiteral("notice msg.copy_mode_success"), QStringLiteral("close") }));
+    ASSERT_TRUE(shell.link.settle());
+    const sim::ProcessorState state = shell.link.processor->state();
+    const int singSet = state.currentMode < 11 ? state.currentMode : state.currentMode - 11;
+    const model::Bytes music = model::encodeFields(shell.link.service.danceTree().root().at(0));
+    EXPECT_EQ(state.modes[std::size_t(singSet)][0],
+        QByteArray(reinterpret_cast<const char *>(music.data()), qsizetype(music.size())));
+    EXPECT_EQ(shell.link.service.singMode(), 1);
+}
+
+TEST(ShellBehaviour, CopyModeWithoutALinkReportsFailureAndClosesTheOverlay)
+{
+    Shell shell;
+    shell.platform.answers.push_back(true);
+    QCoro::waitFor(shell.menus.copyMode());
+    EXPECT_EQ(shell.log,
+        (QStringList { QStringLiteral("loading msg.copying_mode"),
+            QStringLiteral("notice msg.copy_mode_failed"), QStringLiteral("close") }));
+}
+
+TEST(ShellBehaviour, PresetSaveAndOpenGoThroughTheDialogsAndReportTheOutcome)
+{
+    Shell shell;
+    QCoro::waitFor(shell.controller.toggleConnect(true));
+    ASSERT_TRUE(spinUntil([&] { return shell.synchronised(); }, 10000));
+    const QString plain = QStringLiteral("message %1 ").arg(int(ui::Platform::MessageKind::Plain));
+
+    // Cancelled dialogs do nothing.
+    shell.log.clear();
+    QCoro::waitFor(shell.menus.saveProfile());
+    QCoro::waitFor(shell.menus.openProfile());
+    EXPECT_TRUE(shell.log.isEmpty());
+
+    shell.platform.fileNames.push_back(QStringLiteral("/presets/a.sp"));
+    QCoro::waitFor(shell.menus.saveProfile());
+    EXPECT_EQ(shell.log, QStringList { plain + QStringLiteral("msg.saveProfile.success") });
+    ASSERT_TRUE(shell.link.files.files.contains(QStringLiteral("/presets/a.sp")));
+
+    shell.link.files.failingSaves << QStringLiteral("/presets/b.sp");
+    shell.platform.fileNames.push_back(QStringLiteral("/presets/b.sp"));
+    shell.log.clear();
+    QCoro::waitFor(shell.menus.saveProfile());
+    EXPECT_EQ(shell.log, QStringList { plain + QStringLiteral("msg.saveProfile.fail") });
+
+    // Opening: the overlay covers the transfer; the message comes before it closes.
+    for (const auto &[path, key] : { std::pair { "/presets/a.sp", "msg.openProfile.success" },
+             std::pair { "/presets/missing.sp", "msg.openProfile.fail" } }) {
+        SCOPED_TRACE(path);
+        shell.platform.fileNames.push_back(QString::fromLatin1(path));
+        shell.log.clear();
+        QCoro::waitFor(shell.menus.openProfile());
+        EXPECT_EQ(shell.log,
+            (QStringList {
+                kSyncOverlay, plain + QString::fromLatin1(key), QStringLiteral("close") }));
+    }
+}
+
+TEST(ShellBehaviour, AboutNamesProductDateAndBuildAndExitEndsWithStatusZero)
+{
+    Shell shell;
+    QCoro::waitFor(shell.link.service.initialize());
+    const device::BuildVersionInfo &build = shell.link.service.buildInfo().buildVersionInfo();
+    shell.menus.showAbout();
+    const QStringList boxes = shell.asked(uitest::FakePlatform::Call::Message);
+    ASSERT_EQ(boxes.size(), 1);
+    const QStringList lines = boxes.first().split(u'\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("MZ350"));
+    EXPECT_EQ(lines[1], QStringLiteral("Date: ") + build.buildDate);
+    EXPECT_EQ(lines[2], QStringLiteral("Build: ") + build.hash);
+    EXPECT_FALSE(build.hash.isEmpty());
+    // Year-month-day without leading zeros.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Date: [1-9]\\d{3}-[1-9]\\d?-[1-9]\\d?$"))
+                    .match(lines[1])
+                    .hasMatch())
+        << lines[1].toStdString();
+
+    shell.menus.exit();
+    ASSERT_EQ(shell.platform.calls.size(), 2u);
+    EXPECT_EQ(shell.platform.calls.back().call, uitest::FakePlatform::Call::Exit);
+    EXPECT_EQ(shell.platform.calls.back().status, 0);
+}

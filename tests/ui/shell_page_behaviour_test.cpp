@@ -1,0 +1,105 @@
+#include "tests/ui/shellpage.h"
+#include "ui/dialogs/troubleshootdialog.h"
+#include "ui/shell/bottombar.h"
+#include "ui/shell/connectioncontroller.h"
+#include "ui/shell/leftbar.h"
+#include "ui/text/text.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using shelltest::ShellPage;
+using uitest::FakePlatform;
+
+namespace {
+
+int completedSynchronisations(const QSignalSpy &states)
+{
+    int count = 0;
+    for (const QList<QVariant> &state : states)
+        count += state.at(0).toString() == QLatin1String("complete") ? 1 : 0;
+    return count;
+}
+
+qsizetype callsOf(const FakePlatform &platform, FakePlatform::Call call)
+{
+    return std::count_if(platform.calls.cbegin(), platform.calls.cend(),
+        [call](const FakePlatform::Record &record) { return record.call == call; });
+}
+
+} // namespace
+
+// The cable is pulled while linked: the Chinese caption turns to Offline, the loss is reported in
+// an error box, and the processor is found and read again once it is back, without a click.
+TEST(ShellPageBehaviour, PulledCableShowsOfflineThenReconnectsAndResynchronises)
+{
+    ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    QPushButton *connectButton = f.page->leftBar()->connectButton();
+    EXPECT_EQ(connectButton->text(), QStringLiteral("已连接"));
+
+    sim::SimKnobs knobs = f.processor->knobs();
+    knobs.unplugAfter = 0; // the next keep-alive finds it gone
+    f.processor->setKnobs(knobs);
+    QTRY_COMPARE_WITH_TIMEOUT(connectButton->text(), QStringLiteral("已断开"), 5000);
+    ASSERT_EQ(callsOf(f.platform, FakePlatform::Call::Message), 1);
+    const FakePlatform::Record &box = f.platform.calls.back();
+    EXPECT_EQ(box.kind, ui::Platform::MessageKind::Error);
+    EXPECT_EQ(box.text, ui::text::text(u"msg.device_disconnected"));
+
+    f.processor->replug();
+    QTRY_COMPARE_WITH_TIMEOUT(completedSynchronisations(f.synchronised), 2, 10000);
+    QTRY_COMPARE(connectButton->text(), QStringLiteral("已连接"));
+    EXPECT_TRUE(f.page->service().connected());
+    EXPECT_FALSE(f.page->loading().isShown());
+    EXPECT_TRUE(f.page->findChildren<ui::TroubleshootDialog *>().isEmpty());
+}
+
+// No processor: the start-up attempt stays silent; a click that fails opens exactly one
+// troubleshooting dialog and leaves the caption at Offline.
+TEST(ShellPageBehaviour, FailedClickOpensOneTroubleshootingDialog)
+{
+    ShellPage f;
+    sim::SimKnobs knobs = f.processor->knobs();
+    knobs.unplugAfter = 0; // gone at the first probe
+    f.processor->setKnobs(knobs);
+    f.page->resize(980, 650);
+    f.page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.page.get()));
+    ui::ConnectionController &link = f.page->connectionController();
+    QTRY_VERIFY_WITH_TIMEOUT(f.processor->isUnplugged() && !link.isConnecting(), 10000);
+    EXPECT_TRUE(f.page->findChildren<ui::TroubleshootDialog *>().isEmpty());
+
+    QPushButton *connectButton = f.page->leftBar()->connectButton();
+    QTest::mouseClick(connectButton, Qt::LeftButton);
+    EXPECT_TRUE(link.isConnecting());
+    QTest::mouseClick(connectButton, Qt::LeftButton); // during the attempt: ignored
+    QTRY_VERIFY_WITH_TIMEOUT(!link.isConnecting(), 10000);
+    const QList<ui::TroubleshootDialog *> dialogs
+        = f.page->findChildren<ui::TroubleshootDialog *>();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs.front()->isVisible());
+    EXPECT_EQ(connectButton->text(), ui::text::text(u"disconnected"));
+}
+
+// The bottom bar's Mode Copy button in Disco mode names Disco (劲舞) as the source and Sing (唱歌)
+// as the destination, in the Chinese the page starts in; answered No, nothing is copied.
+TEST(ShellPageBehaviour, CopyModeQuestionInDiscoModeNamesDiscoAsTheSource)
+{
+    ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    f.page->service().setSingMode(1);
+    auto *bar = f.page->findChild<ui::BottomBar *>();
+    ASSERT_NE(bar, nullptr);
+    QTRY_VERIFY(bar->copyModeButton()->isVisible());
+    ASSERT_TRUE(f.settled()); // the switch to Disco has reached the processor
+    const sim::ProcessorState before = f.processor->state();
+    QTest::mouseClick(bar->copyModeButton(), Qt::LeftButton);
+    QTRY_COMPARE(callsOf(f.platform, FakePlatform::Call::YesNo), 1);
+    EXPECT_EQ(
+        f.platform.calls.back().text, QStringLiteral("是否将当前 劲舞 模式数据复制到 唱歌 模式？"));
+    ASSERT_TRUE(f.settled());
+    EXPECT_EQ(f.processor->state().modes, before.modes);
+    EXPECT_FALSE(f.page->loading().isShown());
+}

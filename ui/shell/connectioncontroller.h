@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/shell/platform.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+
+namespace device {
+class DeviceConnection;
+class DeviceService;
+} // namespace device
+
+namespace ui {
+
+// The page's side of the link: the connect button's connect/disconnect, the first attempt after
+// the page is drawn, reconnection after a loss, and the overlay while the processor's data comes
+// in. It reports through signals, which the page routes to its overlay, notices, message boxes
+// and troubleshooting dialog. UI thread; the connection and the session may go first.
+class ConnectionController : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        // Transport of every attempt: "hid", or "net" for a processor on the network.
+        QString linkType = QStringLiteral("hid");
+        // From the page's first drawing to the first attempt.
+        std::chrono::milliseconds firstAttemptDelay { 1000 };
+    };
+
+    ConnectionController(device::DeviceService &service, device::DeviceConnection &connection,
+        Options options, QObject *parent = nullptr);
+
+    // Disconnects while linked (the link's closing reports no failure, so there is no error to
+    // show); otherwise one attempt unless one is running. A failed attempt
+    // asks for the troubleshooting dialog when showFail is set; without it the attempt keeps
+    // retrying in the background (the start-up case).
+    QCoro::Task<> toggleConnect(bool showFail = true);
+    // The connect button's click: toggleConnect(true), tied to this object's life.
+    void requestToggle();
+    // The page has been drawn: the first attempt follows after the delay (once per controller).
+    void pageDrawn();
+
+    [[nodiscard]] bool isConnecting() const { return m_connecting; }
+    [[nodiscard]] bool isLinked() const;
+    const Options &options() const { return m_options; }
+    // Before the first attempt: the transport the attempts use from then on.
+    void setLinkType(QString type) { m_options.linkType = std::move(type); }
+
+Q_SIGNALS:
+    // The link state changed: the connect button's caption and colour follow.
+    void redrawRequested();
+    // A native message box with a text key.
+    void messageRequested(ui::Platform::MessageKind kind, const QString &key);
+    void loadingRequested(const QString &key);
+    void loadingCloseRequested();
+    void troubleshootingRequested();
+
+private:
+    void onSynchronisationState(const QString &state);
+    void onConnectionLost();
+
+    QPointer<device::DeviceService> m_service;
+    QPointer<device::DeviceConnection> m_connection;
+    Options m_options;
+    bool m_connecting = false;
+    bool m_firstAttemptScheduled = false;
+};
+
+} // namespace ui

@@ -1,0 +1,114 @@
+#include "ui/shell/menuflows.h"
+
+#include "device/session/deviceservice.h"
+#include "device/session/sessionoutcome.h"
+#include "ui/shell/logging.h"
+#include "ui/text/text.h"
+
+namespace ui {
+
+MenuFlows::MenuFlows(
+    device::DeviceService &service, Platform &platform, QWidget *dialogParent, QObject *parent)
+    : QObject(parent)
+    , m_service(&service)
+    , m_platform(platform)
+    , m_dialogParent(dialogParent)
+{ }
+
+QCoro::Task<> MenuFlows::openProfile()
+{
+    QPointer<MenuFlows> self(this);
+    const std::optional<QString> path = co_await m_platform.openFileName(
+        m_dialogParent, text::text(u"menu.file.openProfile"), presetFilter());
+    if (!self || !path || !m_service)
+        co_return;
+    Q_EMIT loadingRequested(QStringLiteral("msg.syncing_data"));
+    const device::SessionOutcome outcome
+        = co_await m_service->presetFiles().handleOpenProfile(*path);
+    if (!self)
+        co_return;
+    Q_EMIT messageRequested(Platform::MessageKind::Plain, device::messageKey(outcome));
+    Q_EMIT loadingCloseRequested();
+}
+
+QCoro::Task<> MenuFlows::saveProfile()
+{
+    QPointer<MenuFlows> self(this);
+    const std::optional<QString> path = co_await m_platform.saveFileName(
+        m_dialogParent, text::text(u"menu.file.saveProfile"), presetFilter());
+    if (!self || !path || !m_service)
+        co_return;
+    const device::SessionOutcome outcome
+        = co_await m_service->presetFiles().handleSaveProfile(*path);
+    if (self)
+        Q_EMIT messageRequested(Platform::MessageKind::Plain, device::messageKey(outcome));
+}
+
+QString MenuFlows::copyModeQuestion() const
+{
+    QString src = text::text(u"sing");
+    QString dst = text::text(u"dance");
+    if (m_service && m_service->singMode() == 1)
+        std::swap(src, dst);
+    return text::text(u"msg.copy_mode_confirm",
+        { { QStringLiteral("src"), src }, { QStringLiteral("dst"), dst } });
+}
+
+QCoro::Task<> MenuFlows::copyMode()
+{
+    QPointer<MenuFlows> self(this);
+    const bool yes = co_await m_platform.askYesNo(m_dialogParent, copyModeQuestion());
+    if (!self || !yes || !m_service)
+        co_return;
+    Q_EMIT loadingRequested(QStringLiteral("msg.copying_mode"));
+    const device::Result<void> copied = co_await m_service->copyMode();
+    if (!self)
+        co_return;
+    if (copied) {
+        Q_EMIT noticeRequested(QStringLiteral("msg.copy_mode_success"));
+    } else {
+        qCWarning(lcUi).noquote() << "copy mode failed:" << copied.error();
+        Q_EMIT noticeRequested(QStringLiteral("msg.copy_mode_failed"));
+    }
+    Q_EMIT loadingCloseRequested();
+}
+
+QString MenuFlows::aboutText() const
+{
+    device::BuildVersionInfo build;
+    if (m_service)
+        build = m_service->buildInfo().buildVersionInfo();
+    return QStringList { device::BuildInfo::productName(),
+        QStringLiteral("Date: ") + build.buildDate, QStringLiteral("Build: ") + build.hash,
+        QStringLiteral("MZ350 Control, free software; it comes with no warranty.") }
+        .join(QLatin1Char('\n'));
+}
+
+void MenuFlows::showAbout()
+{
+    QCoro::connect(
+        m_platform.showMessage(m_dialogParent, Platform::MessageKind::Plain, aboutText()), this,
+        [] {});
+}
+
+void MenuFlows::exit()
+{
+    m_platform.exit(0);
+}
+
+void MenuFlows::requestOpenProfile()
+{
+    QCoro::connect(openProfile(), this, [] {});
+}
+
+void MenuFlows::requestSaveProfile()
+{
+    QCoro::connect(saveProfile(), this, [] {});
+}
+
+void MenuFlows::requestCopyMode()
+{
+    QCoro::connect(copyMode(), this, [] {});
+}
+
+} // namespace ui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/shell/platform.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace device {
+class DeviceService;
+} // namespace device
+
+namespace ui {
+
+// What the menu bar and the bottom bar's copy button do: preset files in and out, copying one
+// mode's data into the other, the About box and Exit. Native dialogs go through the Platform;
+// overlay, notices and message boxes are asked for through signals the page routes to its
+// services. UI thread; the session may go first, the Platform must outlive this object.
+class MenuFlows : public QObject
+{
+    Q_OBJECT
+
+public:
+    // dialogParent: the window the native dialogs belong to (may be null).
+    MenuFlows(device::DeviceService &service, Platform &platform, QWidget *dialogParent,
+        QObject *parent = nullptr);
+
+    // Open dialog, overlay, sending the file's data, the outcome's message.
+    QCoro::Task<> openProfile();
+    // Save dialog, writing the file, the outcome's message.
+    QCoro::Task<> saveProfile();
+    // Asks first; copies the active mode's data into the other mode.
+    QCoro::Task<> copyMode();
+    // The question copyMode() asks in the current sing/dance mode.
+    [[nodiscard]] QString copyModeQuestion() const;
+    // The About box: product, build date and hash, and the program's own notice.
+    void showAbout();
+    [[nodiscard]] QString aboutText() const;
+    void exit();
+
+    // Tied to this object's life, for menu actions and buttons.
+    void requestOpenProfile();
+    void requestSaveProfile();
+    void requestCopyMode();
+
+    static QString presetFilter() { return QStringLiteral("Sound palette(*.sp)"); }
+
+Q_SIGNALS:
+    void loadingRequested(const QString &key);
+    void loadingCloseRequested();
+    void noticeRequested(const QString &key);
+    void messageRequested(ui::Platform::MessageKind kind, const QString &key);
+
+private:
+    QPointer<device::DeviceService> m_service;
+    Platform &m_platform;
+    QPointer<QWidget> m_dialogParent;
+};
+
+} // namespace ui
