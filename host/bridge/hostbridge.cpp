@@ -1,5 +1,6 @@
 #include "host/bridge/hostbridge.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QPointer>
 
@@ -85,8 +86,12 @@ HostBridge::~HostBridge()
     // error now instead of staying suspended (and their coroutine frames never freed).
     const std::vector<std::weak_ptr<PendingReply>> pending = std::move(m_pending);
     for (const std::weak_ptr<PendingReply> &weak : pending) {
-        if (const std::shared_ptr<PendingReply> reply = weak.lock(); reply && !reply->isDone())
+        if (const std::shared_ptr<PendingReply> reply = weak.lock(); reply && !reply->isDone()) {
             reply->deliver(closedReply());
+            // The awaiting coroutine resumes through a queued call; run it now, as no event
+            // loop may turn again (a program or test ending).
+            QCoreApplication::sendPostedEvents(reply.get(), QEvent::MetaCall);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QThread>
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -87,4 +88,23 @@ TEST(HostBridge, UnknownCommandRepliesWithError)
     HostBridge bridge(journalingCommands(journal));
     const HostReply reply = QCoro::waitFor(bridge.call(QStringLiteral("Fast")));
     EXPECT_EQ(reply.error(), QStringLiteral("command Fast not found"));
+}
+
+TEST(HostBridge, CallsWaitingWhenTheBridgeGoesEndWithAnError)
+{
+    Journal journal;
+    std::atomic<bool> ran = false;
+    auto bridge = std::make_unique<HostBridge>([&ran](CommandTable &table, const EventSink &) {
+        table.add(QStringLiteral("answered"), {}, [&ran](const CommandArgs &) {
+            ran = true;
+            return HostReply::ok("late");
+        });
+    });
+    // The host thread answers, but the bridge goes before its reply is delivered.
+    auto waiting = callAndLog(*bridge, journal, QStringLiteral("answered"));
+    while (!ran)
+        QThread::yieldCurrentThread();
+    bridge.reset();
+    EXPECT_TRUE(waiting.isReady());
+    EXPECT_EQ(journal.entries, std::vector<std::string> { "reply host bridge closed" });
 }
