@@ -153,8 +153,10 @@ QCoro::Task<> ChannelPanel::updateFrequencies()
     const auto written
         = co_await service->modes().writeFieldList(subtree, m_spec.section.toStdString());
     Q_UNUSED(written) // a failed write leaves the values on screen, as a single write does
-    if (self)
-        self->redraw();
+    if (!self)
+        co_return;
+    self->redraw();
+    Q_EMIT self->frequenciesSent();
 }
 
 QCoro::Task<> ChannelPanel::resetFrequencies()

@@ -94,6 +94,8 @@ public:
 
 Q_SIGNALS:
     void bypassChanged(bool bypassed);
+    // updateFrequencies() is through: every write of the list was answered or failed.
+    void frequenciesSent();
 
 protected:
     ChannelPanel(EqPageServices &services, device::DeviceService &service, Spec spec,
