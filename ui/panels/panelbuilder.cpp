@@ -27,6 +27,7 @@ QWidget *PanelBuilder::build(const PanelRow &row)
     m_bound.push_back(bound);
     connect(binding, &device::FieldBinding::changed, control, [bound] { show(bound); });
     show(bound);
+    applyAccent(bound, m_accent);
 
     QWidget *outer = control;
     if (!row.headingKey.isEmpty()) {
@@ -128,14 +129,19 @@ QWidget *PanelBuilder::control(const QString &path) const
 
 void PanelBuilder::setAccentColor(const QColor &color)
 {
-    for (const Bound &bound : m_bound) {
-        if (!bound.control)
-            continue;
-        if (bound.kind == PanelRow::Kind::Choice)
-            static_cast<Selector *>(bound.control.data())->setAccentColor(color);
-        else
-            static_cast<SliderControl *>(bound.control.data())->setAccentColor(color);
-    }
+    m_accent = color;
+    for (const Bound &bound : m_bound)
+        applyAccent(bound, color);
+}
+
+void PanelBuilder::applyAccent(const Bound &bound, const QColor &color)
+{
+    if (!bound.control || !color.isValid())
+        return;
+    if (bound.kind == PanelRow::Kind::Choice)
+        static_cast<Selector *>(bound.control.data())->setAccentColor(color);
+    else
+        static_cast<SliderControl *>(bound.control.data())->setAccentColor(color);
 }
 
 void PanelBuilder::refresh()

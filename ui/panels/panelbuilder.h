@@ -41,7 +41,7 @@ public:
     QWidget *build(const PanelRow &row);
     // The control made for a path (a SliderControl or a Selector), or null.
     [[nodiscard]] QWidget *control(const QString &path) const;
-    // Accent of every control built (sing orange, dance purple).
+    // Accent of every control built and still to be built (sing orange, dance purple).
     void setAccentColor(const QColor &color);
     // Shows every field's value again (after values were restored in place without an
     // announcement, as an undo does).
@@ -61,10 +61,12 @@ private:
 
     QWidget *makeControl(const PanelRow &row, device::FieldBinding *binding);
     static void show(const Bound &bound);
+    static void applyAccent(const Bound &bound, const QColor &color);
     void applyAutoEq();
 
     QPointer<device::SessionTrees> m_trees;
     std::vector<Bound> m_bound;
+    QColor m_accent;
     std::vector<QPointer<InputDisabler>> m_autoEqDisablers;
 };
 
