@@ -8,10 +8,12 @@
 #include "ui/eq/eqpageservices.h"
 #include "ui/panels/channelpanel.h"
 #include "ui/panels/panelbuilder.h"
+#include "ui/shell/bottombar.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -20,9 +22,9 @@
 
 namespace paneltest {
 
-// A channel panel on the whole stack against the simulated processor, synchronised, in the sing
-// (singMode 0) or dance (singMode 1) family. What reached the processor is read back by decoding
-// its stored blocks of the current mode into a fresh tree.
+// A channel panel with its bottom bar on the whole stack against the simulated processor,
+// synchronised, in the sing (singMode 0) or dance (singMode 1) family. What reached the processor
+// is read back by decoding its stored blocks of the current mode into a fresh tree.
 template<typename Panel> struct PanelRig
 {
     template<typename... Args> explicit PanelRig(int singMode, Args &&...args)
@@ -36,9 +38,15 @@ template<typename Panel> struct PanelRig
         panel->resize(980, 650);
         panel->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+        bar = std::make_unique<ui::BottomBar>(link.service, panel.get());
+        bar->show();
     }
 
-    ~PanelRig() { panel.reset(); }
+    ~PanelRig()
+    {
+        bar.reset();
+        panel.reset();
+    }
 
     model::ParameterTree processorTree() const
     {
@@ -61,6 +69,8 @@ template<typename Panel> struct PanelRig
     sessiontest::SimLink link;
     ui::EqPageServices services;
     std::unique_ptr<Panel> panel;
+    // The shell's bar at the panel's foot, driving its bypass, reset and history.
+    std::unique_ptr<ui::BottomBar> bar;
 };
 
 // A field's number as the tests compare it: a plain value, a level's `num`, a band's gain.

@@ -66,7 +66,8 @@ std::vector<Edit<MicPanel>> edits(const Channel &c)
             [named](Rig &r) { QTest::keyClick(named(r, "compRatio"), Qt::Key_Up); }, 41 },
         { "EQ bar 5: wheel up", s + ".eq.5",
             [](Rig &r) { EXPECT_TRUE(wheel(r.panel->eqPanel()->bar(5), 120)); }, 1 },
-        { "bypass", c.bypass, [](Rig &r) { r.panel->toggleBypass(); }, 1 },
+        { "bypass", c.bypass,
+            [](Rig &r) { QTest::mouseClick(r.bar->bypassButton(), Qt::LeftButton); }, 1 },
     };
 }
 
@@ -101,7 +102,7 @@ TEST(MicPanel, ResetSendsDefaultBandsAndTheOpenHpf)
     ASSERT_TRUE(rig.link.settle());
 
     QSignalSpy sent(rig.panel.get(), &ui::ChannelPanel::frequenciesSent);
-    rig.panel->reset();
+    QTest::mouseClick(rig.bar->resetButton(), Qt::LeftButton);
     ASSERT_TRUE(sent.wait());
     const model::ParameterTree stored = rig.processorTree();
     EXPECT_EQ(number(stored, "mic3.hpfFreq"), 100);

@@ -82,7 +82,8 @@ TEST(MusicPanel, EveryControlSendsItsFieldInSingAndDance)
             [](Rig &r) { setAccessibleValue(lpf(r), 120000); }, 120000 },
         { "EQ bar 2: wheel up", "music.eq.2", [](Rig &r) { EXPECT_TRUE(wheel(bar(r, 2), 120)); },
             1 },
-        { "bypass", "system.mscBypassed", [](Rig &r) { r.panel->toggleBypass(); }, 1 },
+        { "bypass", "system.mscBypassed",
+            [](Rig &r) { QTest::mouseClick(r.bar->bypassButton(), Qt::LeftButton); }, 1 },
     };
     for (const int singMode : { 0, 1 }) {
         SCOPED_TRACE(singMode == 0 ? "sing" : "dance");
@@ -118,7 +119,7 @@ TEST(MusicPanel, ResetSendsDefaultBandsAndOpensBothFilters)
     ASSERT_EQ(number(rig.processorTree(), "music.eq.7"), 1);
 
     QSignalSpy sent(rig.panel.get(), &ui::ChannelPanel::frequenciesSent);
-    rig.panel->reset();
+    QTest::mouseClick(rig.bar->resetButton(), Qt::LeftButton);
     ASSERT_TRUE(sent.wait());
 
     const model::ParameterTree stored = rig.processorTree();
@@ -163,7 +164,7 @@ TEST(MusicPanel, UndoAfterABandMoveResendsBandsAndFilters)
         model::asValueField(tree.field("music.lpfFreq").get())->value = 59900;
     });
     QSignalSpy sent(rig.panel.get(), &ui::ChannelPanel::frequenciesSent);
-    rig.panel->undo();
+    QTest::mouseClick(rig.bar->undoButton(), Qt::LeftButton);
     ASSERT_TRUE(sent.wait());
 
     const model::ParameterTree stored = rig.processorTree();

@@ -120,15 +120,10 @@ bool ChannelPanel::isBypass() const
     return m_service && m_service->fieldValue(m_spec.bypassPath.toStdString()) != 0;
 }
 
-void ChannelPanel::setIsBypass(bool bypassed)
+void ChannelPanel::setBypass(bool bypassed)
 {
     if (m_service)
         m_service->setFieldValue(m_spec.bypassPath.toStdString(), bypassed ? 1 : 0);
-}
-
-void ChannelPanel::toggleBypass()
-{
-    setIsBypass(!isBypass());
 }
 
 void ChannelPanel::handleEQChange(int position, const model::EqBand &band)
@@ -159,7 +154,7 @@ QCoro::Task<> ChannelPanel::updateFrequencies()
     Q_EMIT self->frequenciesSent();
 }
 
-QCoro::Task<> ChannelPanel::resetFrequencies()
+QCoro::Task<> ChannelPanel::resetAndSend()
 {
     if (!m_service || !info())
         co_return;
@@ -187,9 +182,9 @@ void ChannelPanel::redo()
     m_history->redo();
 }
 
-void ChannelPanel::reset()
+void ChannelPanel::resetFrequencies()
 {
-    QCoro::connect(resetFrequencies(), this, [] {});
+    QCoro::connect(resetAndSend(), this, [] {});
 }
 
 void ChannelPanel::showTree()

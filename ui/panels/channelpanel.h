@@ -2,6 +2,7 @@
 
 #include "model/history/panelhistory.h"
 #include "model/params/paramfield.h"
+#include "ui/shell/bottombarhost.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -36,7 +37,7 @@ class PanelBuilder;
 // A subclass declares its own rows through builder() and lays out curve(), eqPanel() and them.
 // Created when its tab opens and gone when it closes; the device service and the EQ services
 // must outlive it. UI thread only.
-class ChannelPanel : public QWidget
+class ChannelPanel : public QWidget, public BottomBarHost
 {
     Q_OBJECT
 
@@ -71,22 +72,21 @@ public:
     // Replaces the history (empty again); tests give one with their own timer and clock.
     void setHistoryFactory(HistoryFactory factory);
 
-    [[nodiscard]] bool isBypass() const;
+    [[nodiscard]] bool isBypass() const override;
     // Stores 1 (bypassed) or 0 in the bypass field and writes it.
-    void setIsBypass(bool bypassed);
+    void setBypass(bool bypassed) override;
 
     // A band edited on the EQ panel or the curve: stored, recorded and written.
     void handleEQChange(int position, const model::EqBand &band);
     // Sends the section's bands and filter frequencies one after another, each awaited.
     QCoro::Task<> updateFrequencies();
     // Default bands and the panel's filter values, then updateFrequencies().
-    QCoro::Task<> resetFrequencies();
+    QCoro::Task<> resetAndSend();
 
-    // The bottom bar's buttons.
-    void undo();
-    void redo();
-    void reset();
-    void toggleBypass();
+    // The bottom bar's Reset (resetAndSend() tied to the panel), undo and redo.
+    void resetFrequencies() override;
+    void undo() override;
+    void redo() override;
 
     [[nodiscard]] EqCurveView *curve() const { return m_curve; }
     [[nodiscard]] EqPanel *eqPanel() const { return m_eqPanel; }
