@@ -246,7 +246,7 @@ TEST(ShellFrame, BottomBarFollowsTheSubControlMode)
     ui::DevicePage &page = *f.page;
     ui::BottomBar *bar = shownBottomBar(page);
     ASSERT_NE(bar, nullptr);
-    EXPECT_FALSE(bar->bypassButton()->isVisible()); // no panel offers bypass and history yet
+    EXPECT_TRUE(bar->bypassButton()->isVisible()); // the music panel hosts the left group
     EXPECT_TRUE(bar->copyModeButton()->isVisible());
     EXPECT_TRUE(bar->singDance()->isVisible());
     EXPECT_TRUE(bar->manualAuto()->isVisible());

@@ -1,5 +1,6 @@
 #include "tests/ui/shellpage.h"
-#include "ui/panels/channeleqeditor.h"
+#include "ui/eq/curve/eqcurveview.h"
+#include "ui/panels/channelpanel.h"
 #include "ui/shell/leftbar.h"
 #include "ui/shell/panelarea.h"
 #include "ui/text/text.h"
@@ -28,7 +29,7 @@ TEST(ShellLink, ConnectsShowsTheProcessorAndSendsADraggedBand)
     EXPECT_EQ(connectButton->palette().color(QPalette::ButtonText), QColor(Qt::white));
     EXPECT_EQ(connectButton->focusPolicy(), Qt::NoFocus);
 
-    auto *editor = f.page->panelArea()->current()->findChild<ui::ChannelEqEditor *>();
+    auto *editor = f.page->panelArea()->current()->findChild<ui::ChannelPanel *>();
     ASSERT_NE(editor, nullptr);
     ui::EqCurveView *curve = editor->curve();
     ASSERT_EQ(curve->infoList().size(), 15u);

@@ -2,6 +2,8 @@
 
 #include "ui/dialogs/troubleshootdialog.h"
 #include "ui/panels/channeleqeditor.h"
+#include "ui/panels/channelpanel.h"
+#include "ui/panels/channelpanels.h"
 #include "ui/shell/bottombar.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/leftbar.h"
@@ -156,7 +158,10 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
     panel->setObjectName(QStringLiteral("panel-") + QLatin1String(route.path));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (route.eqSection) {
+    ChannelPanel *channel = makeChannelPanel(index, m_eqServices, service(), panel);
+    if (channel) {
+        layout->addWidget(channel, 1);
+    } else if (route.eqSection) {
         layout->addWidget(new ChannelEqEditor(m_eqServices, service(), route.eqSection, panel), 1);
     } else {
         auto *placeholder = new QLabel(panel->objectName(), panel);
@@ -164,8 +169,8 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
         layout->addWidget(placeholder, 1);
     }
     if (index < kPanelsWithBottomBar) {
-        // No panel offers bypass, reset and history yet, so the bar shows its right group only.
-        auto *bar = new BottomBar(service(), nullptr, panel);
+        // A tab without its channel panel yet shows the bar's right group only.
+        auto *bar = new BottomBar(service(), channel, panel);
         connect(bar, &BottomBar::copyModeRequested, this, &DevicePage::copyModeRequested);
         bar->applyScale(baseTextSize(size()));
         layout->addWidget(bar);

@@ -65,6 +65,8 @@ public:
     void setDefaultEq(DefaultEqFunction defaultEq);
 
     int index() const { return m_index; }
+    bool isBypassed() const { return m_isBypassed; }
+    bool isAutoEq() const { return m_isAutoEq; }
     // Id of the active handle: a band position, HandleState::kHighPassId or kLowPassId; -1 none.
     int activeId() const { return m_activeId; }
     std::optional<FilterInput> highPass() const { return m_highPass; }

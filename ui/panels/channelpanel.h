@@ -1,0 +1,131 @@
+#pragma once
+
+#include "model/history/panelhistory.h"
+#include "model/params/paramfield.h"
+#include "ui/shell/bottombarhost.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace device {
+class DeviceService;
+}
+
+namespace model {
+class EqBand;
+class ParamNode;
+} // namespace model
+
+namespace ui {
+
+class EqCurveView;
+class EqPageServices;
+class EqPanel;
+class PanelBuilder;
+
+// What every equalizer-carrying panel shares: its section of the active tree, the band list that
+// its EQ panel and curve show, the selected band, the edit history over the section's bands and
+// filters, Reset with the section's default bands and filter values, and the section's bypass
+// flag in the `system` section. The bottom bar drives undo, redo, reset and bypass through it.
+// A subclass declares its own rows through builder() and lays out curve(), eqPanel() and them.
+// Created when its tab opens and gone when it closes; the device service and the EQ services
+// must outlive it. UI thread only.
+class ChannelPanel : public QWidget, public BottomBarHost
+{
+    Q_OBJECT
+
+public:
+    struct Spec
+    {
+        QString section; // "music"
+        QString bypassPath; // "system.mscBypassed"
+        // The filters Reset sets, with their values ("hpfFreq", 100).
+        std::vector<std::pair<QString, int>> resetFilters;
+        // The panel's HPF and LPF handles on the curve, with their dragging limits.
+        std::pair<int, int> hpfRange { 10, 3030 };
+        std::pair<int, int> lpfRange { 59900, 220000 };
+        // Whether the auto EQ sub control mode locks the EQ and filters.
+        bool followsAutoEq = false;
+    };
+
+    using HistoryFactory
+        = std::function<std::unique_ptr<model::PanelHistory>(std::vector<model::FieldPtr> fields,
+            std::function<void()> updateFrequencies, QObject *context)>;
+
+    ~ChannelPanel() override;
+
+    [[nodiscard]] const QString &section() const { return m_spec.section; }
+    // The panel's section of the active tree, or null before a tree has one.
+    [[nodiscard]] model::ParamNode *info() const;
+    [[nodiscard]] const std::vector<model::EqBand *> &eqInfoList() const { return m_bands; }
+    [[nodiscard]] int selectedEqIndex() const { return m_selectedEqIndex; }
+    void setSelectedEqIndex(int index);
+    [[nodiscard]] model::PanelHistory &history() { return *m_history; }
+
+    // Replaces the history (empty again); tests give one with their own timer and clock.
+    void setHistoryFactory(HistoryFactory factory);
+
+    [[nodiscard]] bool isBypass() const override;
+    // Stores 1 (bypassed) or 0 in the bypass field and writes it.
+    void setBypass(bool bypassed) override;
+
+    // A band edited on the EQ panel or the curve: stored, recorded and written.
+    void handleEQChange(int position, const model::EqBand &band);
+    // Sends the section's bands and filter frequencies one after another, each awaited.
+    QCoro::Task<> updateFrequencies();
+    // Default bands and the panel's filter values, then updateFrequencies().
+    QCoro::Task<> resetAndSend();
+
+    // The bottom bar's Reset (resetAndSend() tied to the panel), undo and redo.
+    void resetFrequencies() override;
+    void undo() override;
+    void redo() override;
+
+    [[nodiscard]] EqCurveView *curve() const { return m_curve; }
+    [[nodiscard]] EqPanel *eqPanel() const { return m_eqPanel; }
+    [[nodiscard]] PanelBuilder &builder() const { return *m_builder; }
+
+Q_SIGNALS:
+    void bypassChanged(bool bypassed);
+    // updateFrequencies() is through: every write of the list was answered or failed.
+    void frequenciesSent();
+
+protected:
+    ChannelPanel(EqPageServices &services, device::DeviceService &service, Spec spec,
+        QWidget *parent = nullptr);
+
+    [[nodiscard]] device::DeviceService *service() const;
+    // "music" + "hpfFreq" → "music.hpfFreq".
+    [[nodiscard]] QString fieldPath(const QString &member) const;
+
+private:
+    void showTree();
+    void showFilters();
+    void showLook();
+    void redraw();
+    void fieldChanged(const QString &path);
+    void writeFilter(const QString &member, int frequency);
+    [[nodiscard]] std::vector<model::FieldPtr> undoableFields() const;
+    void rebuildHistory();
+
+    EqPageServices &m_services;
+    QPointer<device::DeviceService> m_service;
+    Spec m_spec;
+    EqCurveView *m_curve;
+    EqPanel *m_eqPanel;
+    PanelBuilder *m_builder;
+    std::vector<model::EqBand *> m_bands;
+    std::vector<model::FieldPtr> m_historyFields;
+    int m_selectedEqIndex = 0;
+    HistoryFactory m_historyFactory;
+    std::unique_ptr<model::PanelHistory> m_history;
+};
+
+} // namespace ui
