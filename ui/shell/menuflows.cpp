@@ -80,7 +80,7 @@ QString MenuFlows::aboutText() const
         build = m_service->buildInfo().buildVersionInfo();
     return QStringList { device::BuildInfo::productName(),
         QStringLiteral("Date: ") + build.buildDate, QStringLiteral("Build: ") + build.hash,
-        QStringLiteral("MZ350 Control, free software; it comes with no warranty.") }
+        QStringLiteral("MZ350 Control: an installer's tool for the MZ350 processor.") }
         .join(QLatin1Char('\n'));
 }
 
