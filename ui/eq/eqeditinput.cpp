@@ -7,6 +7,7 @@
 #include "ui/eq/eqedittarget.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -76,6 +77,34 @@ void EqEditInput::showValue(bool force)
         return;
     m_shown = value;
     setText(value);
+    fitTextToWidth();
+}
+
+void EqEditInput::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    fitTextToWidth();
+}
+
+void EqEditInput::fitTextToWidth()
+{
+    QFont font = parentWidget() ? parentWidget()->font() : QFont();
+    // QLineEdit keeps 2 px of its own on each side of the text, inside the frame.
+    constexpr int kInnerMargin = 4;
+    const int room
+        = contentsRect().width() - textMargins().left() - textMargins().right() - kInnerMargin;
+    const int needed = QFontMetrics(font).horizontalAdvance(text());
+    if (room > 0 && needed > room) {
+        const double scale = double(room) / double(needed);
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(6, int(std::floor(font.pixelSize() * scale))));
+        else
+            font.setPointSizeF(std::max(4.5, font.pointSizeF() * scale));
+    }
+    if (font != this->font())
+        setFont(font);
+    // With the whole text in view, show it from its start.
+    setCursorPosition(hasFocus() ? cursorPosition() : 0);
 }
 
 void EqEditInput::restore()

@@ -42,9 +42,13 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void restore();
+    // A narrow bar must still show every digit of "16000": the type shrinks to the room there
+    // is, rather than the box scrolling its text out of sight.
+    void fitTextToWidth();
 
     const model::EqService &m_eqService;
     Type m_type;
