@@ -16,6 +16,7 @@
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/splashscreen.h"
 #include "ui/shell/tabrow.h"
+#include "ui/shell/textscale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -208,9 +209,7 @@ void DevicePage::toggleLanguage()
 
 int DevicePage::baseTextSize(QSize size)
 {
-    const double scale = std::min(
-        double(size.width()) / kDesignSize.width(), double(size.height()) / kDesignSize.height());
-    return std::max(1, int(std::lround(kDesignTextSize * scale)));
+    return ui::baseTextSize(size);
 }
 
 void DevicePage::showLicencePage()
