@@ -4,6 +4,7 @@
 #include "device/stack/devicestack.h"
 #include "ui/dialogs/shelldialog.h"
 #include "ui/shell/platform.h"
+#include "ui/shell/textscale.h"
 #include "ui/text/fixedcaptions.h"
 #include "ui/text/text.h"
 
@@ -116,7 +117,7 @@ FirmwareUpdateDialog::FirmwareUpdateDialog(host::HostBridge *bridge, device::Dev
     layout->addLayout(progress);
 
     connect(m_flow, &device::FirmwareUpdateFlow::changed, this, &FirmwareUpdateDialog::refresh);
-    applyScale(font().pixelSize() > 0 ? font().pixelSize() : 12);
+    applyScale(kDesignTextSize);
     retranslate();
 }
 
