@@ -2,6 +2,8 @@
 #include "tests/support/picturepath.h"
 #include "ui/panels/micpanel.h"
 #include "ui/panels/musicpanel.h"
+#include "ui/panels/outputpanel.h"
+#include "ui/panels/subwooferpanel.h"
 #include "ui/text/textservice.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,7 @@ using ui::text::Language;
 
 namespace {
 
-// Writes the panel at 980 × 650 in both languages, for a look by eye.
+// Writes the panel at its current size in both languages, for a look by eye.
 template<typename Panel> void savePictures(PanelRig<Panel> &rig, const std::string &name)
 {
     ui::text::TextService texts;
@@ -48,4 +50,33 @@ TEST(PanelPictures, InputPanelsInBothLanguagesAndLooks)
     autoEq.link.service.trees().setSubControlMode(1);
     ASSERT_TRUE(autoEq.link.settle());
     savePictures(autoEq, "panel-music-autoeq");
+}
+
+// The output panels at the design size and at the smallest window's panel size.
+TEST(PanelPictures, OutputPanelsInBothLanguagesLooksAndSizes)
+{
+    for (const int singMode : { 0, 1 }) {
+        const std::string look = singMode == 0 ? "sing" : "dance";
+        for (const auto &[width, height, size] :
+            { std::tuple { 980, 650, "" }, std::tuple { 640, 360, "-small" } }) {
+            for (const auto &[channel, name] : { std::pair { ui::OutputPanel::Channel::Main, "lr" },
+                     std::pair { ui::OutputPanel::Channel::Surround, "surround" },
+                     std::pair { ui::OutputPanel::Channel::Center, "center" } }) {
+                PanelRig<ui::OutputPanel> rig(singMode, channel);
+                rig.panel->resize(width, height);
+                savePictures(rig, "panel-" + std::string(name) + '-' + look + size);
+            }
+            PanelRig<ui::SubwooferPanel> rig(singMode);
+            rig.panel->resize(width, height);
+            savePictures(rig, "panel-subwoofer-" + look + size);
+        }
+    }
+    PanelRig<ui::OutputPanel> autoEq(0, ui::OutputPanel::Channel::Main);
+    autoEq.link.service.trees().setSubControlMode(1);
+    ASSERT_TRUE(autoEq.link.settle());
+    savePictures(autoEq, "panel-lr-autoeq");
+    PanelRig<ui::SubwooferPanel> subAutoEq(0);
+    subAutoEq.link.service.trees().setSubControlMode(1);
+    ASSERT_TRUE(subAutoEq.link.settle());
+    savePictures(subAutoEq, "panel-subwoofer-autoeq");
 }
