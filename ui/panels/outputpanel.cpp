@@ -10,11 +10,14 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace ui {
 
 namespace {
+
+constexpr int kGap = 4;
 
 struct Binding
 {
@@ -94,6 +97,8 @@ OutputPanel::OutputPanel(
     auto *levels = new QWidget(this);
     auto *grid = new QGridLayout(levels);
     grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(2 * kGap);
+    grid->setVerticalSpacing(kGap);
     const QString levelMembers[] = { QStringLiteral("mscVol"), QStringLiteral("micVol"),
         QStringLiteral("echoVol"), QStringLiteral("revVol") };
     for (int position = 0; position < 4; ++position) {
@@ -103,33 +108,71 @@ OutputPanel::OutputPanel(
     }
     builder().disableInAutoEq(levels);
 
-    auto *eqArea = new QVBoxLayout;
-    eqArea->addWidget(levels);
-    eqArea->addWidget(eqPanel(), 1);
-
-    auto *settings = new QVBoxLayout;
-    settings->addWidget(OutputRows::filterGroup(builder(),
+    auto *settings = new QWidget(this);
+    auto *settingsColumn = new QVBoxLayout(settings);
+    settingsColumn->setContentsMargins(0, 0, 0, 0);
+    settingsColumn->addWidget(OutputRows::filterGroup(builder(),
         { binding.filterHeading, prefix + u"hpfSlope", SlopeDropDown::twoWay(), prefix + u"hpfFreq",
             FreqSlider::Look::Hpf, 10, 3030 }));
     for (const Binding::Channel &output : binding.channels)
-        settings->addWidget(builder().build(
+        settingsColumn->addWidget(builder().build(
             OutputRows::volume(output.volumeKey, prefix + output.volume, output.mutePath)));
     for (const Binding::Channel &output : binding.channels)
-        settings->addWidget(
+        settingsColumn->addWidget(
             builder().build(OutputRows::delay(output.delayKey, prefix + output.delay)));
-    settings->addStretch(1);
+    settingsColumn->addStretch(1);
 
-    auto *upper = new QHBoxLayout;
-    upper->addLayout(eqArea, 3);
-    upper->addWidget(separator(this));
-    upper->addWidget(
-        new CompressorBlock(builder(), binding.section, CompressorBlock::Form::Output, this), 1);
-    upper->addWidget(separator(this));
-    upper->addLayout(settings, 1);
+    m_levels = levels;
+    m_compressor
+        = new CompressorBlock(builder(), binding.section, CompressorBlock::Form::Output, this);
+    m_settings = settings;
+    m_eqSeparator = separator(this);
+    m_upper = new QGridLayout;
+    m_upper->setSpacing(kGap);
+    m_upper->setColumnStretch(0, 3);
+    m_upper->setColumnStretch(2, 1);
+    m_upper->setColumnStretch(4, 1);
+    m_upper->setRowStretch(1, 1);
+    m_upper->addWidget(eqPanel(), 1, 0);
+    m_upper->addWidget(separator(this), 0, 3, 2, 1);
+    m_upper->addWidget(settings, 0, 4, 2, 1);
+    arrange(false);
 
     auto *page = new QVBoxLayout(this);
-    page->addLayout(upper, 1);
+    // Five columns of controls barely fit the design width: thin margins and gaps leave the
+    // controls their room.
+    page->setContentsMargins(kGap, kGap, kGap, kGap);
+    page->setSpacing(kGap);
+    page->addLayout(m_upper, 1);
     page->addWidget(curve(), 1);
+}
+
+void OutputPanel::resizeEvent(QResizeEvent *event)
+{
+    ChannelPanel::resizeEvent(event);
+    // Side by side the levels need the EQ column's width; in a narrow window they also take the
+    // compressor's, which then starts below them.
+    const int wide = m_levels->minimumSizeHint().width() + m_compressor->minimumSizeHint().width()
+        + m_settings->minimumSizeHint().width() + 8 * kGap;
+    arrange(width() < wide);
+}
+
+void OutputPanel::arrange(bool compact)
+{
+    if (m_compact == compact && m_upper->indexOf(m_levels) >= 0)
+        return;
+    m_compact = compact;
+    for (QWidget *widget : { m_levels, m_eqSeparator, m_compressor })
+        m_upper->removeWidget(widget);
+    if (compact) {
+        m_upper->addWidget(m_levels, 0, 0, 1, 3);
+        m_upper->addWidget(m_eqSeparator, 1, 1);
+        m_upper->addWidget(m_compressor, 1, 2);
+    } else {
+        m_upper->addWidget(m_levels, 0, 0);
+        m_upper->addWidget(m_eqSeparator, 0, 1, 2, 1);
+        m_upper->addWidget(m_compressor, 0, 2, 2, 1);
+    }
 }
 
 } // namespace ui

@@ -2,6 +2,8 @@
 
 #include "ui/panels/channelpanel.h"
 
+class QGridLayout;
+
 namespace ui {
 
 // An output channel with a level mix: Main (section lr, 10 bands), Surr (surround, 7 bands) or
@@ -19,8 +21,23 @@ public:
 
     [[nodiscard]] Channel channel() const { return m_channel; }
 
+    // Whether the levels also span the compressor's column (a window too narrow for them beside
+    // it).
+    [[nodiscard]] bool isCompact() const { return m_compact; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void arrange(bool compact);
+
     Channel m_channel;
+    QGridLayout *m_upper = nullptr;
+    QWidget *m_levels = nullptr;
+    QWidget *m_compressor = nullptr;
+    QWidget *m_settings = nullptr;
+    QWidget *m_eqSeparator = nullptr;
+    bool m_compact = false;
 };
 
 } // namespace ui

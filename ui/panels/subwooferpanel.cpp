@@ -9,12 +9,15 @@
 #include "ui/panels/slopedropdown.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace ui {
 
 namespace {
+
+constexpr int kGap = 4;
 
 ChannelPanel::Spec subwooferSpec()
 {
@@ -72,8 +75,13 @@ SubwooferPanel::SubwooferPanel(
         { QStringLiteral("sub.lpf"), QStringLiteral("subwoofer.lpfSlope"), SlopeDropDown::fiveWay(),
             QStringLiteral("subwoofer.lpfFreq"), FreqSlider::Look::Lpf, 10, 3030 }));
 
+    settings->addStretch(1);
+
     // The outputs the subwoofer follows: the processor keeps 0 for "follows", 1 for "does not".
-    settings->addWidget(new HeadingLabel(QStringLiteral("sub.control"), nullptr, this));
+    // Five captions side by side need more than the filter column's width, so the row runs
+    // under the volume and filter columns.
+    auto *control = new QVBoxLayout;
+    control->addWidget(new HeadingLabel(QStringLiteral("sub.control"), nullptr, this));
     auto *toggles = new QHBoxLayout;
     for (const auto &[key, member] : { std::pair { "sub.msc", "subCtrlMscCh" },
              { "sub.lr", "subCtrlLrCh" }, { "sub.surround", "subCtrlSCh" },
@@ -83,24 +91,38 @@ SubwooferPanel::SubwooferPanel(
         toggle.labelKey = QLatin1String(key);
         toggle.path = u"subwoofer." + QLatin1String(member);
         toggle.inverted = true;
-        toggles->addWidget(builder().build(toggle));
+        QWidget *item = builder().build(toggle);
+        // Captions side by side must not run into each other.
+        item->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        toggles->addWidget(item);
     }
-    settings->addLayout(toggles);
-    settings->addStretch(1);
+    toggles->addStretch(1);
+    control->addLayout(toggles);
     showFilters();
 
-    auto *upper = new QHBoxLayout;
-    upper->addWidget(eqPanel(), 3);
-    upper->addWidget(separator(this));
+    auto *upper = new QGridLayout;
+    upper->addWidget(eqPanel(), 0, 0, 2, 1);
+    upper->addWidget(separator(this), 0, 1, 2, 1);
     upper->addWidget(new CompressorBlock(builder(), QStringLiteral("subwoofer"),
                          CompressorBlock::Form::Output, this),
-        1);
-    upper->addWidget(separator(this));
-    upper->addLayout(volumes, 1);
-    upper->addWidget(separator(this));
-    upper->addLayout(settings, 1);
+        0, 2, 2, 1);
+    upper->addWidget(separator(this), 0, 3, 2, 1);
+    upper->addLayout(volumes, 0, 4);
+    upper->addWidget(separator(this), 0, 5);
+    upper->addLayout(settings, 0, 6);
+    upper->addLayout(control, 1, 4, 1, 3);
+    upper->setColumnStretch(0, 3);
+    upper->setColumnStretch(2, 1);
+    upper->setColumnStretch(4, 1);
+    upper->setColumnStretch(6, 1);
+    upper->setRowStretch(0, 1);
 
+    // Seven columns of controls barely fit the design width: thin margins and gaps leave
+    // the controls their room.
+    upper->setSpacing(kGap);
     auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(kGap, kGap, kGap, kGap);
+    page->setSpacing(kGap);
     page->addLayout(upper, 1);
     page->addWidget(curve(), 1);
 }
