@@ -1,6 +1,7 @@
 #include "ui/dialogs/troubleshootdialog.h"
 
 #include "ui/shell/svgpicture.h"
+#include "ui/shell/textscale.h"
 #include "ui/text/text.h"
 
 #include <QEvent>
@@ -20,14 +21,6 @@ namespace {
 constexpr std::array<QStringView, 3> kRowKeys
     = { u"troubleshoot.msg1", u"troubleshoot.msg2", u"troubleshoot.msg3" };
 constexpr int kPercentOfWindow = 35;
-
-// The screens are laid out for a 980 × 650 window with 12 px text and scale with the window,
-// limited by the tighter of its two proportions.
-int baseTextSize(QSize window)
-{
-    const qreal scale = std::min(window.width() / 980.0, window.height() / 650.0);
-    return std::max(6, static_cast<int>(std::lround(12 * scale)));
-}
 
 } // namespace
 
@@ -121,7 +114,8 @@ void TroubleshootDialog::fitToWindow()
     if (!m_window)
         return;
     const QSize area = m_window->size();
-    const int base = baseTextSize(area);
+    // Its smallest text stays readable in a tiny window.
+    const int base = std::max(6, baseTextSize(area));
 
     m_logo->setPictureHeight(base * 2);
     m_familyLogo->setPictureHeight(base * 2);

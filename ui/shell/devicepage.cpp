@@ -13,6 +13,7 @@
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/splashscreen.h"
 #include "ui/shell/tabrow.h"
+#include "ui/shell/textscale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -203,9 +204,7 @@ void DevicePage::toggleLanguage()
 
 int DevicePage::baseTextSize(QSize size)
 {
-    const double scale = std::min(
-        double(size.width()) / kDesignSize.width(), double(size.height()) / kDesignSize.height());
-    return std::max(1, int(std::lround(kDesignTextSize * scale)));
+    return ui::baseTextSize(size);
 }
 
 void DevicePage::showEvent(QShowEvent *event)

@@ -40,8 +40,6 @@ class DevicePage : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr QSize kDesignSize { 980, 650 };
-    static constexpr int kDesignTextSize = 12;
     static constexpr int kSpeakerEffectPanel = 10;
 
     DevicePage(host::HostBridge &bridge, Platform &platform,

@@ -1,0 +1,91 @@
+#include "ui/dialogs/shelldialog.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FrameCase
+{
+    ui::ShellDialog::Frame frame;
+    QSize window;
+    QSize dialog;
+    QSize box;
+};
+
+// Sizes follow the window: the whole-window box is 58 base text sizes wide (12 px at 980 × 650,
+// 8 px at 640 × 360) and 70 % high; the centred frames take their share of the window.
+TEST(ShellDialog, SizesItselfFromTheWindowItStandsOver)
+{
+    using Frame = ui::ShellDialog::Frame;
+    const FrameCase cases[] = {
+        { Frame::WindowBox, { 980, 650 }, { 980, 650 }, { 696, 455 } },
+        { Frame::WindowBox, { 640, 360 }, { 640, 360 }, { 406, 252 } },
+        { Frame::Centred35, { 980, 650 }, { 343, 227 }, { 343, 227 } },
+    };
+    for (const FrameCase &c : cases) {
+        QWidget window;
+        window.resize(c.window);
+        ui::ShellDialog dialog(&window, c.frame, true);
+        dialog.setContent(new QLabel(QStringLiteral("content")));
+        EXPECT_EQ(dialog.size(), c.dialog) << int(c.frame) << " in " << c.window.width();
+        EXPECT_EQ(dialog.content()->parentWidget()->size(), c.box)
+            << int(c.frame) << " in " << c.window.width();
+    }
+}
+
+TEST(ShellDialog, CentredFrameTakesSixtyPercentAndFollowsAResize)
+{
+    QWidget window;
+    window.resize(980, 650);
+    ui::ShellDialog dialog(&window, ui::ShellDialog::Frame::Centred60, false);
+    dialog.setContent(new QLabel(QStringLiteral("content")));
+    EXPECT_EQ(dialog.width(), 588);
+    EXPECT_LE(dialog.height(), 650);
+    EXPECT_EQ(dialog.closeButton(), nullptr);
+
+    // A hidden window holds its resize events back until shown.
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.resize(640, 360);
+    EXPECT_EQ(dialog.width(), 384);
+    EXPECT_EQ(dialog.baseTextSize(), 7);
+}
+
+TEST(ShellDialog, NotClosableIgnoresEscapeAndDisablesItsCloseButton)
+{
+    QWidget window;
+    window.resize(980, 650);
+    window.show();
+    ui::ShellDialog dialog(&window, ui::ShellDialog::Frame::Centred60, true);
+    dialog.setContent(new QLabel(QStringLiteral("updating")));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    dialog.setClosable(false);
+    EXPECT_FALSE(dialog.closeButton()->isEnabled());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.setClosable(true);
+    QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(ShellDialog, ANewContentReplacesAndDeletesTheOldOne)
+{
+    QWidget window;
+    ui::ShellDialog dialog(&window, ui::ShellDialog::Frame::Centred35, true);
+    QPointer<QWidget> first = new QLabel(QStringLiteral("first"));
+    dialog.setContent(first);
+    dialog.setContent(new QLabel(QStringLiteral("second")));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(qobject_cast<QLabel *>(dialog.content())->text(), QStringLiteral("second"));
+}
+
+} // namespace

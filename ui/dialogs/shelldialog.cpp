@@ -1,0 +1,162 @@
+#include "ui/dialogs/shelldialog.h"
+
+#include "ui/shell/textscale.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr int kBoxWidthInTextSizes = 58;
+constexpr int kBoxHeightPercent = 70;
+constexpr int kCentredWidePercent = 60;
+constexpr int kCentredSmallPercent = 35;
+// A content that asks for more than this share of the window's height scrolls or squeezes.
+constexpr int kMaxHeightPercent = 92;
+// The dimmed window around a whole-window box.
+constexpr QColor kBackdrop { 0, 0, 0, 110 };
+
+} // namespace
+
+ShellDialog::ShellDialog(QWidget *window, Frame frame, bool closeButton)
+    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_window(window ? window->window() : nullptr)
+    , m_frame(frame)
+    , m_box(new QFrame(this))
+    , m_boxLayout(new QVBoxLayout(m_box))
+{
+    setModal(true);
+    if (m_frame == Frame::WindowBox)
+        setAttribute(Qt::WA_TranslucentBackground);
+
+    m_box->setObjectName(QStringLiteral("shellDialogBox"));
+    m_box->setAutoFillBackground(true);
+    m_box->setFrameShape(QFrame::StyledPanel);
+    m_boxLayout->setContentsMargins(0, 0, 0, 0);
+    m_boxLayout->setSpacing(0);
+    if (closeButton) {
+        m_close = new QToolButton(m_box);
+        m_close->setObjectName(QStringLiteral("close"));
+        m_close->setText(QStringLiteral("×"));
+        m_close->setAccessibleName(QStringLiteral("Close"));
+        m_close->setAutoRaise(true);
+        m_close->setCursor(Qt::PointingHandCursor);
+        connect(m_close, &QToolButton::clicked, this, &ShellDialog::reject);
+        auto *header = new QHBoxLayout;
+        header->addStretch(1);
+        header->addWidget(m_close);
+        m_boxLayout->addLayout(header);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_box, 0, Qt::AlignCenter);
+
+    if (m_window)
+        m_window->installEventFilter(this);
+    fitToWindow();
+}
+
+void ShellDialog::setContent(QWidget *content)
+{
+    if (m_content)
+        delete m_content;
+    m_content = content;
+    if (content) {
+        content->setParent(m_box);
+        m_boxLayout->addWidget(content, 1);
+    }
+    fitToWindow();
+}
+
+void ShellDialog::setClosable(bool closable)
+{
+    m_closable = closable;
+    if (m_close)
+        m_close->setEnabled(closable);
+}
+
+void ShellDialog::reject()
+{
+    if (m_closable)
+        QDialog::reject();
+}
+
+bool ShellDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        fitToWindow();
+    return QDialog::eventFilter(watched, event);
+}
+
+void ShellDialog::showEvent(QShowEvent *event)
+{
+    fitToWindow();
+    QDialog::showEvent(event);
+}
+
+void ShellDialog::paintEvent(QPaintEvent *event)
+{
+    if (m_frame == Frame::WindowBox) {
+        QPainter painter(this);
+        painter.fillRect(rect(), kBackdrop);
+    }
+    QDialog::paintEvent(event);
+}
+
+void ShellDialog::fitToWindow()
+{
+    const QSize area = m_window ? m_window->size() : kDesignWindowSize;
+    const int base = ui::baseTextSize(area);
+    QFont scaled = font();
+    scaled.setPixelSize(base);
+    setFont(scaled);
+    if (m_close) {
+        QFont cross = scaled;
+        cross.setPixelSize(base * 3 / 2);
+        m_close->setFont(cross);
+    }
+
+    QSize box;
+    switch (m_frame) {
+    case Frame::WindowBox:
+        box = QSize(std::min(area.width(), base * kBoxWidthInTextSizes),
+            area.height() * kBoxHeightPercent / 100);
+        break;
+    case Frame::Centred60: {
+        const int width = area.width() * kCentredWidePercent / 100;
+        const int wanted = m_box->layout()->heightForWidth(width) > 0
+            ? m_box->layout()->heightForWidth(width)
+            : m_box->sizeHint().height();
+        box = QSize(width, std::min(wanted, area.height() * kMaxHeightPercent / 100));
+        break;
+    }
+    case Frame::Centred35:
+        box = QSize(
+            area.width() * kCentredSmallPercent / 100, area.height() * kCentredSmallPercent / 100);
+        break;
+    }
+    m_box->setFixedSize(box);
+
+    const QSize outer = m_frame == Frame::WindowBox ? area : box;
+    setFixedSize(outer);
+    if (m_window) {
+        const QPoint centre = m_window->mapToGlobal(m_window->rect().center());
+        move(centre - rect().center());
+    }
+
+    if (base != m_baseTextSize) {
+        m_baseTextSize = base;
+        Q_EMIT baseTextSizeChanged(base);
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QFrame;
+class QToolButton;
+class QVBoxLayout;
+
+namespace ui {
+
+// The frame of every dialog the shell opens over its window: modal, frameless, without a button
+// row, never closed by a click beside it and never animated. It sizes and places itself from the
+// window it stands over and follows that window's resizes; the content is a plain widget that
+// knows nothing of the frame. UI thread.
+class ShellDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Frame {
+        // Covers the whole window; the content box is 58 base text sizes wide and 70 % of the
+        // window high, centred (the Rec and System dialogs).
+        WindowBox,
+        // 60 % of the window wide, as high as the content asks (within the window), centred.
+        Centred60,
+        // 35 % of the window wide and high, centred.
+        Centred35,
+    };
+
+    ShellDialog(QWidget *window, Frame frame, bool closeButton);
+
+    // Puts the content into the box, taking ownership; a previous content is deleted.
+    void setContent(QWidget *content);
+    [[nodiscard]] QWidget *content() const { return m_content; }
+    // Null for a frame without its own close button.
+    [[nodiscard]] QToolButton *closeButton() const { return m_close; }
+
+    // While not closable the close button is disabled and Escape and reject() do nothing (a
+    // firmware update must not be walked away from).
+    void setClosable(bool closable);
+    [[nodiscard]] bool closable() const { return m_closable; }
+
+    // The text size, in pixels, for the window the dialog stands over.
+    [[nodiscard]] int baseTextSize() const { return m_baseTextSize; }
+
+public Q_SLOTS:
+    void reject() override;
+
+Q_SIGNALS:
+    void baseTextSizeChanged(int size);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void fitToWindow();
+
+    QPointer<QWidget> m_window;
+    Frame m_frame;
+    QFrame *m_box;
+    QVBoxLayout *m_boxLayout;
+    QToolButton *m_close = nullptr;
+    QPointer<QWidget> m_content;
+    bool m_closable = true;
+    int m_baseTextSize = 0;
+};
+
+} // namespace ui
