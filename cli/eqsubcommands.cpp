@@ -259,7 +259,8 @@ void addEqSubcommands(SubcommandList &list)
     const auto eq = [](const GlobalOptions &options, const QStringList &args) {
         return runEq(options, args);
     };
-    list.push_back({ QStringLiteral("eq"), QStringLiteral("eq import CHANNEL FILE [--dry-run]"),
+    list.push_back({ QStringLiteral("eq"),
+        QStringLiteral("eq import CHANNEL FILE [--dry-run] [--keep]"),
         QStringLiteral("Load a REW or Equalizer APO filter file into a channel's bands (--keep: "
                        "the bands after the file's stay as they are)"),
         eq });
