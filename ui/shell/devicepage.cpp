@@ -3,6 +3,7 @@
 #include "host/bridge/hostbridge.h"
 #include "ui/dialogs/firmwareupdatedialog.h"
 #include "ui/dialogs/licencepage.h"
+#include "ui/dialogs/roomeqflow.h"
 #include "ui/dialogs/troubleshootdialog.h"
 #include "ui/panels/channeleqeditor.h"
 #include "ui/panels/channelpanel.h"
@@ -299,6 +300,15 @@ void DevicePage::wireLinkAndMenus()
     connect(m_menuBar, &ShellMenuBar::firmwareUpdateRequested, this,
         [this] { FirmwareUpdateDialog::open(window(), m_bridge, *m_stack, m_platform); });
     connect(this, &DevicePage::copyModeRequested, m_menus, &MenuFlows::requestCopyMode);
+    // Measurement filter files go to and from the channel shown; a tab without one says so.
+    auto *roomEq = new RoomEqFlow(m_platform, m_stack->files(), this, this);
+    const auto shown = [this] {
+        return m_panels->current() ? m_panels->current()->findChild<ChannelPanel *>() : nullptr;
+    };
+    connect(m_menuBar, &ShellMenuBar::importEqRequested, roomEq,
+        [roomEq, shown] { roomEq->startImport(shown()); });
+    connect(m_menuBar, &ShellMenuBar::exportEqRequested, roomEq,
+        [roomEq, shown] { roomEq->startExport(shown()); });
 
     // Both report through the page's feedback services.
     const auto showMessage = [this](Platform::MessageKind kind, const QString &key) {
