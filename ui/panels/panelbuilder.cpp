@@ -76,12 +76,20 @@ QWidget *PanelBuilder::makeControl(const PanelRow &row, device::FieldBinding *bi
     case PanelRow::Kind::Level: {
         auto *slider = new DeVolumeSlider(row.labelKey, row.orientation);
         slider->setRange(row.minimum, row.maximum);
-        slider->setPolarityVisible(false);
+        slider->setPolarityVisible(row.polarity);
         connect(slider, &SliderControl::valueChange, this, [this, binding, path](int value) {
             const auto level = std::dynamic_pointer_cast<model::LevelField>(binding->field());
             if (!level)
                 return;
             level->num = value;
+            binding->commit();
+            Q_EMIT edited(path);
+        });
+        connect(slider, &DeVolumeSlider::phaseChange, this, [this, binding, path](int phase) {
+            const auto level = std::dynamic_pointer_cast<model::LevelField>(binding->field());
+            if (!level)
+                return;
+            level->phase = phase;
             binding->commit();
             Q_EMIT edited(path);
         });
@@ -91,6 +99,8 @@ QWidget *PanelBuilder::makeControl(const PanelRow &row, device::FieldBinding *bi
         auto *selector = new Selector(row.choiceLook, row.orientation);
         for (const QString &caption : row.captions)
             selector->addFixedItem(caption);
+        for (const QString &key : row.itemKeys)
+            selector->addItem(key);
         connect(selector, &Selector::selectedIndexChanged, this, [this, binding, path](int index) {
             binding->setValue(index);
             Q_EMIT edited(path);
@@ -113,6 +123,7 @@ void PanelBuilder::show(const Bound &bound)
     if (bound.kind == PanelRow::Kind::Level) {
         const auto level = std::dynamic_pointer_cast<model::LevelField>(bound.binding->field());
         slider->setValue(level ? level->num : 0);
+        static_cast<DeVolumeSlider *>(slider)->setPhase(level ? level->phase : 0);
         return;
     }
     slider->setValue(bound.binding->value());

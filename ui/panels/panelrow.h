@@ -16,7 +16,8 @@ struct PanelRow
     enum class Kind {
         Named, // NamedSlider: range, step, unit, convert / convertBack
         Freq, // FreqSlider: range, freqLook
-        Level, // DeVolumeSlider over a level field's `num` (slider units in range)
+        Level, // DeVolumeSlider over a level field's `num` (slider units in range), and its
+               // `phase` when `polarity` is set
         Choice, // Selector over a plain field: item i stores i
     };
 
@@ -37,6 +38,10 @@ struct PanelRow
     Qt::Orientation orientation = Qt::Horizontal;
     // Choice items as fixed captions, never looked up ("VOD", "OFF").
     QStringList captions;
+    // Choice items as text keys, after any fixed captions ("eff.rev.room").
+    QStringList itemKeys;
+    // A Level row shows the polarity button and stores it in the level's `phase`.
+    bool polarity = false;
     Selector::Look choiceLook = Selector::Look::Radio;
     // Takes no input while the sub control mode is auto EQ.
     bool disabledInAutoEq = false;
