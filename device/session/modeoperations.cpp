@@ -168,6 +168,23 @@ QCoro::Task<Result<void>> ModeOperations::writeFieldList(
                 writes.push_back(FieldWrites::of(*field, QString::fromStdString(path)));
         },
         name);
+    co_return co_await sendWrites(std::move(writes));
+}
+
+QCoro::Task<Result<void>> ModeOperations::writeAllFields(model::ParamNode subtree, std::string name)
+{
+    std::vector<FieldWrite> writes;
+    model::forEachField(
+        subtree,
+        [&writes](const model::FieldPtr &field, const std::string &path) {
+            writes.push_back(FieldWrites::of(*field, QString::fromStdString(path)));
+        },
+        name);
+    co_return co_await sendWrites(std::move(writes));
+}
+
+QCoro::Task<Result<void>> ModeOperations::sendWrites(std::vector<FieldWrite> writes)
+{
     QPointer<RequestEngine> engine = m_engine;
     for (FieldWrite &write : writes) {
         if (!engine)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/engine/fieldwrite.h"
 #include "device/result.h"
 #include "device/session/sessionoutcome.h"
 #include "model/params/fieldcopy.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace device {
 
@@ -62,6 +64,11 @@ public:
     // to deviceMode; name is the subtree's path ("music") for the write keys.
     [[nodiscard]] QCoro::Task<Result<void>> writeFieldList(
         model::ParamNode subtree, std::string name, model::WriteSelection selection = {});
+    // WriteParameter for every field of the subtree (levels included), in walk order, each
+    // awaited, to deviceMode: a record of the processor's fields sent as a whole (the custom
+    // reverb values).
+    [[nodiscard]] QCoro::Task<Result<void>> writeAllFields(
+        model::ParamNode subtree, std::string name);
 
     // The system panel's "Read" and "Write".
     [[nodiscard]] QCoro::Task<SessionOutcome> handleReadMode(int mode);
@@ -69,6 +76,8 @@ public:
     [[nodiscard]] QCoro::Task<SessionOutcome> handleWriteMode(int mode);
 
 private:
+    // Sends the writes one after another, each awaited; stops at the first failure.
+    QCoro::Task<Result<void>> sendWrites(std::vector<FieldWrite> writes);
     // Stores system.singMode and sends it, awaited, to deviceMode.
     QCoro::Task<Result<void>> sendSingModeValue(int value);
 

@@ -2,6 +2,7 @@
 #include "device/connection/deviceconnection.h"
 #include "device/session/deviceservice.h"
 #include "device/session/passwordform.h"
+#include "model/eq/eqtables.h"
 #include "model/params/blockcodec.h"
 #include "model/presets/profilecontainer.h"
 #include "tests/support/enginefixture.h"
@@ -276,6 +277,33 @@ TEST(DeviceService, WriteFieldListSendsFilterFieldsAndBandsInWalkOrder)
         (QStringList { QStringLiteral("0 0 3 13"), QStringLiteral("0 0 3 14"),
             QStringLiteral("0 0 3 26"), QStringLiteral("0 0 3 27"), QStringLiteral("0 0 3 28"),
             QStringLiteral("0 0 3 29"), QStringLiteral("0 0 3 30") }));
+}
+
+// A record sent as a whole keeps every field, levels too (which a write list never sends), in
+// walk order, with the values it holds: the custom reverb preset.
+TEST(DeviceService, WriteAllFieldsSendsEveryFieldOfTheRecordInWalkOrder)
+{
+    Session s;
+    ASSERT_TRUE(s.connected && s.settled);
+    const model::ParamNode custom = s.service->trees().reverbPresets().custom();
+    ASSERT_TRUE(QCoro::waitFor(s.service->modes().writeAllFields(custom, "effect")).isOk());
+    QStringList heads;
+    QList<int> values;
+    for (const QByteArray &frame : s.frames()) {
+        heads << head(frame);
+        values << writtenValue(frame);
+    }
+    QStringList expectedHeads;
+    for (int index = 13; index <= 25; ++index)
+        expectedHeads << QStringLiteral("0 0 3 %1").arg(index);
+    EXPECT_EQ(heads, expectedHeads);
+    ASSERT_EQ(values.size(), 13);
+    // Frequencies travel as table codes; words as they are; levels as phase × 250 + num.
+    EXPECT_EQ(values.at(0), model::codeFromFrequency(803));
+    EXPECT_EQ(values.at(8), model::codeFromFrequency(202000));
+    const QList<int> rest { values.at(6), values.at(7), values.at(9), values.at(10), values.at(11),
+        values.at(12) };
+    EXPECT_EQ(rest, (QList<int> { 43, 5430, 57, 65, 30, 80 }));
 }
 
 TEST(DeviceService, LoadModeReadsTheSingAndDanceSets)

@@ -12,6 +12,8 @@
 #include "ui/eq/eqpanel.h"
 #include "ui/panels/panelbuilder.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -55,12 +57,16 @@ ChannelPanel::ChannelPanel(
     connect(m_curve, &EqCurveView::indexChange, this, &ChannelPanel::setSelectedEqIndex);
     connect(m_eqPanel, &EqPanel::eqIndexChange, this, &ChannelPanel::setSelectedEqIndex);
     connect(m_curve, &EqCurveView::hpfFreqChange, this,
-        [this](int frequency) { writeFilter(QStringLiteral("hpfFreq"), frequency); });
+        [this](int frequency) { writeFilter(m_spec.hpfFilter + u"Freq", frequency); });
     connect(m_curve, &EqCurveView::lpfFreqChange, this,
-        [this](int frequency) { writeFilter(QStringLiteral("lpfFreq"), frequency); });
+        [this](int frequency) { writeFilter(m_spec.lpfFilter + u"Freq", frequency); });
     connect(m_builder, &PanelBuilder::edited, this, [this](const QString &path) {
-        const QString prefix = m_spec.section + u'.';
-        if (path.startsWith(prefix) && isFilterMember(path.mid(prefix.size())))
+        // Only the fields the history covers make a snapshot worth taking.
+        const model::FieldPtr field
+            = m_service ? m_service->info().field(path.toStdString()) : nullptr;
+        if (field
+            && std::find(m_historyFields.begin(), m_historyFields.end(), field)
+                != m_historyFields.end())
             m_history->record();
     });
 
@@ -134,7 +140,8 @@ void ChannelPanel::handleEQChange(int position, const model::EqBand &band)
     if (m_bands[std::size_t(position)] != &band)
         *m_bands[std::size_t(position)] = band;
     m_history->record();
-    m_service->writeField(fieldPath(u"eq." + QString::number(position)).toStdString());
+    m_service->writeField(
+        fieldPath(m_spec.eqMember + u'.' + QString::number(position)).toStdString());
 }
 
 QCoro::Task<> ChannelPanel::updateFrequencies()
@@ -146,8 +153,8 @@ QCoro::Task<> ChannelPanel::updateFrequencies()
         co_return;
     redraw();
     const model::ParamNode subtree = *section;
-    const auto written
-        = co_await service->modes().writeFieldList(subtree, m_spec.section.toStdString());
+    const auto written = co_await service->modes().writeFieldList(
+        subtree, m_spec.section.toStdString(), m_spec.writeSelection);
     Q_UNUSED(written) // a failed write leaves the values on screen, as a single write does
     if (!self)
         co_return;
@@ -188,12 +195,29 @@ void ChannelPanel::resetFrequencies()
     QCoro::connect(resetAndSend(), this, [] {});
 }
 
+void ChannelPanel::switchSpec(Spec spec)
+{
+    m_spec = std::move(spec);
+    bindBands();
+    rebuildHistory();
+    m_history->addRecord();
+    Q_EMIT bypassChanged(isBypass());
+}
+
 void ChannelPanel::showTree()
 {
     if (!m_service)
         return;
+    bindBands();
+    if (undoableFields() != m_historyFields)
+        rebuildHistory();
+    m_history->record();
+}
+
+void ChannelPanel::bindBands()
+{
     m_bands.clear();
-    const std::string prefix = m_spec.section.toStdString() + ".eq.";
+    const std::string prefix = fieldPath(m_spec.eqMember + u'.').toStdString();
     for (std::size_t position = 0;; ++position) {
         const auto field
             = m_service->info().fieldAs<model::EqField>(prefix + std::to_string(position));
@@ -206,9 +230,6 @@ void ChannelPanel::showTree()
     setSelectedEqIndex(std::min(m_selectedEqIndex, std::max(0, int(m_bands.size()) - 1)));
     showFilters();
     m_curve->setIsBypassed(isBypass());
-    if (undoableFields() != m_historyFields)
-        rebuildHistory();
-    m_history->record();
 }
 
 void ChannelPanel::showFilters()
@@ -216,7 +237,7 @@ void ChannelPanel::showFilters()
     const auto filter = [this](const QString &member,
                             std::pair<int, int> range) -> std::optional<EqCurveView::FilterInput> {
         const model::ParamNode *section = info();
-        if (!m_service || !section)
+        if (!m_service || !section || member.isEmpty())
             return std::nullopt;
         const model::ParameterTree &tree = m_service->info();
         if (!tree.field(fieldPath(member + u"Freq").toStdString()))
@@ -241,8 +262,8 @@ void ChannelPanel::showFilters()
         limit(QStringLiteral("hpfFreq"), hpfRange);
         limit(QStringLiteral("lpfFreq"), lpfRange);
     }
-    m_curve->setHighPass(filter(QStringLiteral("hpf"), hpfRange));
-    m_curve->setLowPass(filter(QStringLiteral("lpf"), lpfRange));
+    m_curve->setHighPass(filter(m_spec.hpfFilter, hpfRange));
+    m_curve->setLowPass(filter(m_spec.lpfFilter, lpfRange));
 }
 
 void ChannelPanel::showLook()
@@ -276,7 +297,7 @@ void ChannelPanel::fieldChanged(const QString &path)
     const QString member = path.mid(prefix.size());
     if (isFilterMember(member))
         showFilters();
-    else if (member.startsWith(u"eq.")) {
+    else if (member.startsWith(m_spec.eqMember + u'.')) {
         m_eqPanel->checkChanges();
         m_curve->update();
     }
@@ -293,7 +314,8 @@ void ChannelPanel::writeFilter(const QString &member, int frequency)
 std::vector<model::FieldPtr> ChannelPanel::undoableFields() const
 {
     const model::ParamNode *section = info();
-    return section ? model::listWriteFields(*section) : std::vector<model::FieldPtr> {};
+    return section ? model::listWriteFields(*section, m_spec.writeSelection)
+                   : std::vector<model::FieldPtr> {};
 }
 
 void ChannelPanel::rebuildHistory()

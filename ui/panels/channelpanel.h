@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/history/panelhistory.h"
+#include "model/params/fieldcopy.h"
 #include "model/params/paramfield.h"
 #include "ui/shell/bottombarhost.h"
 
@@ -48,9 +49,17 @@ public:
         QString bypassPath; // "system.mscBypassed"
         // The filters Reset sets, with their values ("hpfFreq", 100).
         std::vector<std::pair<QString, int>> resetFilters;
-        // The panel's HPF and LPF handles on the curve, with their dragging limits.
+        // The section's band list that the EQ panel and the curve show ("eq": "music.eq.0" …).
+        QString eqMember = QStringLiteral("eq");
+        // The panel's HPF and LPF handles on the curve: the filter's member prefix ("hpf" for
+        // hpfFreq and hpfSlope; empty for no handle) and the dragging limits.
+        QString hpfFilter = QStringLiteral("hpf");
         std::pair<int, int> hpfRange { 10, 3030 };
+        QString lpfFilter = QStringLiteral("lpf");
         std::pair<int, int> lpfRange { 59900, 220000 };
+        // The undoable fields that undo, redo and Reset send; the default is every filter
+        // frequency, type and slope and every band of the section.
+        model::WriteSelection writeSelection;
         // Whether the auto EQ sub control mode locks the EQ and filters.
         bool followsAutoEq = false;
         // The HPF may not rise above the LPF: the HPF's upper limit is the current LPF frequency
@@ -105,16 +114,25 @@ protected:
         QWidget *parent = nullptr);
 
     [[nodiscard]] device::DeviceService *service() const;
+    [[nodiscard]] const Spec &spec() const { return m_spec; }
     // "music" + "hpfFreq" → "music.hpfFreq".
     [[nodiscard]] QString fieldPath(const QString &member) const;
     // The filter handles of the curve and, with coupled filters, the limits of the frequency
     // sliders built for hpfFreq and lpfFreq.
     void showFilters();
 
+    // Binds the panel to other bands, filters, bypass flag and write list of its section (the
+    // effect panel's EQ types). The history starts afresh with a snapshot taken now, so undo
+    // begins at the switch.
+    void switchSpec(Spec spec);
+    // Shows every bound value again after values were changed in place without an
+    // announcement.
+    void redraw();
+
 private:
     void showTree();
+    void bindBands();
     void showLook();
-    void redraw();
     void fieldChanged(const QString &path);
     void writeFilter(const QString &member, int frequency);
     [[nodiscard]] std::vector<model::FieldPtr> undoableFields() const;

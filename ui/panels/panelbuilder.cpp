@@ -153,6 +153,8 @@ QWidget *PanelBuilder::makeControl(
         auto *selector = new Selector(row.choiceLook, row.orientation);
         for (const QString &caption : row.captions)
             selector->addFixedItem(caption);
+        for (const QString &key : row.itemKeys)
+            selector->addItem(key);
         connect(selector, &Selector::selectedIndexChanged, this, [this, binding, path](int index) {
             binding->setValue(index);
             Q_EMIT edited(path);

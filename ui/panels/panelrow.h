@@ -16,7 +16,8 @@ struct PanelRow
     enum class Kind {
         Named, // NamedSlider: range, step, unit, convert / convertBack
         Freq, // FreqSlider: range, freqLook
-        Level, // DeVolumeSlider over a level field's `num` (slider units in range)
+        Level, // DeVolumeSlider over a level field's `num` (slider units in range), and its
+               // `phase` when `polarity` is set
         Choice, // Selector over a plain field: item i stores i
         Volume, // VolumeSlider (range), with a mute button on mutePath when that is given
         DropDown, // SlopeDropDown over a plain field: entry i stores i (captions)
@@ -43,6 +44,8 @@ struct PanelRow
     Qt::Orientation orientation = Qt::Horizontal;
     // Choice and DropDown items as fixed captions, never looked up ("VOD", "OFF").
     QStringList captions;
+    // Choice items as text keys, after any fixed captions ("eff.rev.room").
+    QStringList itemKeys;
     // Level: the polarity button is shown and writes the level's `phase`.
     bool polarity = false;
     // Volume: the `system` mute field its mute button stores 1 (muted) or 0 in.

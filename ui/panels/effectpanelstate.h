@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+namespace ui {
+
+// What the effect panel remembers between its openings for the program's run: the EQ type last
+// chosen and the reverb model whose values were last put into the effect section. The panel is
+// made and destroyed with its tab, so this lives with the device page that owns it (see of()).
+// UI thread only.
+class EffectPanelState : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kNoModel = -1;
+
+    explicit EffectPanelState(QObject *parent = nullptr);
+
+    // The state kept by an owner (the device page), made on first use as its child.
+    [[nodiscard]] static EffectPanelState &of(QObject &owner);
+
+    // 0 echo EQ, 1 reverb EQ, 2 effect EQ.
+    [[nodiscard]] int selectedEqType() const { return m_selectedEqType; }
+    void setSelectedEqType(int type) { m_selectedEqType = type; }
+    // kNoModel until a tree was first shown.
+    [[nodiscard]] int lastAppliedModel() const { return m_lastAppliedModel; }
+    void setLastAppliedModel(int model) { m_lastAppliedModel = model; }
+
+private:
+    int m_selectedEqType = 0;
+    int m_lastAppliedModel = kNoModel;
+};
+
+} // namespace ui
