@@ -23,7 +23,7 @@ FieldDropDown::FieldDropDown(
     layout->addWidget(m_combo, 1);
     m_combo->setFocusPolicy(Qt::NoFocus);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_combo->setMinimumContentsLength(4);
+    m_combo->setMinimumContentsLength(3);
     if (trees && !path.isEmpty()) {
         setObjectName(path);
         m_binding = new device::FieldBinding(*trees, path, this);

@@ -3,7 +3,7 @@
 #include "device/session/passwordform.h"
 #include "ui/dialogs/passwordlock.h"
 
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -12,10 +12,11 @@ LockSection::LockSection(device::DeviceService &service, QWidget *parent)
     , m_keyboard(new PasswordLock(service, device::PasswordForm::kKeyboardLockRole, this))
     , m_user(new PasswordLock(service, device::PasswordForm::kUserManagementRole, this))
 {
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_keyboard, 1);
-    layout->addWidget(m_user, 1);
+    layout->addWidget(m_keyboard);
+    layout->addWidget(m_user);
+    layout->addStretch(1);
     for (PasswordLock *lock : { m_keyboard, m_user })
         connect(lock, &PasswordLock::reportRequested, this, &LockSection::reportRequested);
 }

@@ -12,9 +12,9 @@ namespace ui {
 
 class PasswordLock;
 
-// The two installer locks side by side: the keyboard lock and user management. Shared by the
-// System dialog and the installer password dialog, which route its reports to their own
-// message boxes or notices. The service must outlive it; UI thread only.
+// The two installer locks, one above the other: the keyboard lock and user management. Shared by
+// the System dialog and the installer password dialog, which route its reports to their own message
+// boxes or notices. The service must outlive it; UI thread only.
 class LockSection : public QWidget
 {
     Q_OBJECT

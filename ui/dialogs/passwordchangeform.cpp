@@ -32,9 +32,9 @@ PasswordChangeForm::PasswordChangeForm(device::DeviceService &service, QWidget *
     setObjectName(QStringLiteral("password-modification"));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(m_heading, 0, 0, 1, 4);
+    grid->addWidget(m_heading, 0, 0, 1, 2);
     grid->addWidget(m_typeLabel, 1, 0);
-    grid->addWidget(m_type, 1, 1, 1, 3);
+    grid->addWidget(m_type, 1, 1);
     m_type->addItem(QStringLiteral("sys.keyboardLock"));
     m_type->addItem(QStringLiteral("sys.roleManagement"));
     m_type->setSelectedIndex(0);
@@ -45,11 +45,8 @@ PasswordChangeForm::PasswordChangeForm(device::DeviceService &service, QWidget *
         m_fields[i]->setInputMethodHints(
             Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
         m_labels[i]->setBuddy(m_fields[i]);
-        // Old on the left, new and confirmation beside it.
-        const int row = 2 + int(i) / 2;
-        const int column = (int(i) % 2) * 2;
-        grid->addWidget(m_labels[i], row, column);
-        grid->addWidget(m_fields[i], row, column + 1);
+        grid->addWidget(m_labels[i], 2 + int(i), 0);
+        grid->addWidget(m_fields[i], 2 + int(i), 1);
         QLineEdit *field = m_fields[i];
         connect(field, &QLineEdit::textEdited, this, [field](const QString &text) {
             const QString digits = device::PasswordForm::filterDigits(text);
@@ -57,9 +54,8 @@ PasswordChangeForm::PasswordChangeForm(device::DeviceService &service, QWidget *
                 field->setText(digits);
         });
     }
-    grid->addWidget(m_modify, 3, 2, 1, 2, Qt::AlignRight);
+    grid->addWidget(m_modify, 5, 1, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
     connect(m_type, &Selector::selectedIndexChanged, this, &PasswordChangeForm::applyLength);
     connect(m_modify, &QPushButton::clicked, this, &PasswordChangeForm::submitPasswordChange);
     applyLength();

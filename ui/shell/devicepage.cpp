@@ -1,5 +1,6 @@
 #include "ui/shell/devicepage.h"
 
+#include "ui/dialogs/systemdialogs.h"
 #include "ui/dialogs/troubleshootdialog.h"
 #include "ui/panels/channeleqeditor.h"
 #include "ui/panels/channelpanel.h"
@@ -270,6 +271,12 @@ void DevicePage::wireLinkAndMenus()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
+    auto *systemDialogs = new SystemDialogs(*this);
+    connect(m_tabRow, &TabRow::systemRequested, systemDialogs, &SystemDialogs::openSystem);
+    connect(m_menuBar, &ShellMenuBar::deviceSettingRequested, systemDialogs,
+        &SystemDialogs::openDeviceOptions);
+    connect(m_menuBar, &ShellMenuBar::installerPasswordRequested, systemDialogs,
+        &SystemDialogs::openInstallerPassword);
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
     connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
     connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);
