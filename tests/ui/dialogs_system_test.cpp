@@ -13,7 +13,10 @@
 #include "ui/dialogs/startupvolumes.h"
 #include "ui/dialogs/systempanel.h"
 #include "ui/panels/headinglabel.h"
+#include "ui/text/textservice.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -418,4 +421,61 @@ TEST(InstallerPasswordDialog, SharesTheUnlockedStateAndReportsAsNotices)
     system.show();
     EXPECT_TRUE(system.lockSection()->keyboardLock()->choice()->isVisible());
     EXPECT_TRUE(system.lockSection()->userManagement()->passwordField()->isVisible());
+}
+
+// Every control of the dialogs carries its visible label as its accessible name, in the
+// language shown, and buttons press through the accessibility action.
+TEST(SystemDialog, ControlsAreNamedForAssistiveTechnology)
+{
+    SystemRig rig;
+    ui::text::TextService texts;
+    texts.setLanguage(ui::text::Language::En);
+    QCoreApplication::processEvents();
+    ui::PresetSection &presets = rig.presets();
+    ui::PasswordChangeForm *form = rig.panel.passwordForm();
+    const struct
+    {
+        QWidget *widget;
+        const char *english;
+        const char16_t *chinese;
+    } named[] = {
+        { presets.currentMode()->comboBox(), "Current ", u"当前模式" },
+        { presets.startupMode()->comboBox(), "Startup", u"开机模式" },
+        { presets.readButton(), "Read", u"读取" },
+        { presets.writeButton(), "Write", u"写入" },
+        { rig.panel.lockSection()->keyboardLock()->passwordField(), "Keyboard", nullptr },
+        { rig.panel.lockSection()->userManagement()->passwordField(), "User", nullptr },
+        { form->field(ui::PasswordChangeForm::OldPassword), "Old password", nullptr },
+        { form->modifyButton(), "Modify", nullptr },
+        { rig.panel.licenseLink(), "View license", u"许可信息" },
+    };
+    // A drop-down's name is its label's (Linux reads the shown entry as the name itself).
+    const auto nameOf = [](QWidget *widget) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        if (!accessible)
+            return QString();
+        if (qobject_cast<QComboBox *>(widget)) {
+            const auto labels = accessible->relations(QAccessible::Label);
+            return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+        }
+        return accessible->text(QAccessible::Name);
+    };
+    for (const auto &n : named)
+        EXPECT_EQ(nameOf(n.widget), QString::fromLatin1(n.english));
+    texts.setLanguage(ui::text::Language::Zh);
+    QCoreApplication::processEvents();
+    for (const auto &n : named) {
+        if (n.chinese)
+            EXPECT_EQ(nameOf(n.widget), QString::fromUtf16(n.chinese));
+        else
+            EXPECT_NE(nameOf(n.widget), QString::fromLatin1(n.english));
+    }
+
+    QSignalSpy license(&rig.panel, &ui::SystemPanel::licenseRequested);
+    QAccessibleInterface *link = QAccessible::queryAccessibleInterface(rig.panel.licenseLink());
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(link->actionInterface(), nullptr);
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The press is animated: the click follows on a later turn.
+    EXPECT_TRUE(spinUntil([&license] { return license.count() == 1; }));
 }

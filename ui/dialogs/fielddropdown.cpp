@@ -22,6 +22,8 @@ FieldDropDown::FieldDropDown(
     layout->addWidget(m_label);
     layout->addWidget(m_combo, 1);
     m_combo->setFocusPolicy(Qt::NoFocus);
+    // Screen readers on Linux read a drop-down's name from its label.
+    m_label->setBuddy(m_combo);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(3);
     if (trees && !path.isEmpty()) {
