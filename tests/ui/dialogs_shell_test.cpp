@@ -5,16 +5,23 @@
 #include "ui/controls/slidercontrol.h"
 #include "ui/dialogs/deviceoptionspanel.h"
 #include "ui/dialogs/installerpasswordpanel.h"
+#include "ui/dialogs/locksection.h"
+#include "ui/dialogs/passwordlock.h"
+#include "ui/dialogs/presetsection.h"
 #include "ui/dialogs/shelldialog.h"
+#include "ui/dialogs/systemdialogs.h"
 #include "ui/dialogs/systempanel.h"
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/tabrow.h"
+#include "ui/shell/toastservice.h"
+#include "ui/text/text.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -130,4 +137,52 @@ TEST(SystemDialogs, OpenFromTheTabRowAndTheMenu)
         ASSERT_TRUE(shelltest::eventually([&] { return dialog.isNull(); }));
         page.resize(980, 650);
     }
+}
+
+// The System dialog reports through the page's message boxes, asks the page's preset file flow
+// and closes before the licence page is asked for; the password dialog reports as notices.
+TEST(SystemDialogs, RouteTheirRequestsToThePage)
+{
+    ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    ui::DevicePage &page = *f.page;
+    Q_EMIT page.tabRow()->systemRequested();
+    QPointer<ui::ShellDialog> dialog = openDialog(page);
+    ASSERT_NE(dialog, nullptr);
+    auto *system = qobject_cast<ui::SystemPanel *>(dialog->content());
+    ASSERT_NE(system, nullptr);
+
+    using Call = uitest::FakePlatform::Call;
+    const auto calls = [&f](Call call) {
+        return std::count_if(f.platform.calls.begin(), f.platform.calls.end(),
+            [call](const uitest::FakePlatform::Record &r) { return r.call == call; });
+    };
+    // The processor starts with guest rights.
+    QTest::mouseClick(system->presetSection()->writeButton(), Qt::LeftButton);
+    ASSERT_TRUE(shelltest::eventually([&] { return calls(Call::Message) == 1; }));
+    EXPECT_EQ(f.platform.calls.back().kind, ui::Platform::MessageKind::Warning);
+    EXPECT_EQ(f.platform.calls.back().text, ui::text::text(u"msg.guestSave"));
+
+    QTest::mouseClick(system->presetSection()->openButton(), Qt::LeftButton);
+    ASSERT_TRUE(shelltest::eventually([&] { return calls(Call::OpenFile) == 1; }));
+    QTest::mouseClick(system->presetSection()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(shelltest::eventually([&] { return calls(Call::SaveFile) == 1; }));
+
+    auto *dialogs = page.findChild<ui::SystemDialogs *>();
+    ASSERT_NE(dialogs, nullptr);
+    QSignalSpy license(dialogs, &ui::SystemDialogs::licenseRequested);
+    QTest::mouseClick(system->licenseLink(), Qt::LeftButton);
+    EXPECT_EQ(license.count(), 1);
+    ASSERT_TRUE(shelltest::eventually([&] { return dialog.isNull(); }));
+
+    Q_EMIT page.shellMenuBar()->installerPasswordRequested();
+    dialog = openDialog(page);
+    ASSERT_NE(dialog, nullptr);
+    auto *passwords = qobject_cast<ui::InstallerPasswordPanel *>(dialog->content());
+    ASSERT_NE(passwords, nullptr);
+    QTest::keyClicks(
+        passwords->lockSection()->keyboardLock()->passwordField(), QStringLiteral("9876"));
+    ASSERT_TRUE(shelltest::eventually([&] { return !page.toasts().notices().isEmpty(); }));
+    EXPECT_EQ(calls(Call::Message), 1);
+    dialog->close();
 }
