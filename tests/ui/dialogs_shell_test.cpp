@@ -11,6 +11,7 @@
 #include "ui/dialogs/shelldialog.h"
 #include "ui/dialogs/systemdialogs.h"
 #include "ui/dialogs/systempanel.h"
+#include "ui/shell/loadingoverlay.h"
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/tabrow.h"
 #include "ui/shell/toastservice.h"
@@ -163,6 +164,18 @@ TEST(SystemDialogs, RouteTheirRequestsToThePage)
     EXPECT_EQ(f.platform.calls.back().kind, ui::Platform::MessageKind::Warning);
     EXPECT_EQ(f.platform.calls.back().text, ui::text::text(u"msg.guestSave"));
 
+    // An administrator's Write shows its overlay over the dialog, not under it.
+    page.service().setFieldValue("system.sysAuthorityCtrl", 1);
+    ASSERT_TRUE(f.settled());
+    QTest::mouseClick(system->presetSection()->writeButton(), Qt::LeftButton);
+    ui::LoadingOverlay *overlay = dialog->findChild<ui::LoadingOverlay *>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isVisible());
+    ASSERT_TRUE(shelltest::eventually([&] { return calls(Call::Message) == 2; }));
+    EXPECT_EQ(f.platform.calls.back().kind, ui::Platform::MessageKind::Information);
+    EXPECT_EQ(f.platform.calls.back().text, ui::text::text(u"msg.writeProfile.success"));
+    EXPECT_TRUE(shelltest::eventually([&] { return overlay->isHidden(); }));
+
     QTest::mouseClick(system->presetSection()->openButton(), Qt::LeftButton);
     ASSERT_TRUE(shelltest::eventually([&] { return calls(Call::OpenFile) == 1; }));
     QTest::mouseClick(system->presetSection()->saveButton(), Qt::LeftButton);
@@ -183,6 +196,6 @@ TEST(SystemDialogs, RouteTheirRequestsToThePage)
     QTest::keyClicks(
         passwords->lockSection()->keyboardLock()->passwordField(), QStringLiteral("9876"));
     ASSERT_TRUE(shelltest::eventually([&] { return !page.toasts().notices().isEmpty(); }));
-    EXPECT_EQ(calls(Call::Message), 1);
+    EXPECT_EQ(calls(Call::Message), 2);
     dialog->close();
 }

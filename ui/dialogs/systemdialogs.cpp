@@ -5,6 +5,9 @@
 #include "ui/dialogs/shelldialog.h"
 #include "ui/dialogs/systempanel.h"
 #include "ui/shell/devicepage.h"
+#include "ui/shell/loadingservice.h"
+
+#include <memory>
 
 namespace ui {
 
@@ -36,9 +39,11 @@ ShellDialog *SystemDialogs::openSystem()
             else
                 page->messageBoxes().warn(key);
         });
-    connect(panel, &SystemPanel::loadingRequested, page,
-        [page](const QString &key) { page->loading().show(key); });
-    connect(panel, &SystemPanel::loadingCloseRequested, page, [page] { page->loading().close(); });
+    // The page's own overlay lies under this dialog's window; Read and Write show theirs over it.
+    auto loading = std::make_shared<LoadingService>(dialog);
+    connect(panel, &SystemPanel::loadingRequested, dialog,
+        [loading](const QString &key) { loading->show(key); });
+    connect(panel, &SystemPanel::loadingCloseRequested, dialog, [loading] { loading->close(); });
     connect(panel, &SystemPanel::openProfileRequested, &page->menuFlows(),
         &MenuFlows::requestOpenProfile);
     connect(panel, &SystemPanel::saveProfileRequested, &page->menuFlows(),
