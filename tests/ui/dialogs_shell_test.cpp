@@ -5,6 +5,7 @@
 #include "ui/controls/slidercontrol.h"
 #include "ui/dialogs/deviceoptionspanel.h"
 #include "ui/dialogs/installerpasswordpanel.h"
+#include "ui/dialogs/licencepage.h"
 #include "ui/dialogs/locksection.h"
 #include "ui/dialogs/passwordlock.h"
 #include "ui/dialogs/presetsection.h"
@@ -187,6 +188,10 @@ TEST(SystemDialogs, RouteTheirRequestsToThePage)
     QTest::mouseClick(system->licenseLink(), Qt::LeftButton);
     EXPECT_EQ(license.count(), 1);
     ASSERT_TRUE(shelltest::eventually([&] { return dialog.isNull(); }));
+    auto *notices = page.findChild<ui::LicencePage *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(notices, nullptr);
+    EXPECT_TRUE(notices->isVisible());
+    notices->hide();
 
     Q_EMIT page.shellMenuBar()->installerPasswordRequested();
     dialog = openDialog(page);

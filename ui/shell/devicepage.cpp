@@ -1,5 +1,8 @@
 #include "ui/shell/devicepage.h"
 
+#include "host/bridge/hostbridge.h"
+#include "ui/dialogs/firmwareupdatedialog.h"
+#include "ui/dialogs/licencepage.h"
 #include "ui/dialogs/systemdialogs.h"
 #include "ui/dialogs/troubleshootdialog.h"
 #include "ui/panels/channeleqeditor.h"
@@ -18,6 +21,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,6 +64,7 @@ DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
     device::DeviceStackOptions options, QWidget *parent)
     : QWidget(parent)
     , m_stack(std::make_unique<device::DeviceStack>(&bridge, std::move(options)))
+    , m_bridge(&bridge)
     , m_platform(platform)
     , m_loading(this)
     , m_toasts(this)
@@ -208,6 +213,23 @@ int DevicePage::baseTextSize(QSize size)
     return ui::baseTextSize(size);
 }
 
+void DevicePage::showLicencePage()
+{
+    m_loading.show(u"msg.loading");
+    auto *notices = findChild<LicencePage *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!notices) {
+        notices = new LicencePage(this);
+        if (!notices->load()) {
+            delete notices;
+            return;
+        }
+    }
+    notices->show();
+    notices->raise();
+    notices->backButton()->setFocus();
+    m_loading.close();
+}
+
 void DevicePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -277,10 +299,13 @@ void DevicePage::wireLinkAndMenus()
         &SystemDialogs::openDeviceOptions);
     connect(m_menuBar, &ShellMenuBar::installerPasswordRequested, systemDialogs,
         &SystemDialogs::openInstallerPassword);
+    connect(systemDialogs, &SystemDialogs::licenseRequested, this, &DevicePage::showLicencePage);
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
     connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
     connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);
     connect(m_menuBar, &ShellMenuBar::aboutRequested, m_menus, &MenuFlows::showAbout);
+    connect(m_menuBar, &ShellMenuBar::firmwareUpdateRequested, this,
+        [this] { FirmwareUpdateDialog::open(window(), m_bridge, *m_stack, m_platform); });
     connect(this, &DevicePage::copyModeRequested, m_menus, &MenuFlows::requestCopyMode);
 
     // Both report through the page's feedback services.
