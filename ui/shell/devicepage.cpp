@@ -4,6 +4,7 @@
 #include "ui/dialogs/firmwareupdatedialog.h"
 #include "ui/dialogs/licencepage.h"
 #include "ui/dialogs/roomeqflow.h"
+#include "ui/dialogs/systemdialogs.h"
 #include "ui/dialogs/troubleshootdialog.h"
 #include "ui/panels/channeleqeditor.h"
 #include "ui/panels/channelpanel.h"
@@ -293,6 +294,13 @@ void DevicePage::wireLinkAndMenus()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
+    auto *systemDialogs = new SystemDialogs(*this);
+    connect(m_tabRow, &TabRow::systemRequested, systemDialogs, &SystemDialogs::openSystem);
+    connect(m_menuBar, &ShellMenuBar::deviceSettingRequested, systemDialogs,
+        &SystemDialogs::openDeviceOptions);
+    connect(m_menuBar, &ShellMenuBar::installerPasswordRequested, systemDialogs,
+        &SystemDialogs::openInstallerPassword);
+    connect(systemDialogs, &SystemDialogs::licenseRequested, this, &DevicePage::showLicencePage);
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
     connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
     connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);

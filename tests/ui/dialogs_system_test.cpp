@@ -1,0 +1,481 @@
+#include "tests/support/logcapture.h"
+#include "tests/ui/dialogfixture.h"
+#include "ui/controls/selector.h"
+#include "ui/controls/selectoritem.h"
+#include "ui/controls/volumeslider.h"
+#include "ui/dialogs/deviceoptionspanel.h"
+#include "ui/dialogs/fielddropdown.h"
+#include "ui/dialogs/installerpasswordpanel.h"
+#include "ui/dialogs/locksection.h"
+#include "ui/dialogs/passwordchangeform.h"
+#include "ui/dialogs/passwordlock.h"
+#include "ui/dialogs/presetsection.h"
+#include "ui/dialogs/startupvolumes.h"
+#include "ui/dialogs/systempanel.h"
+#include "ui/panels/headinglabel.h"
+#include "ui/text/textservice.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using dialogtest::stored;
+using dialogtest::Synced;
+using sessiontest::spinUntil;
+using Kind = ui::Platform::MessageKind;
+
+namespace {
+
+struct Report
+{
+    Kind kind;
+    QString key;
+};
+
+// The System dialog's content on a synchronised link, its reports collected.
+struct SystemRig : Synced
+{
+    SystemRig()
+        : panel(link.service, nullptr, std::chrono::milliseconds(1))
+    {
+        QSignalSpy baseline(panel.dirtyChecker(), &ui::DirtyChecker::baselineRetaken);
+        QObject::connect(&panel, &ui::SystemPanel::reportRequested, &panel,
+            [this](Kind kind, const QString &key) {
+                reports.push_back({ kind, key });
+            });
+        QObject::connect(&panel, &ui::SystemPanel::loadingRequested, &panel,
+            [this](const QString &key) { overlays << key; });
+        panel.resize(980, 650);
+        panel.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        EXPECT_TRUE(spinUntil([&baseline] { return !baseline.isEmpty(); }));
+    }
+
+    bool waitForReports(std::size_t count)
+    {
+        return spinUntil([this, count] { return reports.size() >= count; }, 10000);
+    }
+    bool noticeShown() const { return panel.notice()->isVisible(); }
+    ui::VolumeSlider *slider(const char *path) const
+    {
+        return panel.startupVolumes()->slider(QString::fromLatin1(path));
+    }
+    ui::PresetSection &presets() const { return *panel.presetSection(); }
+
+    ui::SystemPanel panel;
+    std::vector<Report> reports;
+    QStringList overlays;
+};
+
+// A choice in a drop-down as its list makes it.
+void choose(ui::FieldDropDown *dropDown, int index)
+{
+    QComboBox *combo = dropDown->comboBox();
+    ASSERT_LT(index, combo->count());
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+}
+
+void makeAdministrator(Synced &synced)
+{
+    synced.link.service.setFieldValue("system.sysAuthorityCtrl", 1);
+    ASSERT_TRUE(synced.link.settle());
+}
+
+} // namespace
+
+// Every start-up volume shows the notice once moved and hides it when moved back; so does the
+// start-up mode.
+TEST(SystemDialog, TheNoticeFollowsStartupChanges)
+{
+    SystemRig rig;
+    EXPECT_FALSE(rig.noticeShown());
+    for (const ui::StartupVolumes::Channel &channel : ui::StartupVolumes::kChannels) {
+        for (const char *path : { channel.initPath, channel.maxPath }) {
+            SCOPED_TRACE(path);
+            ui::VolumeSlider *slider = rig.slider(path);
+            ASSERT_NE(slider, nullptr);
+            const int before = slider->value();
+            slider->writeValue(before > 5 ? before - 1 : before + 1);
+            EXPECT_TRUE(rig.noticeShown());
+            slider->writeValue(before);
+            EXPECT_FALSE(rig.noticeShown());
+        }
+    }
+    const int startup = rig.link.service.fieldValue("system.mode");
+    choose(rig.presets().startupMode(), startup == 10 ? 1 : 0);
+    EXPECT_TRUE(rig.noticeShown());
+    EXPECT_TRUE(rig.link.settle());
+}
+
+// "Auto" heads the start-up list and writes 10; the modes follow by number.
+TEST(SystemDialog, StartupModeWritesAtOnce)
+{
+    SystemRig rig;
+    ui::FieldDropDown *startup = rig.presets().startupMode();
+    ASSERT_EQ(startup->comboBox()->count(), 11);
+    EXPECT_EQ(startup->comboBox()->itemText(0), QStringLiteral("Auto"));
+    EXPECT_EQ(startup->comboBox()->itemText(1), QStringLiteral("POP"));
+    struct Case
+    {
+        int index;
+        int expected;
+    };
+    for (const Case c : { Case { 0, 10 }, Case { 4, 3 }, Case { 1, 0 } }) {
+        SCOPED_TRACE(c.index);
+        choose(startup, c.index);
+        ASSERT_TRUE(rig.link.settle());
+        EXPECT_EQ(stored(rig.link, "system.mode"), c.expected);
+    }
+}
+
+// A successful Write stores the mode and takes the present state as the new baseline; a Write
+// that fails (the processor gone mid-way) reports it and keeps the notice.
+TEST(SystemDialog, WriteStoresTheSelectedModeAndClearsTheNoticeOnlyOnSuccess)
+{
+    SystemRig rig;
+    makeAdministrator(rig);
+    ui::VolumeSlider *init = rig.slider("music.initVol");
+    const auto move = [init] { init->writeValue(init->value() == 3 ? 4 : 3); };
+    choose(rig.presets().currentMode(), 4);
+    move();
+    ASSERT_TRUE(rig.noticeShown());
+    ASSERT_TRUE(rig.link.settle());
+
+    QTest::mouseClick(rig.presets().writeButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitForReports(1));
+    EXPECT_EQ(rig.reports.back().kind, Kind::Information);
+    EXPECT_EQ(rig.reports.back().key, QStringLiteral("msg.writeProfile.success"));
+    EXPECT_FALSE(rig.noticeShown());
+    EXPECT_EQ(rig.link.processor->state().currentMode, 4);
+    EXPECT_EQ(rig.overlays, QStringList { QStringLiteral("msg.writeProfile.ongoing") });
+
+    move();
+    ASSERT_TRUE(rig.noticeShown());
+    ASSERT_TRUE(rig.link.settle());
+    choose(rig.presets().currentMode(), 6);
+    sim::SimKnobs knobs = rig.link.knobs();
+    knobs.unplugAfter = 0;
+    rig.link.setKnobs(knobs);
+    QTest::mouseClick(rig.presets().writeButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitForReports(2));
+    EXPECT_EQ(rig.reports.back().kind, Kind::Warning);
+    EXPECT_EQ(rig.reports.back().key, QStringLiteral("msg.writeProfile.fail"));
+    EXPECT_TRUE(rig.noticeShown());
+    EXPECT_EQ(rig.link.processor->state().currentMode, 4);
+}
+
+// A guest's Write is refused before anything is sent or shown.
+TEST(SystemDialog, AGuestsWriteSendsNothing)
+{
+    SystemRig rig;
+    ASSERT_EQ(rig.link.service.fieldValue("system.sysAuthorityCtrl"), 0);
+    choose(rig.presets().currentMode(), 5);
+    dialogtest::WriteLog log(rig.link.service.trees());
+    QTest::mouseClick(rig.presets().writeButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitForReports(1));
+    EXPECT_EQ(rig.reports.back().kind, Kind::Warning);
+    EXPECT_EQ(rig.reports.back().key, QStringLiteral("msg.guestSave"));
+    ASSERT_TRUE(rig.link.settle());
+    EXPECT_TRUE(rig.overlays.isEmpty());
+    EXPECT_TRUE(log.paths.isEmpty());
+    EXPECT_EQ(rig.link.processor->state().currentMode, 0);
+}
+
+// Choosing another mode sends nothing; Read then loads that mode's data, and the choice goes
+// back to the session's mode with the next announced tree.
+TEST(SystemDialog, TheCurrentModeChoiceWaitsForRead)
+{
+    SystemRig rig;
+    sim::ProcessorState state = rig.link.processor->state();
+    ASSERT_EQ(state.currentMode, 0);
+    // Mode 2 stores another music start-up volume, so its read shows.
+    const int other = rig.link.service.fieldValue("music.initVol") == 7 ? 8 : 7;
+    {
+        model::ParameterTree tree = dialogtest::processorTree(rig.link);
+        model::asValueField(tree.field("music.initVol").get())->value = other;
+        const model::Bytes bytes = model::encodeFields(*tree.section("music"));
+        state.modes[2][0]
+            = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+        rig.link.processor->setState(state);
+    }
+    dialogtest::WriteLog log(rig.link.service.trees());
+    choose(rig.presets().currentMode(), 2);
+    ASSERT_TRUE(rig.link.settle());
+    EXPECT_TRUE(log.paths.isEmpty());
+    EXPECT_EQ(rig.link.service.currentMode(), 0);
+    EXPECT_NE(rig.link.service.fieldValue("music.initVol"), other);
+
+    QTest::mouseClick(rig.presets().readButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitForReports(1));
+    EXPECT_EQ(rig.reports.back().kind, Kind::Information);
+    EXPECT_EQ(rig.reports.back().key, QStringLiteral("msg.readProfile.success"));
+    EXPECT_EQ(rig.overlays, QStringList { QStringLiteral("msg.syncing_data") });
+    EXPECT_EQ(rig.link.service.fieldValue("music.initVol"), other);
+    EXPECT_EQ(rig.slider("music.initVol")->value(), other);
+    EXPECT_EQ(rig.presets().selectedMode(), rig.link.service.currentMode());
+}
+
+// Letters are dropped as typed; the last digit sends the verification at once. A wrong password
+// empties the field and keeps the choice hidden; the right one shows the choice, whose
+// "Enabled" writes the keyboard lock.
+TEST(SystemDialog, KeyboardLockVerifiesOnItsLastDigit)
+{
+    SystemRig rig;
+    ui::PasswordLock *lock = rig.panel.lockSection()->keyboardLock();
+    QLineEdit *field = lock->passwordField();
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(field, QStringLiteral("1a2b3"));
+    EXPECT_EQ(field->text(), QStringLiteral("123"));
+    ASSERT_TRUE(rig.link.settle());
+    EXPECT_TRUE(rig.reports.empty());
+
+    QTest::keyClick(field, Qt::Key_9);
+    ASSERT_TRUE(rig.waitForReports(1));
+    EXPECT_EQ(rig.reports.back().kind, Kind::Warning);
+    EXPECT_EQ(rig.reports.back().key, QStringLiteral("msg.invalid_password"));
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(lock->choice()->isVisible());
+    EXPECT_FALSE(rig.link.service.installerLock().isAuthenticated());
+
+    QTest::keyClicks(field, QStringLiteral("0000"));
+    ASSERT_TRUE(spinUntil([lock] { return lock->choice()->isVisible(); }));
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(rig.reports.size(), 1u);
+    // The user lock is still locked.
+    EXPECT_TRUE(rig.panel.lockSection()->userManagement()->passwordField()->isVisible());
+
+    ASSERT_EQ(stored(rig.link, "system.autoLock"), 0);
+    QTest::mouseClick(lock->choice()->widgetAt(1), Qt::LeftButton);
+    ASSERT_TRUE(rig.link.settle());
+    EXPECT_EQ(stored(rig.link, "system.autoLock"), 1);
+}
+
+// The change form refuses wrong lengths and differing confirmations locally, empties its fields
+// after any refusal and resets after a change.
+TEST(SystemDialog, PasswordChangeChecksLocallyFirst)
+{
+    struct Case
+    {
+        const char *name;
+        int type;
+        const char *oldPw;
+        const char *newPw;
+        const char *confirm;
+        const char *key;
+    };
+    const Case cases[] = {
+        { "five-digit old user password", 1, "00000", "123456", "123456",
+            "msg.invalid_password_format" },
+        { "confirmation differs", 0, "0000", "1234", "1235", "msg.changePassword.do_not_match" },
+        { "wrong old password", 0, "9999", "1234", "1234", "msg.changePassword.fail" },
+        { "user password changed", 1, "000000", "654321", "654321", "msg.changePassword.success" },
+    };
+    SystemRig rig;
+    ui::PasswordChangeForm *form = rig.panel.passwordForm();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const sim::ProcessorState before = rig.link.processor->state();
+        QTest::mouseClick(form->typeChoice()->widgetAt(c.type), Qt::LeftButton);
+        ASSERT_EQ(form->type(), c.type);
+        QTest::keyClicks(
+            form->field(ui::PasswordChangeForm::OldPassword), QString::fromLatin1(c.oldPw));
+        QTest::keyClicks(
+            form->field(ui::PasswordChangeForm::NewPassword), QString::fromLatin1(c.newPw));
+        QTest::keyClicks(
+            form->field(ui::PasswordChangeForm::ConfirmPassword), QString::fromLatin1(c.confirm));
+        const std::size_t count = rig.reports.size();
+        QTest::mouseClick(form->modifyButton(), Qt::LeftButton);
+        ASSERT_TRUE(rig.waitForReports(count + 1));
+        EXPECT_EQ(rig.reports.back().kind, Kind::Warning);
+        EXPECT_EQ(rig.reports.back().key, QString::fromLatin1(c.key));
+        for (const auto which : { ui::PasswordChangeForm::OldPassword,
+                 ui::PasswordChangeForm::NewPassword, ui::PasswordChangeForm::ConfirmPassword })
+            EXPECT_TRUE(form->field(which)->text().isEmpty());
+        const sim::ProcessorState after = rig.link.processor->state();
+        if (QByteArrayView(c.key) == "msg.changePassword.success") {
+            EXPECT_EQ(after.userPassword, QString::fromLatin1(c.newPw));
+            EXPECT_EQ(form->type(), 0);
+        } else {
+            EXPECT_EQ(after.userPassword, before.userPassword);
+            EXPECT_EQ(after.keyboardPassword, before.keyboardPassword);
+        }
+    }
+}
+
+// The unlocked state is the session's: it ends with the link, and the next connection asks for
+// both passwords again.
+TEST(SystemDialog, ALostLinkLocksBothSectionsAgain)
+{
+    SystemRig rig;
+    ui::PasswordLock *keyboard = rig.panel.lockSection()->keyboardLock();
+    ui::PasswordLock *user = rig.panel.lockSection()->userManagement();
+    QTest::keyClicks(keyboard->passwordField(), QStringLiteral("0000"));
+    QTest::keyClicks(user->passwordField(), QStringLiteral("000000"));
+    ASSERT_TRUE(
+        spinUntil([&] { return keyboard->choice()->isVisible() && user->choice()->isVisible(); }));
+
+    sim::SimKnobs knobs = rig.link.knobs();
+    knobs.unplugAfter = 0;
+    rig.link.setKnobs(knobs);
+    ASSERT_TRUE(spinUntil([&rig] { return !rig.link.lostMessages.isEmpty(); }));
+    rig.link.processor->replug();
+    ASSERT_TRUE(rig.link.connectAndSync());
+    for (ui::PasswordLock *lock : { keyboard, user }) {
+        SCOPED_TRACE(lock->role());
+        EXPECT_TRUE(lock->passwordField()->isVisible());
+        EXPECT_FALSE(lock->choice()->isVisible());
+    }
+}
+
+// What is typed into a password field never reaches the log, whatever the answer.
+TEST(SystemDialog, PasswordsNeverReachTheLog)
+{
+    for (const char *category : { "mz350.device", "mz350.ui" }) {
+        SCOPED_TRACE(category);
+        SystemRig rig;
+        LogCapture log(category);
+        ui::PasswordLock *user = rig.panel.lockSection()->userManagement();
+        QTest::keyClicks(user->passwordField(), QStringLiteral("271828"));
+        ASSERT_TRUE(rig.waitForReports(1));
+        ui::PasswordChangeForm *form = rig.panel.passwordForm();
+        QTest::keyClicks(form->field(ui::PasswordChangeForm::OldPassword), QStringLiteral("3141"));
+        QTest::keyClicks(form->field(ui::PasswordChangeForm::NewPassword), QStringLiteral("5926"));
+        QTest::keyClicks(
+            form->field(ui::PasswordChangeForm::ConfirmPassword), QStringLiteral("5926"));
+        QTest::mouseClick(form->modifyButton(), Qt::LeftButton);
+        ASSERT_TRUE(rig.waitForReports(2));
+        for (const char *secret : { "271828", "3141", "5926" }) {
+            for (const Report &report : rig.reports)
+                EXPECT_FALSE(report.key.contains(QLatin1String(secret)));
+            for (const LogCapture::Line &line : log.lines())
+                EXPECT_EQ(line.message.find(secret), std::string::npos) << line.message;
+        }
+    }
+}
+
+// The device options list the speakers with the placeholder first; each choice writes at once
+// and shows the notice.
+TEST(DeviceOptionsDialog, ChoicesWriteAtOnce)
+{
+    Synced synced;
+    ui::DeviceOptionsPanel panel(synced.link.service, nullptr, std::chrono::milliseconds(1));
+    QSignalSpy baseline(panel.dirtyChecker(), &ui::DirtyChecker::baselineRetaken);
+    panel.resize(980, 650);
+    panel.show();
+    ASSERT_TRUE(spinUntil([&baseline] { return !baseline.isEmpty(); }));
+    EXPECT_FALSE(panel.notice()->isVisible());
+    ASSERT_GE(panel.currentSpeaker()->comboBox()->count(), 3);
+    EXPECT_EQ(panel.currentSpeaker()->comboBox()->itemText(0), QStringLiteral("00 ----"));
+
+    struct Case
+    {
+        const char *name;
+        ui::FieldDropDown *dropDown;
+        int index;
+        const char *path;
+        int expected;
+    };
+    const Case cases[] = {
+        { "current speaker", panel.currentSpeaker(), 2, "system.spk", 2 },
+        { "startup auto", panel.startupMode(), 0, "system.mode", 10 },
+        { "save mode manual", panel.saveMode(), 1, "system.autoSave", 1 },
+        { "music excitation 3", panel.musicExcitation(), 3, "system.mscEx", 3 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(stored(synced.link, c.path), c.expected);
+        choose(c.dropDown, c.index);
+        ASSERT_TRUE(synced.link.settle());
+        EXPECT_EQ(stored(synced.link, c.path), c.expected);
+        EXPECT_TRUE(panel.notice()->isVisible());
+    }
+}
+
+// The password dialog reports through notices and shares the unlocked state with the System
+// dialog.
+TEST(InstallerPasswordDialog, SharesTheUnlockedStateAndReportsAsNotices)
+{
+    Synced synced;
+    ui::InstallerPasswordPanel passwords(synced.link.service);
+    QStringList notices;
+    QObject::connect(&passwords, &ui::InstallerPasswordPanel::noticeRequested, &passwords,
+        [&notices](const QString &key) { notices << key; });
+    passwords.show();
+    ui::PasswordLock *keyboard = passwords.lockSection()->keyboardLock();
+    QTest::keyClicks(keyboard->passwordField(), QStringLiteral("1111"));
+    ASSERT_TRUE(spinUntil([&notices] { return !notices.isEmpty(); }));
+    EXPECT_EQ(notices, QStringList { QStringLiteral("msg.invalid_password") });
+    QTest::keyClicks(keyboard->passwordField(), QStringLiteral("0000"));
+    ASSERT_TRUE(spinUntil([keyboard] { return keyboard->choice()->isVisible(); }));
+    passwords.hide();
+
+    ui::SystemPanel system(synced.link.service, nullptr, std::chrono::milliseconds(1));
+    system.show();
+    EXPECT_TRUE(system.lockSection()->keyboardLock()->choice()->isVisible());
+    EXPECT_TRUE(system.lockSection()->userManagement()->passwordField()->isVisible());
+}
+
+// Every control of the dialogs carries its visible label as its accessible name, in the
+// language shown, and buttons press through the accessibility action.
+TEST(SystemDialog, ControlsAreNamedForAssistiveTechnology)
+{
+    SystemRig rig;
+    ui::text::TextService texts;
+    texts.setLanguage(ui::text::Language::En);
+    QCoreApplication::processEvents();
+    ui::PresetSection &presets = rig.presets();
+    ui::PasswordChangeForm *form = rig.panel.passwordForm();
+    const struct
+    {
+        QWidget *widget;
+        const char *english;
+        const char16_t *chinese;
+    } named[] = {
+        { presets.currentMode()->comboBox(), "Current ", u"当前模式" },
+        { presets.startupMode()->comboBox(), "Startup", u"开机模式" },
+        { presets.readButton(), "Read", u"读取" },
+        { presets.writeButton(), "Write", u"写入" },
+        { rig.panel.lockSection()->keyboardLock()->passwordField(), "Keyboard", nullptr },
+        { rig.panel.lockSection()->userManagement()->passwordField(), "User", nullptr },
+        { form->field(ui::PasswordChangeForm::OldPassword), "Old password", nullptr },
+        { form->modifyButton(), "Modify", nullptr },
+        { rig.panel.licenseLink(), "View license", u"许可信息" },
+    };
+    // A drop-down's name is its label's (Linux reads the shown entry as the name itself).
+    const auto nameOf = [](QWidget *widget) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        if (!accessible)
+            return QString();
+        if (qobject_cast<QComboBox *>(widget)) {
+            const auto labels = accessible->relations(QAccessible::Label);
+            return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+        }
+        return accessible->text(QAccessible::Name);
+    };
+    for (const auto &n : named)
+        EXPECT_EQ(nameOf(n.widget), QString::fromLatin1(n.english));
+    texts.setLanguage(ui::text::Language::Zh);
+    QCoreApplication::processEvents();
+    for (const auto &n : named) {
+        if (n.chinese)
+            EXPECT_EQ(nameOf(n.widget), QString::fromUtf16(n.chinese));
+        else
+            EXPECT_NE(nameOf(n.widget), QString::fromLatin1(n.english));
+    }
+
+    QSignalSpy license(&rig.panel, &ui::SystemPanel::licenseRequested);
+    QAccessibleInterface *link = QAccessible::queryAccessibleInterface(rig.panel.licenseLink());
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(link->actionInterface(), nullptr);
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The press is animated: the click follows on a later turn.
+    EXPECT_TRUE(spinUntil([&license] { return license.count() == 1; }));
+}

@@ -1,0 +1,100 @@
+#include "ui/dialogs/fielddropdown.h"
+
+#include "device/session/fieldbinding.h"
+#include "ui/text/text.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace ui {
+
+FieldDropDown::FieldDropDown(
+    const QString &labelKey, device::SessionTrees *trees, const QString &path, QWidget *parent)
+    : QWidget(parent)
+    , m_labelKey(labelKey)
+    , m_label(new QLabel(this))
+    , m_combo(new QComboBox(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_label);
+    layout->addWidget(m_combo, 1);
+    m_combo->setFocusPolicy(Qt::NoFocus);
+    // Screen readers on Linux read a drop-down's name from its label.
+    m_label->setBuddy(m_combo);
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_combo->setMinimumContentsLength(3);
+    if (trees && !path.isEmpty()) {
+        setObjectName(path);
+        m_binding = new device::FieldBinding(*trees, path, this);
+        connect(m_binding, &device::FieldBinding::changed, this, &FieldDropDown::showField);
+    }
+    connect(m_combo, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || std::size_t(index) >= m_entries.size())
+            return;
+        const int chosenValue = m_entries[std::size_t(index)].value;
+        m_shownValue = chosenValue;
+        if (m_binding)
+            m_binding->setValue(chosenValue);
+        Q_EMIT chosen(chosenValue);
+    });
+    retranslate();
+}
+
+void FieldDropDown::setEntries(std::vector<Entry> entries)
+{
+    m_entries = std::move(entries);
+    m_combo->clear();
+    for (const Entry &entry : m_entries)
+        m_combo->addItem(entry.isKey ? text::text(entry.caption) : entry.caption);
+    if (m_binding)
+        showField();
+    else
+        setValue(m_shownValue);
+}
+
+int FieldDropDown::value() const
+{
+    const int index = m_combo->currentIndex();
+    if (index < 0 || std::size_t(index) >= m_entries.size())
+        return -1;
+    return m_entries[std::size_t(index)].value;
+}
+
+void FieldDropDown::setValue(int value)
+{
+    m_shownValue = value;
+    int index = -1;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].value == value)
+            index = int(i);
+    }
+    m_combo->setCurrentIndex(index);
+}
+
+void FieldDropDown::showField()
+{
+    setValue(m_binding->value());
+}
+
+void FieldDropDown::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void FieldDropDown::retranslate()
+{
+    const QString label = text::text(m_labelKey);
+    m_label->setText(label);
+    m_combo->setAccessibleName(label);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].isKey)
+            m_combo->setItemText(int(i), text::text(m_entries[i].caption));
+    }
+}
+
+} // namespace ui

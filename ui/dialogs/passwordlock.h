@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/shell/platform.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+
+namespace device {
+class DeviceService;
+class FieldBinding;
+} // namespace device
+
+namespace ui {
+
+class HeadingLabel;
+class Selector;
+
+// One installer lock (the keyboard lock, role 0, or user management, role 2): a masked digit
+// field until its password is verified, then the two-way choice of the setting it guards,
+// written at once. The verification goes out as soon as the last digit is typed; whatever the
+// answer, the field is emptied. The unlocked state is the session's, so every lock of the same
+// role shows the same and a loss of the link locks them again. The service must outlive it;
+// UI thread only.
+class PasswordLock : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PasswordLock(device::DeviceService &service, int role, QWidget *parent = nullptr);
+
+    [[nodiscard]] int role() const { return m_role; }
+    [[nodiscard]] bool isUnlocked() const;
+    [[nodiscard]] QLineEdit *passwordField() const { return m_field; }
+    [[nodiscard]] Selector *choice() const { return m_choice; }
+    // Shows the field or the choice as the session's flag stands.
+    void refresh();
+
+Q_SIGNALS:
+    void reportRequested(ui::Platform::MessageKind kind, const QString &key);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void typed(const QString &text);
+    void verified(bool ok);
+    void retranslate();
+
+    QPointer<device::DeviceService> m_service;
+    int m_role;
+    int m_length;
+    HeadingLabel *m_heading;
+    QLineEdit *m_field;
+    Selector *m_choice;
+    device::FieldBinding *m_binding;
+};
+
+} // namespace ui

@@ -1,0 +1,148 @@
+#include "ui/dialogs/presetsection.h"
+
+#include "device/session/deviceservice.h"
+#include "ui/controls/clickonly.h"
+#include "ui/dialogs/fielddropdown.h"
+#include "ui/text/text.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+std::vector<FieldDropDown::Entry> modeEntries()
+{
+    std::vector<FieldDropDown::Entry> entries;
+    for (std::size_t mode = 0; mode < device::ModeOperations::kModes.size(); ++mode) {
+        const std::string_view name = device::ModeOperations::kModes[mode];
+        entries.push_back(
+            { int(mode), QString::fromLatin1(name.data(), qsizetype(name.size())), false });
+    }
+    return entries;
+}
+
+} // namespace
+
+PresetSection::PresetSection(device::DeviceService &service, QWidget *parent)
+    : QWidget(parent)
+    , m_service(&service)
+    , m_heading(new QLabel(this))
+    , m_fileHeading(new QLabel(this))
+    , m_current(new FieldDropDown(QStringLiteral("sys.currentProfile"), nullptr, {}, this))
+    , m_startup(new FieldDropDown(QStringLiteral("sys.startupProfile"), &service.trees(),
+          QStringLiteral("system.mode"), this))
+    , m_read(makeButton("sys.readProfile"))
+    , m_write(makeButton("sys.writeProfile"))
+    , m_open(makeButton("sys.openProfile"))
+    , m_save(makeButton("sys.saveProfile"))
+{
+    setObjectName(QStringLiteral("preset-management"));
+    m_current->setEntries(modeEntries());
+    m_current->setValue(service.currentMode());
+    // "Auto" is the same word in both languages.
+    std::vector<FieldDropDown::Entry> startup { { kAutoStartup, QStringLiteral("Auto"), false } };
+    for (const FieldDropDown::Entry &entry : modeEntries())
+        startup.push_back(entry);
+    m_startup->setEntries(std::move(startup));
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(m_heading, 0, 0, 1, 2);
+    grid->addWidget(m_current, 1, 0, 1, 2);
+    grid->addWidget(m_read, 2, 0);
+    grid->addWidget(m_write, 2, 1);
+    grid->addWidget(m_startup, 3, 0, 1, 2);
+    grid->addWidget(m_fileHeading, 4, 0, 1, 2);
+    grid->addWidget(m_open, 5, 0);
+    grid->addWidget(m_save, 5, 1);
+    grid->setRowStretch(6, 1);
+
+    connect(m_read, &QPushButton::clicked, this, &PresetSection::readMode);
+    connect(m_write, &QPushButton::clicked, this, &PresetSection::writeMode);
+    connect(m_open, &QPushButton::clicked, this, &PresetSection::openProfileRequested);
+    connect(m_save, &QPushButton::clicked, this, &PresetSection::saveProfileRequested);
+    retranslate();
+}
+
+QPushButton *PresetSection::makeButton(const char *key)
+{
+    auto *button = new QPushButton(this);
+    button->setProperty("textKey", QString::fromLatin1(key));
+    ClickOnly::apply(button);
+    return button;
+}
+
+int PresetSection::selectedMode() const
+{
+    return std::max(m_current->value(), 0);
+}
+
+void PresetSection::setSelectedMode(int mode)
+{
+    m_current->setValue(mode);
+}
+
+void PresetSection::readMode()
+{
+    if (m_busy || !m_service)
+        return;
+    m_busy = true;
+    Q_EMIT loadingRequested(QStringLiteral("msg.syncing_data"));
+    QCoro::connect(m_service->modes().handleReadMode(selectedMode()), this,
+        [this](device::SessionOutcome outcome) {
+            m_busy = false;
+            Q_EMIT loadingCloseRequested();
+            Q_EMIT reportRequested(outcome == device::SessionOutcome::ReadSucceeded
+                    ? Platform::MessageKind::Information
+                    : Platform::MessageKind::Warning,
+                device::messageKey(outcome));
+        });
+}
+
+void PresetSection::writeMode()
+{
+    if (m_busy || !m_service)
+        return;
+    // A guest is refused before anything is sent or shown.
+    if (m_service->fieldValue("system.sysAuthorityCtrl") == 0) {
+        Q_EMIT reportRequested(
+            Platform::MessageKind::Warning, device::messageKey(device::SessionOutcome::GuestSave));
+        return;
+    }
+    m_busy = true;
+    Q_EMIT loadingRequested(QStringLiteral("msg.writeProfile.ongoing"));
+    QCoro::connect(m_service->modes().handleWriteMode(selectedMode()), this,
+        [this](device::SessionOutcome outcome) {
+            m_busy = false;
+            Q_EMIT loadingCloseRequested();
+            const bool ok = outcome == device::SessionOutcome::WriteSucceeded;
+            if (ok)
+                Q_EMIT writeSucceeded();
+            Q_EMIT reportRequested(
+                ok ? Platform::MessageKind::Information : Platform::MessageKind::Warning,
+                device::messageKey(outcome));
+        });
+}
+
+void PresetSection::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void PresetSection::retranslate()
+{
+    m_heading->setText(text::text(u"sys.presetManagement"));
+    m_fileHeading->setText(text::text(u"sys.presetFile"));
+    for (QPushButton *button : { m_read, m_write, m_open, m_save }) {
+        button->setText(text::text(button->property("textKey").toString()));
+        button->setAccessibleName(button->text());
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,76 @@
+#include "ui/dialogs/systemdialogs.h"
+
+#include "ui/dialogs/deviceoptionspanel.h"
+#include "ui/dialogs/installerpasswordpanel.h"
+#include "ui/dialogs/shelldialog.h"
+#include "ui/dialogs/systempanel.h"
+#include "ui/shell/devicepage.h"
+#include "ui/shell/loadingservice.h"
+
+#include <memory>
+
+namespace ui {
+
+SystemDialogs::SystemDialogs(DevicePage &page)
+    : QObject(&page)
+    , m_page(&page)
+{ }
+
+ShellDialog *SystemDialogs::open(int frame, QWidget *content)
+{
+    auto *dialog = new ShellDialog(m_page->window(), ShellDialog::Frame(frame), true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setContent(content);
+    dialog->open();
+    return dialog;
+}
+
+ShellDialog *SystemDialogs::openSystem()
+{
+    if (!m_page)
+        return nullptr;
+    DevicePage *page = m_page;
+    auto *panel = new SystemPanel(page->service());
+    ShellDialog *dialog = open(int(ShellDialog::Frame::WindowBox), panel);
+    connect(panel, &SystemPanel::reportRequested, page,
+        [page](Platform::MessageKind kind, const QString &key) {
+            if (kind == Platform::MessageKind::Information)
+                page->messageBoxes().success(key);
+            else
+                page->messageBoxes().warn(key);
+        });
+    // The page's own overlay lies under this dialog's window; Read and Write show theirs over it.
+    auto loading = std::make_shared<LoadingService>(dialog);
+    connect(panel, &SystemPanel::loadingRequested, dialog,
+        [loading](const QString &key) { loading->show(key); });
+    connect(panel, &SystemPanel::loadingCloseRequested, dialog, [loading] { loading->close(); });
+    connect(panel, &SystemPanel::openProfileRequested, &page->menuFlows(),
+        &MenuFlows::requestOpenProfile);
+    connect(panel, &SystemPanel::saveProfileRequested, &page->menuFlows(),
+        &MenuFlows::requestSaveProfile);
+    connect(panel, &SystemPanel::licenseRequested, this, [this, dialog] {
+        dialog->close();
+        Q_EMIT licenseRequested();
+    });
+    return dialog;
+}
+
+ShellDialog *SystemDialogs::openDeviceOptions()
+{
+    if (!m_page)
+        return nullptr;
+    return open(int(ShellDialog::Frame::Centred60), new DeviceOptionsPanel(m_page->service()));
+}
+
+ShellDialog *SystemDialogs::openInstallerPassword()
+{
+    if (!m_page)
+        return nullptr;
+    DevicePage *page = m_page;
+    auto *panel = new InstallerPasswordPanel(page->service());
+    connect(panel, &InstallerPasswordPanel::noticeRequested, page,
+        [page](const QString &key) { page->toasts().show(key); });
+    return open(int(ShellDialog::Frame::Centred60), panel);
+}
+
+} // namespace ui
