@@ -181,8 +181,10 @@ std::vector<NormalMode::Reply> NormalMode::handleFrame(const QByteArray &frame)
     }
     case 14: { // ReadSpeakerNames
         QByteArray data;
-        for (const QByteArray &name : m_state.speakerNames)
-            data += name.leftJustified(ProcessorState::kNameBytes, '\0', true);
+        if (!m_noSpeakerNames) {
+            for (const QByteArray &name : m_state.speakerNames)
+                data += name.leftJustified(ProcessorState::kNameBytes, '\0', true);
+        }
         replies.push_back({ replyFrame(data), false });
         break;
     }
