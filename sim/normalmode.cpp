@@ -188,10 +188,10 @@ std::vector<NormalMode::Reply> NormalMode::handleFrame(const QByteArray &frame)
         replies.push_back({ replyFrame(data), false });
         break;
     }
-    case 15: // WriteSpeakerName: slot, 10 name bytes
+    case 15: // WriteSpeakerName: slot, 35, 35, length, 35, 35, then the 10 name bytes
         if (p1 >= 1 && p1 <= ProcessorState::kSpeakerSlots) {
             m_state.speakerNames[size_t(p1 - 1)]
-                = body.left(ProcessorState::kNameBytes)
+                = body.mid(2, ProcessorState::kNameBytes)
                       .leftJustified(ProcessorState::kNameBytes, '\0', true);
             m_changed = true;
         }

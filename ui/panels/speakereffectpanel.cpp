@@ -157,6 +157,8 @@ QWidget *SpeakerEffectPanel::buildColumn()
     m_heading->setFont(bold);
     m_heading->setWordWrap(true);
     m_slotCaption = new HeadingLabel(QStringLiteral("spkEff.currentEffect"), m_slotList, column);
+    // A drop-down's own name is its current entry for screen readers; the caption labels it.
+    m_slotCaption->setBuddy(m_slotList);
 
     m_nameField = new QLineEdit(column);
     m_nameField->setMaxLength(kNameLength);
