@@ -152,10 +152,10 @@ QWidget *SpeakerEffectPanel::buildColumn()
     m_slotList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_slotList->setMinimumContentsLength(kNameLength);
     m_heading = new HeadingLabel(QStringLiteral("spkEff.spkPreset"), nullptr, column);
-    QFont bold = m_heading->font();
+    // Only the weight is set, so the size still follows the page's base text size.
+    QFont bold;
     bold.setBold(true);
     m_heading->setFont(bold);
-    m_heading->setWordWrap(true);
     m_slotCaption = new HeadingLabel(QStringLiteral("spkEff.currentEffect"), m_slotList, column);
     // A drop-down's own name is its current entry for screen readers; the caption labels it.
     m_slotCaption->setBuddy(m_slotList);
