@@ -429,7 +429,9 @@ TEST(SpeakerEffectPanel, SlotNamesThatCannotBeRead)
         EXPECT_EQ(rig.panel->selectedId(), 0);
         EXPECT_TRUE(rig.panel->failureText()->isVisible());
         EXPECT_EQ(rig.panel->failureText()->text(), QStringLiteral("Failed to load speaker"));
-        EXPECT_EQ(rig.panel->failureText()->palette().color(QPalette::WindowText).red(), 0xe0);
+        const QColor shown = rig.panel->failureText()->palette().color(QPalette::WindowText);
+        EXPECT_GT(shown.red(), 200);
+        EXPECT_LT(shown.green(), 128);
         EXPECT_FALSE(rig.panel->readButton()->isVisible());
         EXPECT_FALSE(rig.panel->eqPanel()->isVisible());
     }

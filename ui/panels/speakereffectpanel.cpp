@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kSlotCount = 10;
 constexpr int kNameLength = 10;
-const QColor kFailureRed(0xe0, 0x20, 0x20);
+const QColor kFailureRed(0xf5, 0x6c, 0x6c);
 
 bool allowedInName(QChar c)
 {
