@@ -181,15 +181,17 @@ std::vector<NormalMode::Reply> NormalMode::handleFrame(const QByteArray &frame)
     }
     case 14: { // ReadSpeakerNames
         QByteArray data;
-        for (const QByteArray &name : m_state.speakerNames)
-            data += name.leftJustified(ProcessorState::kNameBytes, '\0', true);
+        if (!m_noSpeakerNames) {
+            for (const QByteArray &name : m_state.speakerNames)
+                data += name.leftJustified(ProcessorState::kNameBytes, '\0', true);
+        }
         replies.push_back({ replyFrame(data), false });
         break;
     }
-    case 15: // WriteSpeakerName: slot, 10 name bytes
+    case 15: // WriteSpeakerName: slot, 35, 35, length, 35, 35, then the 10 name bytes
         if (p1 >= 1 && p1 <= ProcessorState::kSpeakerSlots) {
             m_state.speakerNames[size_t(p1 - 1)]
-                = body.left(ProcessorState::kNameBytes)
+                = body.mid(2, ProcessorState::kNameBytes)
                       .leftJustified(ProcessorState::kNameBytes, '\0', true);
             m_changed = true;
         }

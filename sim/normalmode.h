@@ -27,6 +27,8 @@ public:
 
     // How many interim replies SaveMode sends before its final one.
     void setSaveModeInterimReplies(int count) { m_saveInterim = count; }
+    // A unit that names no speaker slots: ReadSpeakerNames gets a reply without data.
+    void setNoSpeakerNames(bool none) { m_noSpeakerNames = none; }
 
     // True when the last frame handled changed stored state (for persisting it).
     bool takeStateChanged();
@@ -44,6 +46,7 @@ private:
     QByteArray m_pending; // a frame begun in an earlier report
     int m_saveInterim = 3;
     bool m_changed = false;
+    bool m_noSpeakerNames = false;
 };
 
 } // namespace sim

@@ -24,6 +24,7 @@ struct SimKnobs
     int unplugAfter = -1; // unplug after this many more packets (-1: never)
     int saveStepMs = 20; // spacing of SaveMode's interim replies
     bool firmwareModePresent = false; // a second unit waiting for firmware is attached
+    bool noSpeakerNames = false; // ReadSpeakerNames is answered with no names at all
 };
 
 // One simulated processor, usable from any thread: the transports feed it OUT packets and take

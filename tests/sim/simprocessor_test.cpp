@@ -202,3 +202,25 @@ TEST(UpdateMode, TakesAPartitionAndChecksItsCrc)
     EXPECT_EQ(send(162, {}), 1);
     EXPECT_EQ(send(161, {}), 1);
 }
+
+// WriteSpeakerName carries fixed bytes before the ten name bytes; only the name is kept, and
+// ReadSpeakerNames gives it back in the slot's place (or no names at all when the knob says so).
+TEST(SimProcessor, KeepsSpeakerNamesAndCanNameNone)
+{
+    SimProcessor processor = makeProcessor();
+    exchange(processor, bytes({ 254, 15, 2, 35, 35, 19, 35, 35 }) + QByteArray("Sub-Left\0\0", 10));
+    EXPECT_EQ(processor.state().speakerNames[1], QByteArray("Sub-Left\0\0", 10));
+
+    const QByteArray readNames = bytes({ 254, 14, 0, 0, 0, 9, 35, 35 });
+    const auto named = exchange(processor, readNames);
+    ASSERT_EQ(named.size(), 1u);
+    ASSERT_EQ(data(named[0]).size(), 10 * ProcessorState::kNameBytes);
+    EXPECT_EQ(data(named[0]).mid(10, 10), QByteArray("Sub-Left\0\0", 10));
+
+    SimKnobs knobs;
+    knobs.noSpeakerNames = true;
+    processor.setKnobs(knobs);
+    const auto none = exchange(processor, readNames);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_TRUE(data(none[0]).isEmpty());
+}

@@ -9,6 +9,7 @@
 #include "ui/panels/channeleqeditor.h"
 #include "ui/panels/channelpanel.h"
 #include "ui/panels/channelpanels.h"
+#include "ui/panels/speakereffectpanel.h"
 #include "ui/shell/bottombar.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/leftbar.h"
@@ -169,6 +170,10 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
     ChannelPanel *channel = makeChannelPanel(index, m_eqServices, service(), panel);
     if (channel) {
         layout->addWidget(channel, 1);
+    } else if (index == kSpeakerEffectPanel) {
+        layout->addWidget(
+            new SpeakerEffectPanel(m_eqServices, service(), m_stack->engine(), m_platform, panel),
+            1);
     } else if (route.eqSection) {
         layout->addWidget(new ChannelEqEditor(m_eqServices, service(), route.eqSection, panel), 1);
     } else {
