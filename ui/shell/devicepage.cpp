@@ -1,5 +1,6 @@
 #include "ui/shell/devicepage.h"
 
+#include "ui/dialogs/recdialog.h"
 #include "ui/dialogs/troubleshootdialog.h"
 #include "ui/panels/channeleqeditor.h"
 #include "ui/panels/channelpanel.h"
@@ -270,6 +271,8 @@ void DevicePage::wireLinkAndMenus()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
+    connect(m_tabRow, &TabRow::recRequested, this,
+        [this] { openRecDialog(window(), service().trees(), accentColor()); });
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
     connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
     connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);
