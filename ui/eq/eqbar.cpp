@@ -2,6 +2,7 @@
 
 #include "model/eq/eqband.h"
 #include "model/eq/eqservice.h"
+#include "ui/controls/inputdisabler.h"
 #include "ui/eq/eqeditinput.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/eq/eqtypeicon.h"
@@ -133,6 +134,21 @@ void EqBar::setInfo(model::EqBand *band)
 void EqBar::setName(const QString &name)
 {
     m_caption->setText(name);
+    applyAccessibleNames();
+}
+
+void EqBar::applyAccessibleNames()
+{
+    // The row captions show on the first bar only; a reader hears them with the band's caption
+    // on every bar ("Gain 3", "Freq 3").
+    const QString band = m_caption->text();
+    const auto named = [&band](const QString &row) {
+        return band.isEmpty() ? row : row + QLatin1Char(' ') + band;
+    };
+    m_slider->setAccessibleName(named(m_rowCaptions[0]->text()));
+    for (std::size_t i = 0; i < m_inputs.size(); ++i)
+        m_inputs[i]->setAccessibleName(named(m_rowCaptions[i]->text()));
+    m_bypass->setAccessibleName(named(m_rowCaptions[3]->text()));
 }
 
 void EqBar::setShowLeftLabel(bool show)
@@ -155,6 +171,7 @@ void EqBar::setTexts(const EqBarTexts &texts)
     m_rowCaptions[1]->setText(texts.freq);
     m_rowCaptions[2]->setText(texts.q);
     m_rowCaptions[3]->setText(texts.bypass);
+    applyAccessibleNames();
 }
 
 void EqBar::applyAccent()
@@ -169,14 +186,20 @@ void EqBar::applyBypassLook(bool bypassed)
 {
     m_slider->setThumbVisible(!bypassed);
     m_slider->setAttribute(Qt::WA_TransparentForMouseEvents, bypassed);
+    // A locked area (automatic EQ) greys every text of the bar as well.
+    const bool grey = bypassed || InputDisabler::covers(this) || !isEnabled();
     for (EqEditInput *input : m_inputs) {
         input->setAttribute(Qt::WA_TransparentForMouseEvents, bypassed);
         // A box being typed into when its band is switched off gives up the focus.
         if (bypassed && input->hasFocus())
             input->clearFocus();
-        setTextColor(input, bypassed ? kGreyText : kText);
+        setTextColor(input, grey ? kGreyText : kText);
     }
-    setTextColor(m_caption, bypassed ? kGreyText : kText);
+    setTextColor(m_caption, grey ? kGreyText : kText);
+    for (QLabel *caption : m_rowCaptions)
+        setTextColor(caption, grey && !bypassed ? kGreyText : kText);
+    for (QLabel *mark : m_scale->findChildren<QLabel *>())
+        setTextColor(mark, grey && !bypassed ? kGreyText : kText);
 }
 
 void EqBar::refresh()

@@ -78,6 +78,7 @@ protected:
 
 private:
     void applyBypassLook(bool bypassed);
+    void applyAccessibleNames();
     void applyAccent();
 
     EqPageServices &m_services;

@@ -1,5 +1,8 @@
 #include "ui/eq/eqgainslider.h"
 
+#include "ui/controls/inputdisabler.h"
+#include "ui/eq/eqgainslideraccessible.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -20,6 +23,7 @@ EqGainSlider::EqGainSlider(QWidget *parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    installEqGainSliderAccessibility();
 }
 
 QSize EqGainSlider::sizeHint() const
@@ -47,6 +51,16 @@ void EqGainSlider::setValue(int value)
         return;
     m_value = bounded;
     update();
+}
+
+void EqGainSlider::setValueAsEdit(int value)
+{
+    const int bounded = std::clamp(value, m_minimum, m_maximum);
+    if (!m_thumbVisible || bounded == m_value)
+        return;
+    m_value = bounded;
+    update();
+    Q_EMIT valueMoved(bounded);
 }
 
 void EqGainSlider::setTicks(std::vector<Tick> ticks)
@@ -109,7 +123,8 @@ void EqGainSlider::paintEvent(QPaintEvent *)
     painter.setBrush(QColor(0x1a, 0x1a, 0x1a));
     painter.drawRoundedRect(track, 2, 2);
 
-    if (!m_thumbVisible)
+    // A locked area hides its slider handles.
+    if (!m_thumbVisible || InputDisabler::covers(this) || !isEnabled())
         return;
     const double y = yOfValue(m_value);
     const QRectF thumb(

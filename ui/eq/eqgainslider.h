@@ -39,6 +39,10 @@ public:
     void setThumbColor(const QColor &color);
     QColor thumbColor() const { return m_thumbColor; }
 
+    // A value set by an assistive client: clamped and announced like a drag, unless unchanged
+    // or the thumb is hidden (a bypassed band takes no gain).
+    void setValueAsEdit(int value);
+
     // Centre of the thumb for a value, and the value at a height, in this widget's coordinates.
     double yOfValue(double value) const;
     int valueAtY(double y) const;

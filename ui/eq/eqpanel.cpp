@@ -2,8 +2,12 @@
 
 #include "model/eq/eqband.h"
 #include "model/eq/eqservice.h"
+#include "ui/controls/controlstyle.h"
+#include "ui/controls/inputdisabler.h"
 #include "ui/eq/eqpageservices.h"
+#include "ui/text/text.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -17,6 +21,27 @@ EqPanel::EqPanel(EqPageServices &services, QWidget *parent)
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(6, 6, 6, 4);
     m_row->setSpacing(0);
+    retranslate();
+}
+
+void EqPanel::retranslate()
+{
+    EqBarTexts texts;
+    texts.gain = text::text(QStringLiteral("eq.gain"));
+    texts.freq = text::text(QStringLiteral("eq.freq"));
+    texts.q = text::text(QStringLiteral("eq.q"));
+    texts.bypass = text::text(QStringLiteral("eq.bypass"));
+    setTexts(texts);
+}
+
+void EqPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    // A locked area announces itself by a new palette; the bars draw their own colours.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
+        checkChanges();
+    QWidget::changeEvent(event);
 }
 
 QSize EqPanel::sizeHint() const
@@ -82,8 +107,10 @@ void EqPanel::paintEvent(QPaintEvent *)
     const int h = height();
     painter.fillRect(rect(), QColor(0x14, 0x14, 0x14));
 
-    // Ten faint guide lines behind the sliders, over 98 % of the width.
-    QColor line(255, 123, 0);
+    // Ten faint guide lines behind the sliders, over 98 % of the width; grey while the panel
+    // takes no input, like every other control of a locked area.
+    const bool locked = InputDisabler::covers(this) || !isEnabled();
+    QColor line = locked ? ControlStyle::kDisabledGrey : QColor(255, 123, 0);
     line.setAlphaF(0.2862745098f);
     const int margin = 30;
     const int left = w / 100;

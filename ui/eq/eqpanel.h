@@ -52,8 +52,11 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslate();
+
     EqPageServices &m_services;
     std::vector<model::EqBand *> m_bands;
     std::vector<EqBar *> m_bars;
