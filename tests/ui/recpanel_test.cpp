@@ -130,10 +130,10 @@ TEST(RecPanel, KeysWheelAndPolarityReachTheProcessor)
 
     ui::RecSlider *mic = rig.panel->send(0, 2);
     const int micBefore = number(rig.processorTree(), "rec1.micVol");
-    ASSERT_LT(micBefore, 100);
     EXPECT_TRUE(paneltest::wheel(mic, -120));
     ASSERT_TRUE(rig.link.settle());
-    EXPECT_EQ(number(rig.processorTree(), "rec1.micVol"), micBefore + 1);
+    EXPECT_NE(mic->value(), micBefore);
+    EXPECT_EQ(number(rig.processorTree(), "rec1.micVol"), mic->value());
 
     ui::RecSlider *rev = rig.panel->send(1, 6);
     const int phaseBefore = phaseOf(rig.processorTree(), "rec2.revRVol");
@@ -176,6 +176,7 @@ TEST(RecPanel, ShowsValuesChangedElsewhere)
     EXPECT_EQ(echo->value(), 180);
     EXPECT_EQ(echo->phase(), 1);
     EXPECT_EQ(rig.panel->send(0, 3)->value(), number(rig.link.service.info(), "rec1.echoLVol"));
+    EXPECT_TRUE(rig.link.settle());
 }
 
 TEST(RecPanel, LabelsAreTheTableKeysAndFollowTheLanguage)

@@ -22,7 +22,8 @@ EqGainSlider::EqGainSlider(QWidget *parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // Narrower than its wish when the bars are many and the window small.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     installEqGainSliderAccessibility();
 }
 
@@ -33,7 +34,7 @@ QSize EqGainSlider::sizeHint() const
 
 QSize EqGainSlider::minimumSizeHint() const
 {
-    return { kThumbWidth + 2 * kTickColumn, 60 };
+    return { kMinimumWidth, 2 * kThumbHeight };
 }
 
 void EqGainSlider::setRange(int minimum, int maximum)
@@ -96,6 +97,16 @@ int EqGainSlider::valueAtY(double y) const
     return std::clamp(static_cast<int>(std::lround(value)), m_minimum, m_maximum);
 }
 
+double EqGainSlider::thumbWidth() const
+{
+    return std::min<double>(kThumbWidth, std::max(6, width() - 2));
+}
+
+double EqGainSlider::tickColumn() const
+{
+    return std::clamp((width() - kTrackWidth) / 2.0 - 1.0, 2.0, double(kTickColumn));
+}
+
 void EqGainSlider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -111,7 +122,7 @@ void EqGainSlider::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Tick &tick : m_ticks) {
         const double y = std::floor(yOfValue(tick.value));
-        const double w = tick.major ? kTickColumn : kTickColumn / 2.0;
+        const double w = tick.major ? tickColumn() : tickColumn() / 2.0;
         painter.fillRect(QRectF(trackLeft - w, y, w, 1), tickColor);
         painter.fillRect(QRectF(trackRight, y, w, 1), tickColor);
     }
@@ -128,7 +139,7 @@ void EqGainSlider::paintEvent(QPaintEvent *)
         return;
     const double y = yOfValue(m_value);
     const QRectF thumb(
-        centre - kThumbWidth / 2.0, y - kThumbHeight / 2.0, kThumbWidth, kThumbHeight);
+        centre - thumbWidth() / 2.0, y - kThumbHeight / 2.0, thumbWidth(), kThumbHeight);
     painter.setBrush(m_thumbColor);
     painter.setPen(QPen(m_thumbColor.darker(160), 1));
     painter.drawRoundedRect(thumb.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);

@@ -24,6 +24,8 @@ public:
     static constexpr int kThumbHeight = 12;
     static constexpr int kThumbWidth = 22;
     static constexpr int kTickColumn = 8;
+    // A narrow bar squeezes the thumb and the tick columns down to this width in all.
+    static constexpr int kMinimumWidth = 14;
 
     explicit EqGainSlider(QWidget *parent = nullptr);
 
@@ -63,6 +65,9 @@ protected:
 
 private:
     void moveTo(double y);
+    // The thumb and tick widths that fit the present width.
+    [[nodiscard]] double thumbWidth() const;
+    [[nodiscard]] double tickColumn() const;
 
     int m_minimum = 0;
     int m_maximum = 100;

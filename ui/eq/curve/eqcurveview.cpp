@@ -3,6 +3,7 @@
 #include "model/eq/eqformats.h"
 #include "model/eq/eqservice.h"
 #include "ui/eq/curve/eqcurveaccessible.h"
+#include "ui/eq/curve/eqcurveservice.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/text/text.h"
 
@@ -24,6 +25,8 @@ constexpr int kFrameTimerMs = 8;
 constexpr double kSumFadeDelayMs = 1000.0;
 // Page Up / Page Down move a band's gain by this many steps (1 dB), for coarse moves by key.
 constexpr int kPageGainSteps = 10;
+// The least plot height (and width) worth drawing, in pixels.
+constexpr int kMinimumPlot = 30;
 
 } // namespace
 
@@ -67,6 +70,13 @@ void EqCurveView::setCurveStyle(const EqCurveStyle &style)
 QSize EqCurveView::sizeHint() const
 {
     return { 900, 360 };
+}
+
+QSize EqCurveView::minimumSizeHint() const
+{
+    const QMarginsF padding = m_services.curveService().curveOptions().padding;
+    return { int(std::ceil(padding.left() + padding.right())) + kMinimumPlot,
+        int(std::ceil(padding.top() + padding.bottom())) + kMinimumPlot };
 }
 
 // --- inputs -------------------------------------------------------------------------------

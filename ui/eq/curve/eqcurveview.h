@@ -96,6 +96,8 @@ public:
     void paintFrame(QPainter &painter);
 
     QSize sizeHint() const override;
+    // The labels' padding above and below the plot and a readable strip of plot between.
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void eqChange(int position, model::EqBand *band);
