@@ -5,12 +5,12 @@
 #include "host/bridge/hostbridge.h"
 #include "host/bridge/hostcommands.h"
 #include "sim/withsimulatorbackend.h"
+#include "ui/shell/applicationlook.h"
 #include "ui/shell/devicepage.h"
 #include "ui/shell/qtplatform.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QPalette>
 #include <QPointer>
 
 #include <cstdio>
@@ -148,19 +148,7 @@ int main(int argc, char *argv[])
     app::endPlatformStartupGuard();
     QApplication::setOrganizationDomain(QStringLiteral("mz350control.local"));
 
-    // The program's dark look with the accent orange, on every platform.
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x1e, 0x1f, 0x24));
-    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
-    palette.setColor(QPalette::Base, QColor(0x14, 0x15, 0x19));
-    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x27, 0x2d));
-    palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
-    palette.setColor(QPalette::Button, QColor(0x2a, 0x2b, 0x31));
-    palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
-    palette.setColor(QPalette::Highlight, QColor(0xff, 0x47, 0x13));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    QApplication::setPalette(palette);
+    ui::applyApplicationLook();
 
     QCommandLineParser parser;
     start.addTo(parser);

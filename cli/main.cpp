@@ -15,6 +15,7 @@ cli::SubcommandList allSubcommands()
     cli::addBridgeSubcommands(list);
     cli::addDeviceSubcommands(list);
     cli::addPresetSubcommands(list);
+    cli::addEqSubcommands(list);
     cli::addFirmwareSubcommands(list);
     return list;
 }

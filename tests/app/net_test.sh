@@ -4,14 +4,8 @@
 set -uo pipefail
 gui=$1
 sim=$2
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-    [[ -n $sim_pid ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/support/simprocess.sh
+source "$(dirname "$0")/../support/simprocess.sh"
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 
 # Usage errors come first, even without a display.
@@ -26,11 +20,7 @@ done
 out=$("${nodisplay[@]}" "$gui" --help 2>&1)
 [[ $out == *--net*ADDR:PORT* && $out == *--discover* ]] || fail "--help lacks --net/--discover: $out"
 
-port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$sim" --udp "127.0.0.1:$port" 2>"$work/sim.log" &
-sim_pid=$!
-for _ in $(seq 50); do grep -q serving "$work/sim.log" && break; sleep 0.1; done
-grep -q serving "$work/sim.log" || fail "mz350-sim did not start: $(cat "$work/sim.log")"
+start_sim
 
 # The page's own start-up attempt finds the simulator at the endpoint; the program ends after
 # the first synchronisation with its outcome. No USB processor, not even the built-in one, is

@@ -73,9 +73,16 @@ template<typename Panel> struct PanelRig
     std::unique_ptr<ui::BottomBar> bar;
 };
 
-// A field's number as the tests compare it: a plain value, a level's `num`, a band's gain.
+// A field's number as the tests compare it: a plain value, a level's `num`, a band's gain; a
+// level's polarity as "<level path>.phase".
 inline int number(const model::ParameterTree &tree, const std::string &path)
 {
+    constexpr std::string_view kPhase = ".phase";
+    if (path.ends_with(kPhase)) {
+        if (const auto level = std::dynamic_pointer_cast<model::LevelField>(
+                tree.field(path.substr(0, path.size() - kPhase.size()))))
+            return level->phase;
+    }
     const model::FieldPtr field = tree.field(path);
     if (const auto *value = model::asValueField(field.get()))
         return value->value;

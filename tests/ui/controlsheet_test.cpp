@@ -29,14 +29,6 @@ struct Sheet
     explicit Sheet(text::Language language)
     {
         texts.setLanguage(language);
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
-        dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
-        dark.setColor(QPalette::Base, QColor(0x2c, 0x2c, 0x2c));
-        dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
-        dark.setColor(QPalette::Button, QColor(0x2c, 0x2c, 0x2c));
-        dark.setColor(QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0));
-        page.setPalette(dark);
         page.setAutoFillBackground(true);
         page.resize(640, 360);
 

@@ -1,7 +1,14 @@
 #include "tests/support/panelfixture.h"
 #include "tests/support/picturepath.h"
+#include "tests/ui/shellpage.h"
+#include "ui/controls/slidercontrol.h"
+#include "ui/controls/toggleitem.h"
 #include "ui/panels/micpanel.h"
 #include "ui/panels/musicpanel.h"
+#include "ui/panels/outputpanel.h"
+#include "ui/panels/slopedropdown.h"
+#include "ui/panels/subwooferpanel.h"
+#include "ui/shell/panelarea.h"
 #include "ui/text/textservice.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +18,7 @@ using ui::text::Language;
 
 namespace {
 
-// Writes the panel at 980 × 650 in both languages, for a look by eye.
+// Writes the panel at its current size in both languages, for a look by eye.
 template<typename Panel> void savePictures(PanelRig<Panel> &rig, const std::string &name)
 {
     ui::text::TextService texts;
@@ -48,4 +55,98 @@ TEST(PanelPictures, InputPanelsInBothLanguagesAndLooks)
     autoEq.link.service.trees().setSubControlMode(1);
     ASSERT_TRUE(autoEq.link.settle());
     savePictures(autoEq, "panel-music-autoeq");
+}
+
+// The output panels at the design size and at the smallest window's panel size.
+TEST(PanelPictures, OutputPanelsInBothLanguagesLooksAndSizes)
+{
+    for (const int singMode : { 0, 1 }) {
+        const std::string look = singMode == 0 ? "sing" : "dance";
+        for (const auto &[width, height, size] :
+            { std::tuple { 980, 650, "" }, std::tuple { 640, 360, "-small" } }) {
+            for (const auto &[channel, name] : { std::pair { ui::OutputPanel::Channel::Main, "lr" },
+                     std::pair { ui::OutputPanel::Channel::Surround, "surround" },
+                     std::pair { ui::OutputPanel::Channel::Center, "center" } }) {
+                PanelRig<ui::OutputPanel> rig(singMode, channel);
+                rig.panel->resize(width, height);
+                savePictures(rig, "panel-" + std::string(name) + '-' + look + size);
+            }
+            PanelRig<ui::SubwooferPanel> rig(singMode);
+            rig.panel->resize(width, height);
+            savePictures(rig, "panel-subwoofer-" + look + size);
+        }
+    }
+    PanelRig<ui::OutputPanel> autoEq(0, ui::OutputPanel::Channel::Main);
+    autoEq.link.service.trees().setSubControlMode(1);
+    ASSERT_TRUE(autoEq.link.settle());
+    savePictures(autoEq, "panel-lr-autoeq");
+    PanelRig<ui::SubwooferPanel> subAutoEq(0);
+    subAutoEq.link.service.trees().setSubControlMode(1);
+    ASSERT_TRUE(subAutoEq.link.settle());
+    savePictures(subAutoEq, "panel-subwoofer-autoeq");
+}
+
+// The output panels in the device page at the design size and at the smallest window: every
+// control lies wholly inside its panel and no two controls overlap.
+TEST(PanelPictures, OutputPanelsFitTheirPageAtBothSizes)
+{
+    shelltest::ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    ui::DevicePage &page = *f.page;
+    if (page.language() != QLatin1String("en"))
+        page.toggleLanguage();
+    for (const auto &[index, name] : { std::pair { 4, "lr" }, std::pair { 5, "surround" },
+             std::pair { 6, "center" }, std::pair { 7, "subwoofer" } }) {
+        page.setSelectedTabIndex(index);
+        for (const QSize size : { QSize(980, 650), QSize(640, 360) }) {
+            SCOPED_TRACE(std::string(name) + ' ' + std::to_string(size.width()));
+            page.resize(size);
+            ASSERT_TRUE(shelltest::eventually([&] { return page.size() == size; }));
+            for (int turn = 0; turn < 10; ++turn)
+                QApplication::processEvents();
+            auto *panel = page.panelArea()->current()->findChild<ui::ChannelPanel *>();
+            ASSERT_NE(panel, nullptr);
+            std::vector<QWidget *> controls;
+            for (QWidget *widget : panel->findChildren<QWidget *>()) {
+                if (widget->isVisible()
+                    && (qobject_cast<ui::SliderControl *>(widget)
+                        || qobject_cast<ui::SlopeDropDown *>(widget)
+                        || qobject_cast<ui::ToggleItem *>(widget)))
+                    controls.push_back(widget);
+            }
+            ASSERT_FALSE(controls.empty());
+            const QRect inside = page.panelArea()->current()->rect();
+            const auto placed = [&](QWidget *widget) {
+                return QRect(
+                    widget->mapTo(page.panelArea()->current(), QPoint(0, 0)), widget->size());
+            };
+            for (QWidget *control : controls) {
+                const QRect at = placed(control);
+                // A control squeezed below its smallest size cuts its label or value short. The
+                // subwoofer's seven columns still need about 710 pixels, more than the smallest
+                // window leaves its panel: there they are squeezed, as the picture shows.
+                const bool toggle = qobject_cast<ui::ToggleItem *>(control) != nullptr;
+                const bool squeezedSub = index == 7 && size.width() < 980;
+                if (!squeezedSub) {
+                    EXPECT_GE(control->width(),
+                        toggle ? control->sizeHint().width() : control->minimumSizeHint().width())
+                        << control->metaObject()->className() << ' '
+                        << control->accessibleName().toStdString();
+                }
+                EXPECT_TRUE(inside.contains(at)) << control->metaObject()->className() << ' '
+                                                 << control->accessibleName().toStdString();
+                for (QWidget *other : controls) {
+                    if (other == control || control->isAncestorOf(other)
+                        || other->isAncestorOf(control))
+                        continue;
+                    EXPECT_FALSE(at.intersects(placed(other)))
+                        << control->accessibleName().toStdString() << " / "
+                        << other->accessibleName().toStdString();
+                }
+            }
+            const std::string file = "page-" + std::string(name) + '-'
+                + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png";
+            EXPECT_TRUE(page.grab().save(uitest::picturePath(file.c_str()))) << file;
+        }
+    }
 }

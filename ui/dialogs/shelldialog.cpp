@@ -124,6 +124,11 @@ void ShellDialog::fitToWindow()
         cross.setPixelSize(base * 3 / 2);
         m_close->setFont(cross);
     }
+    // The content rescales its margins and fonts first, so the measure below sees them.
+    if (base != m_baseTextSize) {
+        m_baseTextSize = base;
+        Q_EMIT baseTextSizeChanged(base);
+    }
 
     QSize box;
     switch (m_frame) {
@@ -151,11 +156,6 @@ void ShellDialog::fitToWindow()
     if (m_window) {
         const QPoint centre = m_window->mapToGlobal(m_window->rect().center());
         move(centre - rect().center());
-    }
-
-    if (base != m_baseTextSize) {
-        m_baseTextSize = base;
-        Q_EMIT baseTextSizeChanged(base);
     }
 }
 

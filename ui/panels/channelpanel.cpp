@@ -4,6 +4,7 @@
 #include "device/session/sessiontrees.h"
 #include "model/params/fieldcopy.h"
 #include "model/params/parametertree.h"
+#include "ui/controls/freqslider.h"
 #include "ui/controls/inputdisabler.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqhistory.h"
@@ -227,8 +228,21 @@ void ChannelPanel::showFilters()
         input.slope = m_service->fieldValue(fieldPath(member + u"Slope").toStdString());
         return input;
     };
-    m_curve->setHighPass(filter(QStringLiteral("hpf"), m_spec.hpfRange));
-    m_curve->setLowPass(filter(QStringLiteral("lpf"), m_spec.lpfRange));
+    std::pair<int, int> hpfRange = m_spec.hpfRange;
+    std::pair<int, int> lpfRange = m_spec.lpfRange;
+    const model::ParamNode *section = info();
+    if (m_spec.coupledFilters && section) {
+        hpfRange.second = m_service->fieldValue(fieldPath(QStringLiteral("lpfFreq")).toStdString());
+        lpfRange.first = m_service->fieldValue(fieldPath(QStringLiteral("hpfFreq")).toStdString());
+        const auto limit = [this](const QString &member, std::pair<int, int> range) {
+            if (auto *slider = qobject_cast<FreqSlider *>(m_builder->control(fieldPath(member))))
+                slider->setRange(range.first, range.second);
+        };
+        limit(QStringLiteral("hpfFreq"), hpfRange);
+        limit(QStringLiteral("lpfFreq"), lpfRange);
+    }
+    m_curve->setHighPass(filter(QStringLiteral("hpf"), hpfRange));
+    m_curve->setLowPass(filter(QStringLiteral("lpf"), lpfRange));
 }
 
 void ChannelPanel::showLook()

@@ -53,6 +53,9 @@ public:
         std::pair<int, int> lpfRange { 59900, 220000 };
         // Whether the auto EQ sub control mode locks the EQ and filters.
         bool followsAutoEq = false;
+        // The HPF may not rise above the LPF: the HPF's upper limit is the current LPF frequency
+        // and the LPF's lower limit the current HPF frequency, on the curve and on the sliders.
+        bool coupledFilters = false;
     };
 
     using HistoryFactory
@@ -104,10 +107,12 @@ protected:
     [[nodiscard]] device::DeviceService *service() const;
     // "music" + "hpfFreq" → "music.hpfFreq".
     [[nodiscard]] QString fieldPath(const QString &member) const;
+    // The filter handles of the curve and, with coupled filters, the limits of the frequency
+    // sliders built for hpfFreq and lpfFreq.
+    void showFilters();
 
 private:
     void showTree();
-    void showFilters();
     void showLook();
     void redraw();
     void fieldChanged(const QString &path);

@@ -2,6 +2,8 @@
 
 #include "ui/panels/micpanel.h"
 #include "ui/panels/musicpanel.h"
+#include "ui/panels/outputpanel.h"
+#include "ui/panels/subwooferpanel.h"
 
 namespace ui {
 
@@ -15,6 +17,14 @@ ChannelPanel *makeChannelPanel(
         return new MicPanel(MicPanel::Channel::Mic1, services, service, parent);
     case 2:
         return new MicPanel(MicPanel::Channel::Mic3, services, service, parent);
+    case 4:
+        return new OutputPanel(OutputPanel::Channel::Main, services, service, parent);
+    case 5:
+        return new OutputPanel(OutputPanel::Channel::Surround, services, service, parent);
+    case 6:
+        return new OutputPanel(OutputPanel::Channel::Center, services, service, parent);
+    case 7:
+        return new SubwooferPanel(services, service, parent);
     default:
         return nullptr;
     }

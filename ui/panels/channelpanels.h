@@ -11,8 +11,9 @@ namespace ui {
 class ChannelPanel;
 class EqPageServices;
 
-// The channel panel of a tab index (0 Music, 1 Mic 1.2, 2 Mic 3), or null for a tab that has
-// none yet; the page's panel area calls it when the tab is chosen.
+// The channel panel of a tab index (0 Music, 1 Mic 1.2, 2 Mic 3, 4 Main, 5 Surr, 6 Center,
+// 7 Sub), or null for a tab that has none yet; the page's panel area calls it when the tab is
+// chosen.
 [[nodiscard]] ChannelPanel *makeChannelPanel(
     int index, EqPageServices &services, device::DeviceService &service, QWidget *parent);
 

@@ -5,7 +5,11 @@
 #include "model/params/paramfield.h"
 #include "ui/controls/devolumeslider.h"
 #include "ui/controls/inputdisabler.h"
+#include "ui/controls/toggleitem.h"
+#include "ui/controls/volumeslider.h"
+#include "ui/panels/groupfreqslider.h"
 #include "ui/panels/headinglabel.h"
+#include "ui/panels/slopedropdown.h"
 
 #include <QVBoxLayout>
 
@@ -22,10 +26,15 @@ PanelBuilder::PanelBuilder(device::SessionTrees &trees, QObject *parent)
 QWidget *PanelBuilder::build(const PanelRow &row)
 {
     auto *binding = new device::FieldBinding(*m_trees, row.path, this);
-    QWidget *control = makeControl(row, binding);
-    const Bound bound { control, binding, row.kind };
+    auto *mute = row.kind == PanelRow::Kind::Volume && !row.mutePath.isEmpty()
+        ? new device::FieldBinding(*m_trees, row.mutePath, this)
+        : nullptr;
+    QWidget *control = makeControl(row, binding, mute);
+    const Bound bound { control, binding, row.kind, mute, row.inverted };
     m_bound.push_back(bound);
     connect(binding, &device::FieldBinding::changed, control, [bound] { show(bound); });
+    if (mute)
+        connect(mute, &device::FieldBinding::changed, control, [bound] { show(bound); });
     show(bound);
     applyAccent(bound, m_accent);
 
@@ -34,18 +43,28 @@ QWidget *PanelBuilder::build(const PanelRow &row)
         outer = new QWidget;
         auto *column = new QVBoxLayout(outer);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new HeadingLabel(
-            row.headingKey, row.kind == PanelRow::Kind::Choice ? control : nullptr, outer));
+        const bool unlabelled
+            = row.kind == PanelRow::Kind::Choice || row.kind == PanelRow::Kind::DropDown;
+        auto *heading = new HeadingLabel(row.headingKey, unlabelled ? control : nullptr, outer);
+        // Qt names a drop-down by its current entry and hands its label over as a relation.
+        if (row.kind == PanelRow::Kind::DropDown)
+            heading->setBuddy(control);
+        column->addWidget(heading);
         column->addWidget(control);
     }
-    if (row.disabledInAutoEq) {
-        m_autoEqDisablers.emplace_back(new InputDisabler(outer));
-        applyAutoEq();
-    }
+    if (row.disabledInAutoEq)
+        disableInAutoEq(outer);
     return outer;
 }
 
-QWidget *PanelBuilder::makeControl(const PanelRow &row, device::FieldBinding *binding)
+void PanelBuilder::disableInAutoEq(QWidget *area)
+{
+    m_autoEqDisablers.emplace_back(new InputDisabler(area));
+    applyAutoEq();
+}
+
+QWidget *PanelBuilder::makeControl(
+    const PanelRow &row, device::FieldBinding *binding, device::FieldBinding *mute)
 {
     const QString path = row.path;
     switch (row.kind) {
@@ -65,7 +84,9 @@ QWidget *PanelBuilder::makeControl(const PanelRow &row, device::FieldBinding *bi
         return slider;
     }
     case PanelRow::Kind::Freq: {
-        auto *slider = new FreqSlider(row.labelKey, row.freqLook);
+        FreqSlider *slider = row.labelKey.isEmpty() && !row.accessibleKey.isEmpty()
+            ? new GroupFreqSlider(row.accessibleKey, row.freqLook)
+            : new FreqSlider(row.labelKey, row.freqLook);
         slider->setRange(row.minimum, row.maximum);
         connect(slider, &SliderControl::valueChange, this, [this, binding, path](int value) {
             binding->setValue(value);
@@ -76,16 +97,57 @@ QWidget *PanelBuilder::makeControl(const PanelRow &row, device::FieldBinding *bi
     case PanelRow::Kind::Level: {
         auto *slider = new DeVolumeSlider(row.labelKey, row.orientation);
         slider->setRange(row.minimum, row.maximum);
-        slider->setPolarityVisible(false);
-        connect(slider, &SliderControl::valueChange, this, [this, binding, path](int value) {
+        slider->setPolarityVisible(row.polarity);
+        // Level and polarity travel together in one write of the field.
+        const auto edit = [this, binding, path](auto &&change) {
             const auto level = std::dynamic_pointer_cast<model::LevelField>(binding->field());
             if (!level)
                 return;
-            level->num = value;
+            change(*level);
             binding->commit();
             Q_EMIT edited(path);
+        };
+        connect(slider, &SliderControl::valueChange, this,
+            [edit](int value) { edit([value](model::LevelField &level) { level.num = value; }); });
+        connect(slider, &DeVolumeSlider::phaseChange, this, [edit](int phase) {
+            edit([phase](model::LevelField &level) { level.phase = phase; });
         });
         return slider;
+    }
+    case PanelRow::Kind::Volume: {
+        auto *slider = new VolumeSlider(row.labelKey, row.orientation);
+        slider->setRange(row.minimum, row.maximum);
+        slider->setMutable(mute != nullptr);
+        connect(slider, &SliderControl::valueChange, this, [this, binding, path](int value) {
+            binding->setValue(value);
+            Q_EMIT edited(path);
+        });
+        if (mute) {
+            const QString mutePath = row.mutePath;
+            connect(slider, &VolumeSlider::muteChange, this, [this, mute, mutePath](bool muted) {
+                mute->setValue(muted ? 1 : 0);
+                Q_EMIT edited(mutePath);
+            });
+        }
+        return slider;
+    }
+    case PanelRow::Kind::DropDown: {
+        auto *list = new SlopeDropDown(row.captions);
+        connect(list, &SlopeDropDown::indexChange, this, [this, binding, path](int index) {
+            binding->setValue(index);
+            Q_EMIT edited(path);
+        });
+        return list;
+    }
+    case PanelRow::Kind::Toggle: {
+        auto *toggle = new ToggleItem(row.labelKey);
+        const bool inverted = row.inverted;
+        connect(toggle, &ToggleItem::checkedChange, this,
+            [this, binding, path, inverted](bool checked) {
+                binding->setValue(checked != inverted ? 1 : 0);
+                Q_EMIT edited(path);
+            });
+        return toggle;
     }
     case PanelRow::Kind::Choice: {
         auto *selector = new Selector(row.choiceLook, row.orientation);
@@ -105,17 +167,36 @@ void PanelBuilder::show(const Bound &bound)
 {
     if (!bound.control)
         return;
-    if (bound.kind == PanelRow::Kind::Choice) {
+    switch (bound.kind) {
+    case PanelRow::Kind::Choice:
         static_cast<Selector *>(bound.control.data())->setSelectedIndex(bound.binding->value());
         return;
-    }
-    auto *slider = static_cast<SliderControl *>(bound.control.data());
-    if (bound.kind == PanelRow::Kind::Level) {
+    case PanelRow::Kind::DropDown:
+        static_cast<SlopeDropDown *>(bound.control.data())->showIndex(bound.binding->value());
+        return;
+    case PanelRow::Kind::Toggle:
+        static_cast<ToggleItem *>(bound.control.data())
+            ->setChecked((bound.binding->value() != 0) != bound.inverted);
+        return;
+    case PanelRow::Kind::Level: {
+        auto *slider = static_cast<DeVolumeSlider *>(bound.control.data());
         const auto level = std::dynamic_pointer_cast<model::LevelField>(bound.binding->field());
         slider->setValue(level ? level->num : 0);
+        slider->setPhase(level ? level->phase : 0);
         return;
     }
-    slider->setValue(bound.binding->value());
+    case PanelRow::Kind::Volume: {
+        auto *slider = static_cast<VolumeSlider *>(bound.control.data());
+        slider->setValue(bound.binding->value());
+        if (bound.mute)
+            slider->setMute(bound.mute->value() != 0);
+        return;
+    }
+    case PanelRow::Kind::Named:
+    case PanelRow::Kind::Freq:
+        static_cast<SliderControl *>(bound.control.data())->setValue(bound.binding->value());
+        return;
+    }
 }
 
 QWidget *PanelBuilder::control(const QString &path) const
@@ -138,10 +219,23 @@ void PanelBuilder::applyAccent(const Bound &bound, const QColor &color)
 {
     if (!bound.control || !color.isValid())
         return;
-    if (bound.kind == PanelRow::Kind::Choice)
+    switch (bound.kind) {
+    case PanelRow::Kind::Choice:
         static_cast<Selector *>(bound.control.data())->setAccentColor(color);
-    else
+        return;
+    case PanelRow::Kind::DropDown:
+        static_cast<SlopeDropDown *>(bound.control.data())->setAccentColor(color);
+        return;
+    case PanelRow::Kind::Toggle:
+        static_cast<ToggleItem *>(bound.control.data())->setAccentColor(color);
+        return;
+    case PanelRow::Kind::Named:
+    case PanelRow::Kind::Freq:
+    case PanelRow::Kind::Level:
+    case PanelRow::Kind::Volume:
         static_cast<SliderControl *>(bound.control.data())->setAccentColor(color);
+        return;
+    }
 }
 
 void PanelBuilder::refresh()

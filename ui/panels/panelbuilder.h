@@ -46,6 +46,9 @@ public:
     // Shows every field's value again (after values were restored in place without an
     // announcement, as an undo does).
     void refresh();
+    // An area (a group of built controls, a grid) that refuses input while the sub control mode
+    // is auto EQ.
+    void disableInAutoEq(QWidget *area);
 
 Q_SIGNALS:
     // A user edit of a control, after its field was stored and written.
@@ -57,9 +60,13 @@ private:
         QPointer<QWidget> control;
         device::FieldBinding *binding = nullptr;
         PanelRow::Kind kind = PanelRow::Kind::Named;
+        // A volume's mute field.
+        device::FieldBinding *mute = nullptr;
+        bool inverted = false;
     };
 
-    QWidget *makeControl(const PanelRow &row, device::FieldBinding *binding);
+    QWidget *makeControl(
+        const PanelRow &row, device::FieldBinding *binding, device::FieldBinding *mute);
     static void show(const Bound &bound);
     static void applyAccent(const Bound &bound, const QColor &color);
     void applyAutoEq();

@@ -18,11 +18,17 @@ struct PanelRow
         Freq, // FreqSlider: range, freqLook
         Level, // DeVolumeSlider over a level field's `num` (slider units in range)
         Choice, // Selector over a plain field: item i stores i
+        Volume, // VolumeSlider (range), with a mute button on mutePath when that is given
+        DropDown, // SlopeDropDown over a plain field: entry i stores i (captions)
+        Toggle, // ToggleItem over a 0/1 field: checked stores 1, or 0 when inverted
     };
 
     Kind kind = Kind::Named;
-    // The control's own name (its label and accessible name); for a Choice the heading's key.
+    // The control's own name (its label and accessible name); for a Choice or a DropDown the
+    // heading's key.
     QString labelKey;
+    // A Freq row without a label of its own: the key of its accessible name (its group's heading).
+    QString accessibleKey;
     // The bound field of the active tree ("music.hpfFreq", "system.mic1Fbc").
     QString path;
     // Optional caption above the control ("hpf" above a frequency slider named "eq.freqDot").
@@ -35,8 +41,14 @@ struct PanelRow
     NamedSlider::ConvertBack convertBack;
     FreqSlider::Look freqLook = FreqSlider::Look::Hpf;
     Qt::Orientation orientation = Qt::Horizontal;
-    // Choice items as fixed captions, never looked up ("VOD", "OFF").
+    // Choice and DropDown items as fixed captions, never looked up ("VOD", "OFF").
     QStringList captions;
+    // Level: the polarity button is shown and writes the level's `phase`.
+    bool polarity = false;
+    // Volume: the `system` mute field its mute button stores 1 (muted) or 0 in.
+    QString mutePath;
+    // Toggle: checked while the field holds 0 (checking stores 0, unchecking 1).
+    bool inverted = false;
     Selector::Look choiceLook = Selector::Look::Radio;
     // Takes no input while the sub control mode is auto EQ.
     bool disabledInAutoEq = false;

@@ -1,6 +1,10 @@
 #include "ui/shell/devicepage.h"
 
+#include "host/bridge/hostbridge.h"
+#include "ui/dialogs/firmwareupdatedialog.h"
+#include "ui/dialogs/licencepage.h"
 #include "ui/dialogs/recdialog.h"
+#include "ui/dialogs/roomeqflow.h"
 #include "ui/dialogs/troubleshootdialog.h"
 #include "ui/panels/channeleqeditor.h"
 #include "ui/panels/channelpanel.h"
@@ -18,6 +22,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,6 +65,7 @@ DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
     device::DeviceStackOptions options, QWidget *parent)
     : QWidget(parent)
     , m_stack(std::make_unique<device::DeviceStack>(&bridge, std::move(options)))
+    , m_bridge(&bridge)
     , m_platform(platform)
     , m_loading(this)
     , m_toasts(this)
@@ -208,6 +214,23 @@ int DevicePage::baseTextSize(QSize size)
     return ui::baseTextSize(size);
 }
 
+void DevicePage::showLicencePage()
+{
+    m_loading.show(u"msg.loading");
+    auto *notices = findChild<LicencePage *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!notices) {
+        notices = new LicencePage(this);
+        if (!notices->load()) {
+            delete notices;
+            return;
+        }
+    }
+    notices->show();
+    notices->raise();
+    notices->backButton()->setFocus();
+    m_loading.close();
+}
+
 void DevicePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -277,7 +300,18 @@ void DevicePage::wireLinkAndMenus()
     connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
     connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);
     connect(m_menuBar, &ShellMenuBar::aboutRequested, m_menus, &MenuFlows::showAbout);
+    connect(m_menuBar, &ShellMenuBar::firmwareUpdateRequested, this,
+        [this] { FirmwareUpdateDialog::open(window(), m_bridge, *m_stack, m_platform); });
     connect(this, &DevicePage::copyModeRequested, m_menus, &MenuFlows::requestCopyMode);
+    // Measurement filter files go to and from the channel shown; a tab without one says so.
+    auto *roomEq = new RoomEqFlow(m_platform, m_stack->files(), this, this);
+    const auto shown = [this] {
+        return m_panels->current() ? m_panels->current()->findChild<ChannelPanel *>() : nullptr;
+    };
+    connect(m_menuBar, &ShellMenuBar::importEqRequested, roomEq,
+        [roomEq, shown] { roomEq->startImport(shown()); });
+    connect(m_menuBar, &ShellMenuBar::exportEqRequested, roomEq,
+        [roomEq, shown] { roomEq->startExport(shown()); });
 
     // Both report through the page's feedback services.
     const auto showMessage = [this](Platform::MessageKind kind, const QString &key) {

@@ -75,6 +75,9 @@ public:
     void toggleLanguage();
     // The base text size in pixels for the page's present size.
     [[nodiscard]] static int baseTextSize(QSize size);
+    // The licence notices over the whole page until their Back button is pressed. While they
+    // cannot be read the loading overlay stays.
+    void showLicencePage();
 
 Q_SIGNALS:
     // A bottom bar's Mode Copy button; the flow runs elsewhere.
@@ -94,6 +97,8 @@ private:
     void wireLinkAndMenus();
 
     std::unique_ptr<device::DeviceStack> m_stack;
+    // The firmware update reaches the unit in its update mode through the bridge itself.
+    QPointer<host::HostBridge> m_bridge;
     Platform &m_platform;
     // First, so that every text of the page is read in the page's language.
     text::TextService m_texts;

@@ -21,6 +21,10 @@ ShellMenuBar::ShellMenuBar(QWidget *parent)
         this, &ShellMenuBar::openPresetRequested);
     connect(addCaptioned(file->addAction(QString()), "menu.file.saveProfile"), &QAction::triggered,
         this, &ShellMenuBar::savePresetRequested);
+    connect(addCaptioned(file->addAction(QString()), "menu.file.importEq"), &QAction::triggered,
+        this, &ShellMenuBar::importEqRequested);
+    connect(addCaptioned(file->addAction(QString()), "menu.file.exportEq"), &QAction::triggered,
+        this, &ShellMenuBar::exportEqRequested);
     connect(addCaptioned(file->addAction(QString()), "menu.file.exit"), &QAction::triggered, this,
         &ShellMenuBar::exitRequested);
 

@@ -8,7 +8,8 @@ class QAction;
 
 namespace ui {
 
-// The page's menu bar: File (open and save a preset, exit), Device (device settings, installer
+// The page's menu bar: File (open and save a preset, import and export the shown channel's EQ,
+// exit), Device (device settings, installer
 // password, firmware update) and About, whose title itself acts. It only announces the choice;
 // the page decides what follows. Captions are text keys, re-read on a language change.
 class ShellMenuBar : public QMenuBar
@@ -21,6 +22,9 @@ public:
 Q_SIGNALS:
     void openPresetRequested();
     void savePresetRequested();
+    // Room-measurement filter files for the channel shown.
+    void importEqRequested();
+    void exportEqRequested();
     void exitRequested();
     void deviceSettingRequested();
     void installerPasswordRequested();

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/eq/eqband.h"
+#include "ui/dialogs/shelldialog.h"
+#include "ui/panels/channelpanel.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <vector>
+
+namespace device {
+class FileAccess;
+}
+
+namespace ui {
+
+class Platform;
+
+// Import and export of a channel's equalizer as a measurement program's filter file. Import asks
+// for a file, reads it, refuses one with more filters than the channel has bands, and shows the
+// preview in a dialog over the window of `page`; Apply stores every band as an edit on the panel
+// would (one step of its history, so Undo brings the old bands back) and sends them all. Export
+// writes the bands to a file the user names. The platform and the files outlive the flow; the panel
+// may go at any time. UI thread.
+class RoomEqFlow : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 kMaxFileSize = 1 << 20;
+
+    RoomEqFlow(
+        Platform &platform, device::FileAccess &files, QWidget *page, QObject *parent = nullptr);
+
+    // Null: the shown tab has no equalizer channel, which is said in a message box.
+    [[nodiscard]] QCoro::Task<> importInto(QPointer<ChannelPanel> panel);
+    [[nodiscard]] QCoro::Task<> exportFrom(QPointer<ChannelPanel> panel);
+    // The same, tied to the flow (the menu's commands).
+    void startImport(ChannelPanel *panel);
+    void startExport(ChannelPanel *panel);
+
+    // The open preview, or null.
+    [[nodiscard]] ShellDialog *preview() const { return m_preview; }
+
+    // Stores the bands on the panel's band list, records one history step and sends them.
+    static void apply(ChannelPanel &panel, const std::vector<model::EqBand> &bands);
+
+Q_SIGNALS:
+    void previewShown(ShellDialog *dialog);
+
+private:
+    Platform &m_platform;
+    device::FileAccess &m_files;
+    QPointer<QWidget> m_window;
+    QPointer<ShellDialog> m_preview;
+};
+
+} // namespace ui

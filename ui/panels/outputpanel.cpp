@@ -1,0 +1,178 @@
+#include "ui/panels/outputpanel.h"
+
+#include "ui/eq/curve/eqcurveview.h"
+#include "ui/eq/eqpanel.h"
+#include "ui/panels/compressorblock.h"
+#include "ui/panels/outputrows.h"
+#include "ui/panels/panelbuilder.h"
+#include "ui/panels/slopedropdown.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+constexpr int kGap = 4;
+
+struct Binding
+{
+    QString section;
+    QString bypassPath;
+    QString filterHeading;
+    // Volume and delay rows: label key, member, mute field.
+    struct Channel
+    {
+        QString volumeKey;
+        QString volume;
+        QString mutePath;
+        QString delayKey;
+        QString delay;
+    };
+    std::vector<Channel> channels;
+};
+
+Binding bindingOf(OutputPanel::Channel channel)
+{
+    switch (channel) {
+    case OutputPanel::Channel::Main:
+        return { QStringLiteral("lr"), QStringLiteral("system.lrchBypassed"), QStringLiteral("hpf"),
+            { { QStringLiteral("lr.lchVol"), QStringLiteral("lchVol"),
+                  QStringLiteral("system.lchMute"), QStringLiteral("lr.lchDelay"),
+                  QStringLiteral("lchDelay") },
+                { QStringLiteral("lr.rchVol"), QStringLiteral("rchVol"),
+                    QStringLiteral("system.rchMute"), QStringLiteral("lr.rchDelay"),
+                    QStringLiteral("rchDelay") } } };
+    case OutputPanel::Channel::Surround:
+        return { QStringLiteral("surround"), QStringLiteral("system.schBypassed"),
+            QStringLiteral("hpf"),
+            { { QStringLiteral("surround.lchVol"), QStringLiteral("lchVol"),
+                  QStringLiteral("system.slchMute"), QStringLiteral("surround.lchDelay"),
+                  QStringLiteral("lchDelay") },
+                { QStringLiteral("surround.rchVol"), QStringLiteral("rchVol"),
+                    QStringLiteral("system.srchMute"), QStringLiteral("surround.rchDelay"),
+                    QStringLiteral("rchDelay") } } };
+    case OutputPanel::Channel::Center:
+        return { QStringLiteral("center"), QStringLiteral("system.cchBypassed"),
+            QStringLiteral("center.hpf"),
+            { { QStringLiteral("center.vol"), QStringLiteral("vol"),
+                QStringLiteral("system.cchMute"), QStringLiteral("center.delay"),
+                QStringLiteral("delay") } } };
+    }
+    return {};
+}
+
+ChannelPanel::Spec outputSpec(const Binding &binding)
+{
+    ChannelPanel::Spec spec;
+    spec.section = binding.section;
+    spec.bypassPath = binding.bypassPath;
+    spec.resetFilters = { { QStringLiteral("hpfFreq"), 100 } };
+    spec.followsAutoEq = true;
+    return spec;
+}
+
+QFrame *separator(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    return line;
+}
+
+} // namespace
+
+OutputPanel::OutputPanel(
+    Channel channel, EqPageServices &services, device::DeviceService &service, QWidget *parent)
+    : ChannelPanel(services, service, outputSpec(bindingOf(channel)), parent)
+    , m_channel(channel)
+{
+    const Binding binding = bindingOf(channel);
+    const QString prefix = binding.section + u'.';
+
+    // The four mix levels, two by two, as one area for the auto EQ lock.
+    auto *levels = new QWidget(this);
+    auto *grid = new QGridLayout(levels);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(2 * kGap);
+    grid->setVerticalSpacing(kGap);
+    const QString levelMembers[] = { QStringLiteral("mscVol"), QStringLiteral("micVol"),
+        QStringLiteral("echoVol"), QStringLiteral("revVol") };
+    for (int position = 0; position < 4; ++position) {
+        const QString &member = levelMembers[position];
+        grid->addWidget(builder().build(OutputRows::level(member, prefix + member)), position / 2,
+            position % 2);
+    }
+    builder().disableInAutoEq(levels);
+
+    auto *settings = new QWidget(this);
+    auto *settingsColumn = new QVBoxLayout(settings);
+    settingsColumn->setContentsMargins(0, 0, 0, 0);
+    settingsColumn->addWidget(OutputRows::filterGroup(builder(),
+        { binding.filterHeading, prefix + u"hpfSlope", SlopeDropDown::twoWay(), prefix + u"hpfFreq",
+            FreqSlider::Look::Hpf, 10, 3030 }));
+    for (const Binding::Channel &output : binding.channels)
+        settingsColumn->addWidget(builder().build(
+            OutputRows::volume(output.volumeKey, prefix + output.volume, output.mutePath)));
+    for (const Binding::Channel &output : binding.channels)
+        settingsColumn->addWidget(
+            builder().build(OutputRows::delay(output.delayKey, prefix + output.delay)));
+    settingsColumn->addStretch(1);
+
+    m_levels = levels;
+    m_compressor
+        = new CompressorBlock(builder(), binding.section, CompressorBlock::Form::Output, this);
+    m_settings = settings;
+    m_eqSeparator = separator(this);
+    m_upper = new QGridLayout;
+    m_upper->setSpacing(kGap);
+    m_upper->setColumnStretch(0, 3);
+    m_upper->setColumnStretch(2, 1);
+    m_upper->setColumnStretch(4, 1);
+    m_upper->setRowStretch(1, 1);
+    m_upper->addWidget(eqPanel(), 1, 0);
+    m_upper->addWidget(separator(this), 0, 3, 2, 1);
+    m_upper->addWidget(settings, 0, 4, 2, 1);
+    arrange(false);
+
+    auto *page = new QVBoxLayout(this);
+    // Five columns of controls barely fit the design width: thin margins and gaps leave the
+    // controls their room.
+    page->setContentsMargins(kGap, kGap, kGap, kGap);
+    page->setSpacing(kGap);
+    page->addLayout(m_upper, 1);
+    page->addWidget(curve(), 1);
+}
+
+void OutputPanel::resizeEvent(QResizeEvent *event)
+{
+    ChannelPanel::resizeEvent(event);
+    // Side by side the levels need the EQ column's width; in a narrow window they also take the
+    // compressor's, which then starts below them.
+    const int wide = m_levels->minimumSizeHint().width() + m_compressor->minimumSizeHint().width()
+        + m_settings->minimumSizeHint().width() + 8 * kGap;
+    arrange(width() < wide);
+}
+
+void OutputPanel::arrange(bool compact)
+{
+    if (m_compact == compact && m_upper->indexOf(m_levels) >= 0)
+        return;
+    m_compact = compact;
+    for (QWidget *widget : { m_levels, m_eqSeparator, m_compressor })
+        m_upper->removeWidget(widget);
+    if (compact) {
+        m_upper->addWidget(m_levels, 0, 0, 1, 3);
+        m_upper->addWidget(m_eqSeparator, 1, 1);
+        m_upper->addWidget(m_compressor, 1, 2);
+    } else {
+        m_upper->addWidget(m_levels, 0, 0);
+        m_upper->addWidget(m_eqSeparator, 0, 1, 2, 1);
+        m_upper->addWidget(m_compressor, 0, 2, 2, 1);
+    }
+}
+
+} // namespace ui

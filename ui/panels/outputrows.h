@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/controls/freqslider.h"
+#include "ui/panels/panelrow.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+class PanelBuilder;
+
+// The control rows the output panels share: mix levels with polarity, channel volumes with their
+// mute fields, delays in milliseconds with one decimal, and the filter groups (heading, slope
+// list, frequency) that refuse input in auto EQ mode.
+class OutputRows
+{
+public:
+    // A mix level of an output (slider units 0 … 150, values 0 … 200, polarity button).
+    [[nodiscard]] static PanelRow level(const QString &labelKey, const QString &path);
+    // A channel volume 0 … 80 with its mute button on a `system` mute field.
+    [[nodiscard]] static PanelRow volume(
+        const QString &labelKey, const QString &path, const QString &mutePath);
+    // A delay in tenths of a millisecond (0 … 1200), read and typed in milliseconds.
+    [[nodiscard]] static PanelRow delay(const QString &labelKey, const QString &path);
+
+    [[nodiscard]] static QString delayText(int value);
+    [[nodiscard]] static std::optional<double> delayFromText(const QString &text);
+
+    struct Filter
+    {
+        QString headingKey; // "hpf"
+        QString slopePath; // "lr.hpfSlope"
+        QStringList slopes;
+        QString freqPath; // "lr.hpfFreq"
+        FreqSlider::Look look = FreqSlider::Look::Hpf;
+        int minimum = 10;
+        int maximum = 3030;
+    };
+    // The heading over the slope list and the frequency slider, as one area that refuses input
+    // while the sub control mode is auto EQ.
+    [[nodiscard]] static QWidget *filterGroup(PanelBuilder &builder, const Filter &filter);
+};
+
+} // namespace ui

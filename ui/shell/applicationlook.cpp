@@ -1,0 +1,25 @@
+#include "ui/shell/applicationlook.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+
+namespace ui {
+
+void applyApplicationLook()
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x1e, 0x1f, 0x24));
+    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+    palette.setColor(QPalette::Base, QColor(0x14, 0x15, 0x19));
+    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x27, 0x2d));
+    palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+    palette.setColor(QPalette::Button, QColor(0x2a, 0x2b, 0x31));
+    palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
+    palette.setColor(QPalette::Highlight, QColor(0xff, 0x47, 0x13));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    QApplication::setPalette(palette);
+}
+
+} // namespace ui
