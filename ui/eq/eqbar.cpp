@@ -2,6 +2,7 @@
 
 #include "model/eq/eqband.h"
 #include "model/eq/eqservice.h"
+#include "ui/controls/inputdisabler.h"
 #include "ui/eq/eqeditinput.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/eq/eqtypeicon.h"
@@ -20,7 +21,13 @@ namespace ui {
 
 namespace {
 
+// At the design text size (12 px): rows 24 px high, type icons 30 × 16, spacing 4.
+constexpr int kDesignTextSize = 12;
 constexpr int kRowHeight = 24;
+constexpr QSize kTypeIconSize { 30, 16 };
+constexpr int kSpacing = 4;
+// The narrowest box still shows a few digits (the box shrinks its text to fit).
+constexpr int kInputMinimumWidth = 18;
 const QColor kText(0xdd, 0xdd, 0xdd);
 const QColor kGreyText(0x66, 0x66, 0x66);
 const QColor kIdleThumb(0xd0, 0xd0, 0xd0);
@@ -51,9 +58,10 @@ EqBar::EqBar(EqPageServices &services, QWidget *parent)
     const model::EqService &eqService = services.eqService();
 
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(2, 4, 2, 4);
+    m_grid = grid;
+    grid->setContentsMargins(2, kSpacing, 2, kSpacing);
     grid->setHorizontalSpacing(2);
-    grid->setVerticalSpacing(4);
+    grid->setVerticalSpacing(kSpacing);
 
     m_caption = makeLabel(QString(), this, Qt::AlignCenter);
     grid->addWidget(m_caption, 0, 1);
@@ -97,18 +105,15 @@ EqBar::EqBar(EqPageServices &services, QWidget *parent)
     for (std::size_t i = 0; i < inputTypes.size(); ++i) {
         m_inputs[i] = new EqEditInput(eqService, inputTypes[i], this);
         m_inputs[i]->setEqEdit(this);
-        m_inputs[i]->setFixedHeight(kRowHeight);
-        m_inputs[i]->setMinimumWidth(36);
+        m_inputs[i]->setMinimumWidth(kInputMinimumWidth);
         grid->addWidget(m_inputs[i], 3 + static_cast<int>(i), 1);
     }
     for (std::size_t i = 0; i < m_rowCaptions.size(); ++i) {
         m_rowCaptions[i] = makeLabel(QString(), this, Qt::AlignRight | Qt::AlignVCenter);
-        m_rowCaptions[i]->setFixedHeight(kRowHeight);
         grid->addWidget(m_rowCaptions[i], 3 + static_cast<int>(i), 0);
     }
     m_bypass = new QCheckBox(this);
     m_bypass->setFocusPolicy(Qt::NoFocus);
-    m_bypass->setFixedHeight(kRowHeight);
     connect(m_bypass, &QCheckBox::clicked, this, [this] {
         if (m_info)
             handleBypassChange(!m_info->isBypassed());
@@ -122,6 +127,59 @@ EqBar::EqBar(EqPageServices &services, QWidget *parent)
     setTexts(EqBarTexts {});
     setShowLeftLabel(false);
     applyAccent();
+    applyMetrics();
+}
+
+void EqBar::applyMetrics()
+{
+    const int textSize = QFontInfo(font()).pixelSize();
+    if (textSize == m_metricsFor)
+        return;
+    m_metricsFor = textSize;
+    const double scale = std::clamp(double(textSize) / kDesignTextSize, 0.5, 3.0);
+    const auto scaled
+        = [scale](int design) { return std::max(1, int(std::lround(design * scale))); };
+    // A row never gets lower than its text.
+    m_minimumRow = fontMetrics().height() + 2;
+    m_designRow = std::max(scaled(kRowHeight), m_minimumRow);
+    for (EqTypeIcon *icon : m_typeIcons)
+        icon->setFixedSize(scaled(kTypeIconSize.width()), scaled(kTypeIconSize.height()));
+    const int spacing = scaled(kSpacing);
+    // Narrow bars keep every pixel of width for the digits.
+    const int side = scale < 1.0 ? 1 : 2;
+    m_grid->setVerticalSpacing(spacing);
+    m_grid->setContentsMargins(side, spacing, side, spacing);
+    setRowHeight(m_designRow);
+}
+
+int EqBar::leftLabelWidth() const
+{
+    if (!m_showLeftLabel)
+        return 0;
+    int width = m_scale->sizeHint().width();
+    for (const QLabel *caption : m_rowCaptions)
+        width = std::max(width, caption->sizeHint().width());
+    return width + m_grid->horizontalSpacing();
+}
+
+void EqBar::setRowHeight(int height)
+{
+    const int row = std::clamp(height, m_minimumRow, std::max(m_minimumRow, m_designRow));
+    if (row == m_row)
+        return;
+    m_row = row;
+    for (EqEditInput *input : m_inputs)
+        input->setFixedHeight(row);
+    for (QLabel *caption : m_rowCaptions)
+        caption->setFixedHeight(row);
+    m_bypass->setFixedHeight(row);
+}
+
+void EqBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        applyMetrics();
+    QWidget::changeEvent(event);
 }
 
 void EqBar::setInfo(model::EqBand *band)
@@ -133,6 +191,21 @@ void EqBar::setInfo(model::EqBand *band)
 void EqBar::setName(const QString &name)
 {
     m_caption->setText(name);
+    applyAccessibleNames();
+}
+
+void EqBar::applyAccessibleNames()
+{
+    // The row captions show on the first bar only; a reader hears them with the band's caption
+    // on every bar ("Gain 3", "Freq 3").
+    const QString band = m_caption->text();
+    const auto named = [&band](const QString &row) {
+        return band.isEmpty() ? row : row + QLatin1Char(' ') + band;
+    };
+    m_slider->setAccessibleName(named(m_rowCaptions[0]->text()));
+    for (std::size_t i = 0; i < m_inputs.size(); ++i)
+        m_inputs[i]->setAccessibleName(named(m_rowCaptions[i]->text()));
+    m_bypass->setAccessibleName(named(m_rowCaptions[3]->text()));
 }
 
 void EqBar::setShowLeftLabel(bool show)
@@ -155,6 +228,7 @@ void EqBar::setTexts(const EqBarTexts &texts)
     m_rowCaptions[1]->setText(texts.freq);
     m_rowCaptions[2]->setText(texts.q);
     m_rowCaptions[3]->setText(texts.bypass);
+    applyAccessibleNames();
 }
 
 void EqBar::applyAccent()
@@ -169,14 +243,20 @@ void EqBar::applyBypassLook(bool bypassed)
 {
     m_slider->setThumbVisible(!bypassed);
     m_slider->setAttribute(Qt::WA_TransparentForMouseEvents, bypassed);
+    // A locked area (automatic EQ) greys every text of the bar as well.
+    const bool grey = bypassed || InputDisabler::covers(this) || !isEnabled();
     for (EqEditInput *input : m_inputs) {
         input->setAttribute(Qt::WA_TransparentForMouseEvents, bypassed);
         // A box being typed into when its band is switched off gives up the focus.
         if (bypassed && input->hasFocus())
             input->clearFocus();
-        setTextColor(input, bypassed ? kGreyText : kText);
+        setTextColor(input, grey ? kGreyText : kText);
     }
-    setTextColor(m_caption, bypassed ? kGreyText : kText);
+    setTextColor(m_caption, grey ? kGreyText : kText);
+    for (QLabel *caption : m_rowCaptions)
+        setTextColor(caption, grey && !bypassed ? kGreyText : kText);
+    for (QLabel *mark : m_scale->findChildren<QLabel *>())
+        setTextColor(mark, grey && !bypassed ? kGreyText : kText);
 }
 
 void EqBar::refresh()

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 
 namespace ui {
@@ -49,6 +50,18 @@ public:
     bool isActive() const { return m_active; }
     void setTexts(const EqBarTexts &texts);
 
+    // Height of the box rows: the design height for the bar's text size, or less (down to the
+    // text's own height) when the panel has no room for more.
+    [[nodiscard]] int designRowHeight() const { return m_designRow; }
+    [[nodiscard]] int minimumRowHeight() const { return m_minimumRow; }
+    [[nodiscard]] int rowHeight() const { return m_row; }
+    void setRowHeight(int height);
+    // Width of the scale and row captions column (0 without them).
+    [[nodiscard]] int leftLabelWidth() const;
+    // Row heights, icon sizes and spacing follow the bar's text size, so a small window gets a
+    // compact bar instead of a squeezed one.
+    void applyMetrics();
+
     // Shows the band's current values; texts being typed stay unless their value changed.
     void refresh();
 
@@ -75,9 +88,11 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void applyBypassLook(bool bypassed);
+    void applyAccessibleNames();
     void applyAccent();
 
     EqPageServices &m_services;
@@ -92,6 +107,11 @@ private:
     std::array<EqEditInput *, 3> m_inputs {};
     std::array<QLabel *, 4> m_rowCaptions {};
     QCheckBox *m_bypass = nullptr;
+    QGridLayout *m_grid = nullptr;
+    int m_metricsFor = 0;
+    int m_designRow = 24;
+    int m_minimumRow = 12;
+    int m_row = 0;
 };
 
 } // namespace ui

@@ -89,8 +89,9 @@ void EqEditInput::resizeEvent(QResizeEvent *event)
 void EqEditInput::fitTextToWidth()
 {
     QFont font = parentWidget() ? parentWidget()->font() : QFont();
-    // QLineEdit keeps 2 px of its own on each side of the text, inside the frame.
-    constexpr int kInnerMargin = 4;
+    // Inside the box: the 1 px border and 2 px padding of the style sheet and the 2 px that
+    // QLineEdit keeps of its own, on each side of the text.
+    constexpr int kInnerMargin = 10;
     const int room
         = contentsRect().width() - textMargins().left() - textMargins().right() - kInnerMargin;
     const int needed = QFontMetrics(font).horizontalAdvance(text());

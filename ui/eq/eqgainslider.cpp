@@ -1,5 +1,8 @@
 #include "ui/eq/eqgainslider.h"
 
+#include "ui/controls/inputdisabler.h"
+#include "ui/eq/eqgainslideraccessible.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -19,7 +22,9 @@ EqGainSlider::EqGainSlider(QWidget *parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // Narrower than its wish when the bars are many and the window small.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    installEqGainSliderAccessibility();
 }
 
 QSize EqGainSlider::sizeHint() const
@@ -29,7 +34,7 @@ QSize EqGainSlider::sizeHint() const
 
 QSize EqGainSlider::minimumSizeHint() const
 {
-    return { kThumbWidth + 2 * kTickColumn, 60 };
+    return { kMinimumWidth, 2 * kThumbHeight };
 }
 
 void EqGainSlider::setRange(int minimum, int maximum)
@@ -47,6 +52,16 @@ void EqGainSlider::setValue(int value)
         return;
     m_value = bounded;
     update();
+}
+
+void EqGainSlider::setValueAsEdit(int value)
+{
+    const int bounded = std::clamp(value, m_minimum, m_maximum);
+    if (!m_thumbVisible || bounded == m_value)
+        return;
+    m_value = bounded;
+    update();
+    Q_EMIT valueMoved(bounded);
 }
 
 void EqGainSlider::setTicks(std::vector<Tick> ticks)
@@ -82,6 +97,16 @@ int EqGainSlider::valueAtY(double y) const
     return std::clamp(static_cast<int>(std::lround(value)), m_minimum, m_maximum);
 }
 
+double EqGainSlider::thumbWidth() const
+{
+    return std::min<double>(kThumbWidth, std::max(6, width() - 2));
+}
+
+double EqGainSlider::tickColumn() const
+{
+    return std::clamp((width() - kTrackWidth) / 2.0 - 1.0, 2.0, double(kTickColumn));
+}
+
 void EqGainSlider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -97,7 +122,7 @@ void EqGainSlider::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Tick &tick : m_ticks) {
         const double y = std::floor(yOfValue(tick.value));
-        const double w = tick.major ? kTickColumn : kTickColumn / 2.0;
+        const double w = tick.major ? tickColumn() : tickColumn() / 2.0;
         painter.fillRect(QRectF(trackLeft - w, y, w, 1), tickColor);
         painter.fillRect(QRectF(trackRight, y, w, 1), tickColor);
     }
@@ -109,11 +134,12 @@ void EqGainSlider::paintEvent(QPaintEvent *)
     painter.setBrush(QColor(0x1a, 0x1a, 0x1a));
     painter.drawRoundedRect(track, 2, 2);
 
-    if (!m_thumbVisible)
+    // A locked area hides its slider handles.
+    if (!m_thumbVisible || InputDisabler::covers(this) || !isEnabled())
         return;
     const double y = yOfValue(m_value);
     const QRectF thumb(
-        centre - kThumbWidth / 2.0, y - kThumbHeight / 2.0, kThumbWidth, kThumbHeight);
+        centre - thumbWidth() / 2.0, y - kThumbHeight / 2.0, thumbWidth(), kThumbHeight);
     painter.setBrush(m_thumbColor);
     painter.setPen(QPen(m_thumbColor.darker(160), 1));
     painter.drawRoundedRect(thumb.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);

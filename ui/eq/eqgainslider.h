@@ -24,6 +24,8 @@ public:
     static constexpr int kThumbHeight = 12;
     static constexpr int kThumbWidth = 22;
     static constexpr int kTickColumn = 8;
+    // A narrow bar squeezes the thumb and the tick columns down to this width in all.
+    static constexpr int kMinimumWidth = 14;
 
     explicit EqGainSlider(QWidget *parent = nullptr);
 
@@ -38,6 +40,10 @@ public:
     void setThumbVisible(bool visible);
     void setThumbColor(const QColor &color);
     QColor thumbColor() const { return m_thumbColor; }
+
+    // A value set by an assistive client: clamped and announced like a drag, unless unchanged
+    // or the thumb is hidden (a bypassed band takes no gain).
+    void setValueAsEdit(int value);
 
     // Centre of the thumb for a value, and the value at a height, in this widget's coordinates.
     double yOfValue(double value) const;
@@ -59,6 +65,9 @@ protected:
 
 private:
     void moveTo(double y);
+    // The thumb and tick widths that fit the present width.
+    [[nodiscard]] double thumbWidth() const;
+    [[nodiscard]] double tickColumn() const;
 
     int m_minimum = 0;
     int m_maximum = 100;

@@ -2,12 +2,29 @@
 
 #include "model/eq/eqband.h"
 #include "model/eq/eqservice.h"
+#include "ui/controls/controlstyle.h"
+#include "ui/controls/inputdisabler.h"
+#include "ui/eq/eqeditinput.h"
 #include "ui/eq/eqpageservices.h"
+#include "ui/text/text.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
+
+#include <cmath>
 
 namespace ui {
+
+namespace {
+
+constexpr int kDesignTextSize = 12;
+constexpr int kGuideMargin = 30;
+// Gain, frequency, Q and the bypass box.
+constexpr int kBoxRows = 4;
+
+} // namespace
 
 EqPanel::EqPanel(EqPageServices &services, QWidget *parent)
     : QWidget(parent)
@@ -17,11 +34,81 @@ EqPanel::EqPanel(EqPageServices &services, QWidget *parent)
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(6, 6, 6, 4);
     m_row->setSpacing(0);
+    retranslate();
+}
+
+void EqPanel::retranslate()
+{
+    EqBarTexts texts;
+    texts.gain = text::text(QStringLiteral("eq.gain"));
+    texts.freq = text::text(QStringLiteral("eq.freq"));
+    texts.q = text::text(QStringLiteral("eq.q"));
+    texts.bypass = text::text(QStringLiteral("eq.bypass"));
+    setTexts(texts);
+}
+
+void EqPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    // A locked area announces itself by a new palette; the bars draw their own colours.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
+        checkChanges();
+    if (event->type() == QEvent::FontChange)
+        fitRows();
+    QWidget::changeEvent(event);
+}
+
+void EqPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitRows();
+}
+
+void EqPanel::fitRows()
+{
+    const double scale = QFontInfo(font()).pixelSize() / double(kDesignTextSize);
+    const auto scaled
+        = [scale](int design) { return std::max(1, int(std::lround(design * scale))); };
+    m_row->setContentsMargins(scaled(6), scaled(6), scaled(6), scaled(4));
+    if (m_bars.empty())
+        return;
+    const QMargins margins = m_row->contentsMargins();
+    const int available = height() - margins.top() - margins.bottom();
+    for (EqBar *bar : m_bars)
+        bar->applyMetrics();
+    // The first bar, with its captions and scale, is the tallest; what it needs with rows of
+    // the design height decides how far the rows of every bar give way.
+    EqBar *first = m_bars.front();
+    const int design = first->designRowHeight();
+    const int need = first->minimumSizeHint().height() + kBoxRows * (design - first->rowHeight());
+    int row = design;
+    if (need > available)
+        row -= (need - available + kBoxRows - 1) / kBoxRows;
+    for (EqBar *bar : m_bars)
+        bar->setRowHeight(row);
+
+    // The first bar is wider by its captions, so its boxes are as wide as every other bar's.
+    constexpr int kStretch = 100;
+    const int captions = first->leftLabelWidth();
+    const int bars = int(m_bars.size());
+    const int each = std::max(1, (width() - margins.left() - margins.right() - captions) / bars);
+    m_row->setStretch(0, kStretch * (each + captions) / each);
+    for (int i = 1; i < bars; ++i)
+        m_row->setStretch(i, kStretch);
 }
 
 QSize EqPanel::sizeHint() const
 {
     return { 900, 420 };
+}
+
+QSize EqPanel::minimumSizeHint() const
+{
+    QSize size = QWidget::minimumSizeHint();
+    if (const EqBar *first = bar(0))
+        size.rheight() -= kBoxRows * (first->rowHeight() - first->minimumRowHeight());
+    return size;
 }
 
 EqBar *EqPanel::bar(int position) const
@@ -52,6 +139,7 @@ void EqPanel::setEqInfoList(std::vector<model::EqBand *> bands)
         m_row->addWidget(bar, 1);
         m_bars.push_back(bar);
     }
+    fitRows();
     Q_EMIT bandsReset();
 }
 
@@ -82,10 +170,13 @@ void EqPanel::paintEvent(QPaintEvent *)
     const int h = height();
     painter.fillRect(rect(), QColor(0x14, 0x14, 0x14));
 
-    // Ten faint guide lines behind the sliders, over 98 % of the width.
-    QColor line(255, 123, 0);
+    // Ten faint guide lines behind the sliders, over 98 % of the width; grey while the panel
+    // takes no input, like every other control of a locked area.
+    const bool locked = InputDisabler::covers(this) || !isEnabled();
+    QColor line = locked ? ControlStyle::kDisabledGrey : QColor(255, 123, 0);
     line.setAlphaF(0.2862745098f);
-    const int margin = 30;
+    const double scale = QFontInfo(font()).pixelSize() / double(kDesignTextSize);
+    const int margin = std::max(4, int(std::lround(kGuideMargin * scale)));
     const int left = w / 100;
     const int lineWidth = w * 98 / 100;
     for (int i = 0; i < 10; ++i) {
@@ -93,8 +184,14 @@ void EqPanel::paintEvent(QPaintEvent *)
         painter.fillRect(left, y, lineWidth, 1, line);
     }
 
-    // The bordered area around the input rows.
-    const QRectF inputs(0.5, h - kInputAreaHeight + 0.5, w - 1.0, kInputAreaHeight - 1.0);
+    // The bordered area around the input rows: from just above the first row of boxes (125
+    // pixels high at the design size) down to the panel's foot.
+    int top = h - kInputAreaHeight;
+    if (const EqBar *first = bar(0)) {
+        const QWidget *input = first->input(0);
+        top = input->mapTo(this, QPoint(0, 0)).y() - std::max(2, int(std::lround(4 * scale)));
+    }
+    const QRectF inputs(0.5, top + 0.5, w - 1.0, h - top - 1.0);
     painter.setPen(QPen(QColor(0x44, 0x44, 0x44), 1));
     painter.setBrush(QColor(0x1c, 0x1c, 0x1c));
     painter.drawRect(inputs);

@@ -43,6 +43,9 @@ public:
     EqBar *bar(int position) const;
 
     QSize sizeHint() const override;
+    // With the box rows as low as their text allows: the panel adapts its rows to the height
+    // it is given.
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void eqChange(int position, model::EqBand *band);
@@ -52,8 +55,15 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void retranslate();
+    // Lowers the bars' box rows as far as needed (not below their text) for the bars to fit
+    // the panel's height.
+    void fitRows();
+
     EqPageServices &m_services;
     std::vector<model::EqBand *> m_bands;
     std::vector<EqBar *> m_bars;

@@ -1,5 +1,8 @@
 #include "ui/eq/eqtypeicon.h"
 
+#include "ui/controls/controlstyle.h"
+#include "ui/controls/inputdisabler.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -38,8 +41,10 @@ void EqTypeIcon::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     const bool on = isChecked();
-    painter.setPen(QPen(on ? m_accent : QColor(0x55, 0x55, 0x55), 1));
-    painter.setBrush(on ? m_accent : QColor(0x26, 0x26, 0x26));
+    const QColor accent
+        = InputDisabler::covers(this) || !isEnabled() ? ControlStyle::kDisabledGrey : m_accent;
+    painter.setPen(QPen(on ? accent : QColor(0x55, 0x55, 0x55), 1));
+    painter.setBrush(on ? accent : QColor(0x26, 0x26, 0x26));
     painter.drawRoundedRect(box, 3, 3);
 
     // The response shape of the filter type, left to right as on the curve.

@@ -3,6 +3,7 @@
 #include "host/bridge/hostbridge.h"
 #include "ui/dialogs/firmwareupdatedialog.h"
 #include "ui/dialogs/licencepage.h"
+#include "ui/dialogs/recdialog.h"
 #include "ui/dialogs/roomeqflow.h"
 #include "ui/dialogs/systemdialogs.h"
 #include "ui/dialogs/troubleshootdialog.h"
@@ -306,6 +307,8 @@ void DevicePage::wireLinkAndMenus()
     connect(m_menuBar, &ShellMenuBar::installerPasswordRequested, systemDialogs,
         &SystemDialogs::openInstallerPassword);
     connect(systemDialogs, &SystemDialogs::licenseRequested, this, &DevicePage::showLicencePage);
+    connect(m_tabRow, &TabRow::recRequested, this,
+        [this] { openRecDialog(window(), service().trees(), accentColor()); });
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
     connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
     connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);

@@ -1,14 +1,20 @@
 #include "ui/eq/curve/eqcurveview.h"
 
+#include "model/eq/eqformats.h"
 #include "model/eq/eqservice.h"
+#include "ui/eq/curve/eqcurveaccessible.h"
+#include "ui/eq/curve/eqcurveservice.h"
 #include "ui/eq/eqpageservices.h"
+#include "ui/text/text.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -17,6 +23,10 @@ namespace {
 // Frames are offered a little faster than the display's 60 Hz; the frame gate keeps the cap.
 constexpr int kFrameTimerMs = 8;
 constexpr double kSumFadeDelayMs = 1000.0;
+// Page Up / Page Down move a band's gain by this many steps (1 dB), for coarse moves by key.
+constexpr int kPageGainSteps = 10;
+// The least plot height (and width) worth drawing, in pixels.
+constexpr int kMinimumPlot = 30;
 
 } // namespace
 
@@ -33,6 +43,7 @@ EqCurveView::EqCurveView(EqPageServices &services, QWidget *parent)
     setObjectName(QStringLiteral("eq-curve"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installEqCurveAccessibility();
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     m_frameTimer.setInterval(kFrameTimerMs);
     connect(&m_frameTimer, &QTimer::timeout, this, &EqCurveView::onFrameTimer);
@@ -59,6 +70,13 @@ void EqCurveView::setCurveStyle(const EqCurveStyle &style)
 QSize EqCurveView::sizeHint() const
 {
     return { 900, 360 };
+}
+
+QSize EqCurveView::minimumSizeHint() const
+{
+    const QMarginsF padding = m_services.curveService().curveOptions().padding;
+    return { int(std::ceil(padding.left() + padding.right())) + kMinimumPlot,
+        int(std::ceil(padding.top() + padding.bottom())) + kMinimumPlot };
 }
 
 // --- inputs -------------------------------------------------------------------------------
@@ -301,6 +319,7 @@ void EqCurveView::select(int id)
         m_index = id;
         Q_EMIT indexChange(id);
     }
+    announceSelection();
 }
 
 void EqCurveView::release(int id)
@@ -332,6 +351,7 @@ void EqCurveView::emitBandChange(BandHandleState &state)
 {
     markDirty();
     Q_EMIT eqChange(state.id, state.info);
+    announceValue(state.id);
 }
 
 void EqCurveView::emitFilterChange(FilterHandleState &state)
@@ -346,6 +366,7 @@ void EqCurveView::emitFilterChange(FilterHandleState &state)
         Q_EMIT hpfFreqChange(state.frequency);
     else
         Q_EMIT lpfFreqChange(state.frequency);
+    announceValue(state.id);
 }
 
 // --- pointer --------------------------------------------------------------------------------
@@ -478,6 +499,15 @@ bool EqCurveView::handleKey(QKeyEvent *event)
         }
         return true;
     }
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int n = event->key() == Qt::Key_PageUp ? kPageGainSteps : -kPageGainSteps;
+        if (band) {
+            m_eqService.gainStep(*band->info, n);
+            emitBandChange(*band);
+        }
+        return true;
+    }
     case Qt::Key_Left:
     case Qt::Key_Right: {
         const int n = event->key() == Qt::Key_Right ? 1 : -1;
@@ -535,6 +565,157 @@ bool EqCurveView::handleKey(QKeyEvent *event)
     default:
         return false;
     }
+}
+
+void EqCurveView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // A reader arriving by Tab hears the handle that keys will move.
+    announceSelection();
+}
+
+// --- accessibility --------------------------------------------------------------------------
+
+const HandleState *EqCurveView::handleAt(int ordinal) const
+{
+    if (ordinal < 0 || ordinal >= handleCount())
+        return nullptr;
+    return m_scene.handles[static_cast<std::size_t>(ordinal)].state;
+}
+
+int EqCurveView::ordinalOf(int id) const
+{
+    for (int i = 0; i < handleCount(); ++i) {
+        if (handleAt(i)->id == id)
+            return i;
+    }
+    return -1;
+}
+
+QString EqCurveView::handleName(int ordinal) const
+{
+    const HandleState *state = handleAt(ordinal);
+    if (!state)
+        return {};
+    if (state->isFilter()) {
+        const auto *filter = static_cast<const FilterHandleState *>(state);
+        return text::text(
+            filter->type == FilterKind::High ? QStringLiteral("hpf") : QStringLiteral("lpf"));
+    }
+    return state->text;
+}
+
+QString EqCurveView::handleValueText(int ordinal) const
+{
+    const HandleState *state = handleAt(ordinal);
+    if (!state)
+        return {};
+    if (state->isFilter()) {
+        const std::int32_t frequency = static_cast<const FilterHandleState *>(state)->frequency;
+        const QString shown = QString::fromStdString(model::formatFreq(frequency));
+        return shown == QLatin1String("OFF") ? shown : shown + QStringLiteral(" Hz");
+    }
+    const model::EqBand &band = *static_cast<const BandHandleState *>(state)->info;
+    // The hint lines the active handle shows beside it, in one line.
+    return QString::number(band.frequency / 10.0, 'f', 1) + QStringLiteral(" Hz, ")
+        + QString::number(band.gain / 10.0, 'f', 1) + QStringLiteral(" dB, ")
+        + QString::fromStdString(m_eqService.formatQ(m_eqService.getQValue(band)))
+        + QStringLiteral(" Q");
+}
+
+bool EqCurveView::isHandleEditable(int ordinal) const
+{
+    const HandleState *state = handleAt(ordinal);
+    return state && !m_isAutoEq && !state->isDisabled();
+}
+
+std::int32_t EqCurveView::handleValue(int ordinal) const
+{
+    const HandleState *state = handleAt(ordinal);
+    if (!state)
+        return 0;
+    if (state->isFilter())
+        return static_cast<const FilterHandleState *>(state)->frequency;
+    return static_cast<const BandHandleState *>(state)->info->gain;
+}
+
+std::int32_t EqCurveView::handleMinimum(int ordinal) const
+{
+    const HandleState *state = handleAt(ordinal);
+    if (!state)
+        return 0;
+    if (state->isFilter())
+        return static_cast<const FilterHandleState *>(state)->freqMin;
+    return m_eqService.getGainMin(*static_cast<const BandHandleState *>(state)->info);
+}
+
+std::int32_t EqCurveView::handleMaximum(int ordinal) const
+{
+    const HandleState *state = handleAt(ordinal);
+    if (!state)
+        return 0;
+    if (state->isFilter())
+        return static_cast<const FilterHandleState *>(state)->freqMax;
+    return m_eqService.getGainMax(*static_cast<const BandHandleState *>(state)->info);
+}
+
+void EqCurveView::setHandleValueAsEdit(int ordinal, double value)
+{
+    if (!isHandleEditable(ordinal))
+        return;
+    HandleState *state = m_scene.handles[static_cast<std::size_t>(ordinal)].state;
+    if (m_activeId != state->id)
+        select(state->id);
+    if (state->isFilter()) {
+        auto &filter = static_cast<FilterHandleState &>(*state);
+        const auto snapped = model::EqBand::nearestFrequency(static_cast<std::int32_t>(value), 0);
+        const std::int32_t frequency = std::clamp(snapped, filter.freqMin, filter.freqMax);
+        if (frequency == filter.frequency)
+            return;
+        filter.frequency = frequency;
+        emitFilterChange(filter);
+        return;
+    }
+    auto &band = static_cast<BandHandleState &>(*state);
+    model::EqBand &info = *band.info;
+    const std::int32_t gain = std::clamp(static_cast<std::int32_t>(std::lround(value)),
+        m_eqService.getGainMin(info), m_eqService.getGainMax(info));
+    if (gain == info.gain)
+        return;
+    info.gain = gain;
+    emitBandChange(band);
+}
+
+void EqCurveView::selectHandle(int ordinal)
+{
+    const HandleState *state = handleAt(ordinal);
+    if (!state || m_isAutoEq)
+        return;
+    select(state->id);
+}
+
+void EqCurveView::announceSelection()
+{
+    if (!QAccessible::isActive() || !hasFocus())
+        return;
+    const int ordinal = ordinalOf(m_activeId);
+    if (ordinal < 0)
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(ordinal);
+    QAccessible::updateAccessibility(&event);
+}
+
+void EqCurveView::announceValue(int id)
+{
+    if (!QAccessible::isActive())
+        return;
+    const int ordinal = ordinalOf(id);
+    if (ordinal < 0)
+        return;
+    QAccessibleValueChangeEvent event(this, handleValue(ordinal));
+    event.setChild(ordinal);
+    QAccessible::updateAccessibility(&event);
 }
 
 // --- drawing loop ---------------------------------------------------------------------------

@@ -76,10 +76,28 @@ public:
     // Where the handle was drawn last (the circle presses are tested against).
     std::optional<QPointF> handleCenter(int id) const;
 
+    // What assistive clients see and do per handle (bands first, then the high-pass and the
+    // low-pass, as the scene orders them). The value is a band's gain or a filter's frequency;
+    // setting it travels like a drag of that handle: limited, snapped, and reported.
+    [[nodiscard]] int handleCount() const { return int(m_scene.handles.size()); }
+    [[nodiscard]] const HandleState *handleAt(int ordinal) const;
+    [[nodiscard]] int ordinalOf(int id) const;
+    [[nodiscard]] QString handleName(int ordinal) const;
+    [[nodiscard]] QString handleValueText(int ordinal) const;
+    [[nodiscard]] bool isHandleEditable(int ordinal) const;
+    [[nodiscard]] std::int32_t handleValue(int ordinal) const;
+    [[nodiscard]] std::int32_t handleMinimum(int ordinal) const;
+    [[nodiscard]] std::int32_t handleMaximum(int ordinal) const;
+    void setHandleValueAsEdit(int ordinal, double value);
+    // Selects a handle as a press on it does (without starting a drag).
+    void selectHandle(int ordinal);
+
     // Updates every curve and paints one frame at the view's current size into the painter.
     void paintFrame(QPainter &painter);
 
     QSize sizeHint() const override;
+    // The labels' padding above and below the plot and a readable strip of plot between.
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void eqChange(int position, model::EqBand *band);
@@ -96,6 +114,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
@@ -121,6 +140,8 @@ private:
     void emitFilterChange(FilterHandleState &state);
     void stepFilter(FilterHandleState &state, int steps);
     bool handleKey(QKeyEvent *event);
+    void announceSelection();
+    void announceValue(int id);
     void onFrameTimer();
     bool needsFrame() const;
     void markDirty() { m_dirty = true; }

@@ -1,0 +1,132 @@
+// The EQ area of a channel panel at the smallest window and at the design size: pictures for a
+// look by eye (<build>/tests/ui/pictures/eq-layout-*.png) and the faults a look would catch.
+#include "tests/support/picturepath.h"
+#include "tests/ui/shellpage.h"
+#include "ui/eq/curve/eqcurveview.h"
+#include "ui/eq/eqbar.h"
+#include "ui/eq/eqeditinput.h"
+#include "ui/eq/eqpanel.h"
+#include "ui/shell/panelarea.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using shelltest::ShellPage;
+
+namespace {
+
+// The plot keeps 50 pixels above and below it for the labels; this much more is a readable
+// strip of curve.
+constexpr int kCurveMinimumPlot = 30;
+
+// Pixels that carry a colour rather than a grey: the accent, the handles.
+int colouredPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int high = std::max({ c.red(), c.green(), c.blue() });
+            const int low = std::min({ c.red(), c.green(), c.blue() });
+            if (high - low > 60)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QRect inBar(QWidget *widget, ui::EqBar *bar)
+{
+    return { widget->mapTo(bar, QPoint(0, 0)), widget->size() };
+}
+
+// At the smallest window a box of a 15-band panel is about 22 px wide: its text is shrunk to
+// the smallest readable size and may still lose a pixel at its edges, so the digits are held
+// to fit at the design size only (longestFitting 0 checks none).
+void expectEqAreaFits(ui::EqPanel *panel, ui::EqCurveView *curve, qsizetype longestFitting)
+{
+    ASSERT_GT(panel->barCount(), 0);
+    ui::EqBar *first = panel->bar(0);
+    // The row captions of the first bar stand beside its boxes, never over them.
+    for (int row = 0; row < 3; ++row) {
+        ui::EqEditInput *input = first->input(row);
+        for (QLabel *caption : first->findChildren<QLabel *>()) {
+            if (!caption->isVisible() || caption->text().isEmpty())
+                continue;
+            EXPECT_FALSE(inBar(caption, first).intersects(inBar(input, first)))
+                << "caption " << caption->text().toStdString() << " over row " << row;
+        }
+    }
+    // Every digit of every box is drawn inside it.
+    for (int position = 0; position < panel->barCount(); ++position) {
+        ui::EqBar *bar = panel->bar(position);
+        EXPECT_TRUE(panel->rect().contains(QRect(bar->mapTo(panel, QPoint(0, 0)), bar->size())));
+        for (int row = 0; row < 3; ++row) {
+            ui::EqEditInput *input = bar->input(row);
+            if (input->text().size() > longestFitting)
+                continue;
+            const QRect room = input->contentsRect().marginsRemoved(input->textMargins());
+            // The box's border, padding and QLineEdit's own margin take 5 px on each side.
+            EXPECT_LE(input->fontMetrics().horizontalAdvance(input->text()), room.width() - 10)
+                << "bar " << position << " row " << row << " '" << input->text().toStdString()
+                << "' in " << room.width();
+            EXPECT_LE(input->fontMetrics().height(), input->height())
+                << "bar " << position << " row " << row;
+        }
+    }
+    EXPECT_GE(curve->height() - 100, kCurveMinimumPlot) << "curve " << curve->height();
+}
+
+} // namespace
+
+TEST(EqLayout, FitsAtTheSmallestWindowAndTheDesignSize)
+{
+    ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    ui::DevicePage &page = *f.page;
+    if (page.language() != QLatin1String("en"))
+        page.toggleLanguage();
+    // Music: 15 bands; subwoofer: 5.
+    for (const auto &[tab, name] : { std::pair { 0, "music" }, std::pair { 7, "sub" } }) {
+        page.setSelectedTabIndex(tab);
+        for (const QSize size : { QSize(640, 360), QSize(980, 650) }) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(size.width()));
+            page.resize(size);
+            ASSERT_TRUE(shelltest::eventually([&] { return page.size() == size; }));
+            for (int turn = 0; turn < 10; ++turn)
+                QCoreApplication::processEvents();
+            auto *panel = page.panelArea()->current()->findChild<ui::EqPanel *>();
+            auto *curve = page.panelArea()->current()->findChild<ui::EqCurveView *>();
+            ASSERT_NE(panel, nullptr);
+            ASSERT_NE(curve, nullptr);
+            const std::string file = "eq-layout-" + std::string(name) + '-'
+                + std::to_string(size.width()) + 'x' + std::to_string(size.height()) + ".png";
+            EXPECT_TRUE(page.grab().save(uitest::picturePath(file.c_str())));
+            expectEqAreaFits(panel, curve, size.width() < 980 ? 0 : 5);
+        }
+    }
+}
+
+TEST(EqLayout, LockedEqPanelIsDrawnGrey)
+{
+    ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    ui::DevicePage &page = *f.page;
+    page.setSelectedTabIndex(0);
+    QCoreApplication::processEvents();
+    auto *panel = page.panelArea()->current()->findChild<ui::EqPanel *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GT(colouredPixels(panel->grab().toImage()), 0);
+
+    page.service().trees().setSubControlMode(1);
+    ASSERT_TRUE(shelltest::eventually([&] { return page.service().isAutoEq(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page.grab().save(uitest::picturePath("eq-layout-music-locked.png")));
+    EXPECT_EQ(colouredPixels(panel->grab().toImage()), 0);
+
+    page.service().trees().setSubControlMode(0);
+    QCoreApplication::processEvents();
+    EXPECT_GT(colouredPixels(panel->grab().toImage()), 0);
+    EXPECT_TRUE(f.settled());
+}

@@ -1,0 +1,210 @@
+#include "ui/eq/curve/eqcurveaccessible.h"
+
+#include "ui/eq/curve/eqcurveview.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+
+#include <unordered_map>
+
+namespace ui {
+
+namespace {
+
+class CurveAccessible;
+
+// One handle of a curve view, by its place among the handles; the view's own interface owns it.
+class HandleAccessible : public QAccessibleInterface,
+                         public QAccessibleValueInterface,
+                         public QAccessibleActionInterface
+{
+public:
+    HandleAccessible(EqCurveView *view, int ordinal)
+        : m_view(view)
+        , m_ordinal(ordinal)
+    { }
+
+    bool isValid() const override { return m_view && m_view->handleAt(m_ordinal); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return m_view ? QAccessible::queryAccessibleInterface(m_view) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::Slider; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return m_view->handleName(m_ordinal);
+        case QAccessible::Value:
+            return m_view->handleValueText(m_ordinal);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const std::optional<QPointF> centre = m_view->handleCenter(m_view->handleAt(m_ordinal)->id);
+        if (!centre)
+            return {};
+        const QPoint global = m_view->mapToGlobal(centre->toPoint());
+        constexpr int kRadius = 10;
+        return { global.x() - kRadius, global.y() - kRadius, 2 * kRadius, 2 * kRadius };
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.focusable = true;
+        s.selectable = true;
+        const bool active = m_view->activeId() == m_view->handleAt(m_ordinal)->id;
+        s.selected = active;
+        s.focused = active && m_view->hasFocus();
+        s.disabled = !m_view->isHandleEditable(m_ordinal);
+        s.invisible = !m_view->isVisible();
+        return s;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
+    }
+
+    QVariant currentValue() const override
+    {
+        return isValid() ? QVariant(m_view->handleValue(m_ordinal)) : QVariant();
+    }
+    void setCurrentValue(const QVariant &value) override
+    {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok && isValid())
+            m_view->setHandleValueAsEdit(m_ordinal, number);
+    }
+    QVariant maximumValue() const override
+    {
+        return isValid() ? QVariant(m_view->handleMaximum(m_ordinal)) : QVariant();
+    }
+    QVariant minimumValue() const override
+    {
+        return isValid() ? QVariant(m_view->handleMinimum(m_ordinal)) : QVariant();
+    }
+    QVariant minimumStepSize() const override { return 1; }
+
+    QStringList actionNames() const override { return { pressAction(), setFocusAction() }; }
+    void doAction(const QString &name) override
+    {
+        if (!isValid())
+            return;
+        if (name == setFocusAction())
+            m_view->setFocus(Qt::OtherFocusReason);
+        if (name == pressAction() || name == setFocusAction())
+            m_view->selectHandle(m_ordinal);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<EqCurveView> m_view;
+    int m_ordinal;
+};
+
+// The curve view with its handles as children. Child interfaces are made on first request
+// and registered with Qt's cache; they go with this interface, which goes with the view.
+class CurveAccessible : public QAccessibleWidget
+{
+public:
+    explicit CurveAccessible(EqCurveView *view)
+        : QAccessibleWidget(view, QAccessible::Chart)
+    { }
+
+    ~CurveAccessible() override
+    {
+        for (const auto &[ordinal, id] : m_children)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    EqCurveView *view() const { return static_cast<EqCurveView *>(widget()); }
+
+    int childCount() const override { return view()->handleCount(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        const auto found = m_children.find(index);
+        if (found != m_children.end())
+            return QAccessible::accessibleInterface(found->second);
+        auto *handle = new HandleAccessible(view(), index);
+        m_children.emplace(index, QAccessible::registerAccessibleInterface(handle));
+        return handle;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (const auto &[ordinal, id] : m_children) {
+            if (QAccessible::accessibleInterface(id) == child)
+                return ordinal;
+        }
+        return -1;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        if (!view()->hasFocus())
+            return nullptr;
+        return child(view()->ordinalOf(view()->activeId()));
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface *handle = child(i);
+            if (handle && handle->rect().contains(x, y))
+                return handle;
+        }
+        return nullptr;
+    }
+
+private:
+    mutable std::unordered_map<int, QAccessible::Id> m_children;
+};
+
+QAccessibleInterface *curveFactory(const QString &, QObject *object)
+{
+    if (auto *view = qobject_cast<EqCurveView *>(object))
+        return new CurveAccessible(view);
+    return nullptr;
+}
+
+} // namespace
+
+void installEqCurveAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(curveFactory);
+}
+
+} // namespace ui

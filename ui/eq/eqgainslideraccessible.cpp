@@ -1,0 +1,69 @@
+#include "ui/eq/eqgainslideraccessible.h"
+
+#include "model/eq/eqformats.h"
+#include "ui/eq/eqgainslider.h"
+
+#include <QAccessibleWidget>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+class GainSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit GainSliderAccessible(EqGainSlider *slider)
+        : QAccessibleWidget(slider, QAccessible::Slider)
+    { }
+
+    EqGainSlider *slider() const { return static_cast<EqGainSlider *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QString::fromStdString(model::formatGain(slider()->value()))
+                + QStringLiteral(" dB");
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return slider()->value(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok)
+            slider()->setValueAsEdit(static_cast<int>(std::lround(number)));
+    }
+    QVariant maximumValue() const override { return slider()->maximum(); }
+    QVariant minimumValue() const override { return slider()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface *gainSliderFactory(const QString &, QObject *object)
+{
+    if (auto *slider = qobject_cast<EqGainSlider *>(object))
+        return new GainSliderAccessible(slider);
+    return nullptr;
+}
+
+} // namespace
+
+void installEqGainSliderAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(gainSliderFactory);
+}
+
+} // namespace ui
