@@ -320,8 +320,7 @@ TEST(SpeakerEffectPanel, OpenAppliesTheFileToTheChosenSlot)
     EXPECT_EQ(after.modes, before.modes);
 }
 
-// Save writes the panel's record under the chosen name with the files' extension and says so
-// at once.
+// Save writes the panel's record under the chosen name with the files' extension and says so.
 TEST(SpeakerEffectPanel, SaveWritesThePanelsRecord)
 {
     SpeakerRig rig;
@@ -373,6 +372,12 @@ TEST(SpeakerEffectPanel, FailuresCloseTheOverlayAndSaySo)
             &SpeakerEffectPanel::openButton, "spkEff.openFailed" },
         { "open, cancelled", [](SpeakerRig &) {}, &SpeakerEffectPanel::openButton, nullptr },
         { "save, cancelled", [](SpeakerRig &) {}, &SpeakerEffectPanel::saveButton, nullptr },
+        { "save, folder refuses the file",
+            [](SpeakerRig &rig) {
+                rig.link.files.failingSaves.push_back(QStringLiteral("/locked/mine.se"));
+                rig.platform.fileNames.push_back(QStringLiteral("/locked/mine"));
+            },
+            &SpeakerEffectPanel::saveButton, "msg.saveProfile.fail" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

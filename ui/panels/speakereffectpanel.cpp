@@ -374,13 +374,14 @@ QCoro::Task<> SpeakerEffectPanel::save()
         = co_await m_platform.saveFileName(this, text::text(u"spkEff.save"), fileFilter());
     if (!self || !path || !m_service)
         co_return;
-    // The notice does not wait for the file; a failure is only logged.
-    QCoro::connect(m_service->presetFiles().saveSpeakerEffect(withExtension(*path), m_info),
-        m_service.data(), [](const device::Result<void> &saved) {
-            if (!saved)
-                qCWarning(lcUi).noquote() << "Saving the speaker effect failed:" << saved.error();
-        });
-    m_toasts->show(u"spkEff.saveSuccess");
+    // The notice waits for the file: a full disk or a read-only folder must not read as saved.
+    const device::Result<void> saved
+        = co_await m_service->presetFiles().saveSpeakerEffect(withExtension(*path), m_info);
+    if (!self)
+        co_return;
+    if (!saved)
+        qCWarning(lcUi).noquote() << "Saving the speaker effect failed:" << saved.error();
+    m_toasts->show(saved ? u"spkEff.saveSuccess" : u"msg.saveProfile.fail");
 }
 
 void SpeakerEffectPanel::changeEvent(QEvent *event)
