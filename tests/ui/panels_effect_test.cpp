@@ -739,3 +739,28 @@ TEST(EffectPanel, OnThePage)
         EXPECT_TRUE(page.grab().save(uitest::picturePath(file.c_str()))) << file;
     }
 }
+
+// The bar's Bypass shows the bypass of the EQ type on screen: bypassing the echo EQ and then
+// choosing the reverb EQ (not bypassed) clears its red, and going back shows it again.
+TEST(EffectPanel, BarsBypassFollowsTheSelectedType)
+{
+    shelltest::ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    ui::DevicePage &page = *f.page;
+    page.setSelectedTabIndex(3);
+    auto *panel = page.panelArea()->findChild<EffectPanel *>();
+    ASSERT_NE(panel, nullptr);
+    panel->setSelectedEqType(EffectPanel::Echo);
+    auto *bar = panel->parentWidget()->findChild<ui::BottomBar *>();
+    ASSERT_NE(bar, nullptr);
+    const QColor idle = bar->bypassButton()->palette().color(QPalette::Button);
+
+    QTest::mouseClick(bar->bypassButton(), Qt::LeftButton);
+    const QColor bypassed = bar->bypassButton()->palette().color(QPalette::Button);
+    ASSERT_NE(bypassed, idle);
+    panel->setSelectedEqType(EffectPanel::Reverb);
+    EXPECT_EQ(bar->bypassButton()->palette().color(QPalette::Button), idle);
+    panel->setSelectedEqType(EffectPanel::Echo);
+    EXPECT_EQ(bar->bypassButton()->palette().color(QPalette::Button), bypassed);
+    ASSERT_TRUE(f.settled());
+}

@@ -36,6 +36,9 @@ public:
     Selector *singDance() const { return m_singDance; }
     Selector *manualAuto() const { return m_manualAuto; }
     void applyScale(int base);
+    // Shows the host's bypass, the sing/dance family and the sub control mode again; the page
+    // calls it when the host's bypass changes under the bar (a new tree, another EQ type).
+    void refresh();
 
 Q_SIGNALS:
     // The copy-mode flow is the page's; the bar only asks for it.
@@ -46,7 +49,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void refresh();
     void retranslate();
 
     QPointer<device::DeviceService> m_service;

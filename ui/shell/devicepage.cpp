@@ -186,6 +186,8 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
         // A tab without its channel panel yet shows the bar's right group only.
         auto *bar = new BottomBar(service(), channel, panel);
         connect(bar, &BottomBar::copyModeRequested, this, &DevicePage::copyModeRequested);
+        if (channel)
+            connect(channel, &ChannelPanel::bypassChanged, bar, &BottomBar::refresh);
         bar->applyScale(baseTextSize(size()));
         layout->addWidget(bar);
     }
