@@ -20,6 +20,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -719,4 +720,44 @@ TEST(ModeAccent, DanceColoursOnlyFrequencyAndPolaritySliders)
     applyModeAccent(&panel, false);
     EXPECT_EQ(freq->accentColor(), ControlStyle::kAccent);
     EXPECT_EQ(level->accentColor(), ControlStyle::kAccent);
+}
+
+namespace {
+
+int labelPixels(const ui::SliderControl &slider)
+{
+    return QFontInfo(slider.label()->font()).pixelSize();
+}
+
+} // namespace
+
+// A vertical slider's label wider than its column is drawn smaller until it fits, and takes the
+// control's text size back once the column is wide enough; a horizontal one keeps its size.
+TEST(SliderControl, AVerticalLabelShrinksToItsColumn)
+{
+    QWidget page;
+    QFont text = page.font();
+    text.setPixelSize(12);
+    page.setFont(text);
+    // A column of the page's own width, as the left bar gives its master volumes.
+    auto *vertical = new ui::VolumeSlider(QStringLiteral("Effect Volume"), Qt::Vertical, &page);
+    vertical->setGeometry(0, 0, 40, 300);
+    page.resize(400, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    QLabel *label = vertical->label();
+    const QFontMetrics fitted(label->font());
+    EXPECT_LT(labelPixels(*vertical), 12);
+    EXPECT_LE(fitted.horizontalAdvance(label->text()), label->contentsRect().width() + 1);
+
+    vertical->setGeometry(0, 0, 400, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return labelPixels(*vertical) == 12; }));
+
+    ui::NamedSlider horizontal(QStringLiteral("A long horizontal caption"));
+    horizontal.setFont(text);
+    horizontal.resize(60, 30);
+    horizontal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&horizontal));
+    EXPECT_EQ(labelPixels(horizontal), 12);
 }

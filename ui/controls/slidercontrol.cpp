@@ -9,11 +9,21 @@
 #include "ui/text/text.h"
 
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 
 #include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// Below this a label would no longer be readable; it is cut instead.
+constexpr int kSmallestLabelPixels = 6;
+
+} // namespace
 
 SliderControl::SliderControl(const QString &labelKey, Qt::Orientation orientation, QWidget *parent)
     : QWidget(parent)
@@ -27,6 +37,7 @@ SliderControl::SliderControl(const QString &labelKey, Qt::Orientation orientatio
     new WheelStepping(this, *this);
     new KeyboardStepping(this, *this);
     connect(m_track, &SliderTrack::moved, this, [this](int position) { trackMoved(position); });
+    installEventFilter(this);
     retranslate();
 }
 
@@ -62,13 +73,49 @@ void SliderControl::retranslate()
     m_label->setVisible(!shown.isEmpty());
     setAccessibleName(shown);
     m_valueBox->setAccessibleName(shown);
+    fitLabel();
 }
 
 void SliderControl::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    else if (event->type() == QEvent::FontChange)
+        fitLabel();
     QWidget::changeEvent(event);
+}
+
+bool SliderControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::Resize)
+        fitLabel();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SliderControl::fitLabel()
+{
+    // Measured as the label measures itself, and always from the control's own font, so a later
+    // change of the page's text size is followed.
+    QFont fitted = font();
+    const QString shown = m_label->text();
+    // The label may take the control's whole width, not only what its current text asks for,
+    // so a widened column lets it grow back.
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int room = width() - margins.left() - margins.right();
+    // Only a vertical slider's label sits under a column narrower than the text; a horizontal
+    // one has the row's room and keeps the page's text size.
+    const bool narrowColumn = m_track->orientation() == Qt::Vertical;
+    if (narrowColumn && !shown.isEmpty() && room > 0) {
+        int pixels = QFontInfo(fitted).pixelSize();
+        const QRect unbounded(0, 0, 4096, 4096);
+        const int flags = int(m_label->alignment()) | Qt::TextSingleLine;
+        while (pixels > kSmallestLabelPixels
+            && QFontMetrics(fitted).boundingRect(unbounded, flags, shown).width() > room) {
+            fitted.setPixelSize(--pixels);
+        }
+    }
+    if (m_label->font() != fitted)
+        m_label->setFont(fitted);
 }
 
 } // namespace ui

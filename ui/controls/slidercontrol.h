@@ -66,8 +66,13 @@ protected:
     virtual void trackMoved(int position) = 0;
     virtual void retranslate();
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A vertical slider's label wider than its column ("Effect" under a master volume) is drawn
+    // smaller instead of being cut.
+    void fitLabel();
+
     QString m_labelKey;
     QColor m_accent;
     QLabel *m_label;
