@@ -349,9 +349,11 @@ BandHandleState *EqCurveView::selectedBand()
 
 void EqCurveView::emitBandChange(BandHandleState &state)
 {
+    // The panel's answer may rebuild the handles and free `state`: keep what is needed after.
+    const int id = state.id;
     markDirty();
     Q_EMIT eqChange(state.id, state.info);
-    announceValue(state.id);
+    announceValue(id);
 }
 
 void EqCurveView::emitFilterChange(FilterHandleState &state)
@@ -362,11 +364,14 @@ void EqCurveView::emitFilterChange(FilterHandleState &state)
     if (input)
         input->frequency = state.frequency;
     markDirty();
+    // The panel's answer may rebuild the handles (a coupled filter's new limits) and free
+    // `state`: keep what is needed after.
+    const int id = state.id;
     if (state.type == FilterKind::High)
         Q_EMIT hpfFreqChange(state.frequency);
     else
         Q_EMIT lpfFreqChange(state.frequency);
-    announceValue(state.id);
+    announceValue(id);
 }
 
 // --- pointer --------------------------------------------------------------------------------
