@@ -97,6 +97,7 @@ TEST(QtPlatform, TheQuestionHasYesAndNoAndReportsTheAnswer)
         EXPECT_EQ(box->text(), QStringLiteral("Copy?"));
         EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QStringLiteral("Yes"));
         EXPECT_EQ(box->button(QMessageBox::No)->text(), QStringLiteral("No"));
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No)); // Enter overwrites nothing
         c.answer(box);
         QTRY_VERIFY(answer.value.has_value());
         EXPECT_EQ(*answer.value, c.expected);
@@ -150,4 +151,37 @@ TEST(QtPlatform, FileDialogsGiveTheChosenNameOrNothing)
         QTRY_VERIFY(chosen.value.has_value());
         EXPECT_EQ(*chosen.value, std::nullopt);
     }
+}
+
+TEST(QtPlatform, ASavedNameGetsTheFiltersExtensionAndTheNextDialogStartsInItsFolder)
+{
+    QTemporaryDir dir;
+    const QString filter = QStringLiteral("Sound palette(*.sp)");
+    QtPlatform platform;
+    const std::pair<QString, QString> cases[] = {
+        { QStringLiteral("hall"), QStringLiteral("hall.sp") },
+        { QStringLiteral("hall.sp"), QStringLiteral("hall.sp") },
+    };
+    for (const auto &[typed, saved] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        Window window;
+        Outcome<std::optional<QString>> chosen(
+            platform.saveFileName(&window.widget, QStringLiteral("Save"), filter));
+        auto *dialog = window.open<QFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(typed);
+        static_cast<QDialog *>(dialog)->accept();
+        QTRY_VERIFY(chosen.value.has_value());
+        EXPECT_EQ(*chosen.value, std::optional<QString>(dir.filePath(saved)));
+    }
+
+    Window window;
+    Outcome<std::optional<QString>> opened(
+        platform.openFileName(&window.widget, QStringLiteral("Open"), filter));
+    auto *dialog = window.open<QFileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+    dialog->reject();
+    QTRY_VERIFY(opened.value.has_value());
 }

@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPromise>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -57,22 +59,35 @@ QString titleFor(QWidget *parent)
     return parent ? parent->window()->windowTitle() : QString();
 }
 
-QCoro::Task<std::optional<QString>> chooseFile(
-    QWidget *parent, QString caption, QString filter, QFileDialog::AcceptMode mode)
+// The first "*.ext" of a filter such as "Sound palette(*.sp)": a name typed without it is given
+// it, so the saved file shows up when the same filter opens it again.
+QString suffixOf(const QString &filter)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, QString(), filter);
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(
-        mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    co_await closedOrGone(dialog);
-    std::optional<QString> chosen;
-    if (dialog && dialog->result() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-        chosen = dialog->selectedFiles().constFirst();
-    dispose(dialog);
-    co_return chosen;
+    static const QRegularExpression pattern(QStringLiteral(R"(\*\.(\w+))"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 } // namespace
+
+QCoro::Task<std::optional<QString>> QtPlatform::chooseFile(
+    QWidget *parent, QString caption, QString filter, QFileDialog::AcceptMode mode)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, m_lastFolder, filter);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(
+        mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (mode == QFileDialog::AcceptSave)
+        dialog->setDefaultSuffix(suffixOf(filter));
+    co_await closedOrGone(dialog);
+    std::optional<QString> chosen;
+    if (dialog && dialog->result() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        chosen = dialog->selectedFiles().constFirst();
+        m_lastFolder = QFileInfo(*chosen).absolutePath();
+    }
+    dispose(dialog);
+    co_return chosen;
+}
 
 QCoro::Task<> QtPlatform::showMessage(QWidget *parent, MessageKind kind, QString text)
 {
@@ -90,6 +105,8 @@ QCoro::Task<bool> QtPlatform::askYesNo(QWidget *parent, QString question)
     yes->setText(QStringLiteral("Yes"));
     box->button(QMessageBox::No)->setText(QStringLiteral("No"));
     box->setEscapeButton(QMessageBox::No);
+    // Every question asks before overwriting something; Enter must not be the way to do it.
+    box->setDefaultButton(QMessageBox::No);
     co_await closedOrGone(box);
     const bool answer = box && yes && box->clickedButton() == yes;
     dispose(box);

@@ -2,10 +2,13 @@
 
 #include "ui/shell/platform.h"
 
+#include <QFileDialog>
+
 namespace ui {
 
 // The program's Platform: Qt's message boxes and file dialogs, opened window-modal without a
-// nested event loop, and QCoreApplication::exit. A box whose parent goes away ends its task as
+// nested event loop, and QCoreApplication::exit. File dialogs start in the folder last used
+// and give a saved name the filter's extension. A box whose parent goes away ends its task as
 // if dismissed. Outlives every page that uses it. UI thread.
 class QtPlatform : public Platform
 {
@@ -17,6 +20,13 @@ public:
     QCoro::Task<std::optional<QString>> saveFileName(
         QWidget *parent, QString caption, QString filter) override;
     void exit(int status) override;
+
+private:
+    QCoro::Task<std::optional<QString>> chooseFile(
+        QWidget *parent, QString caption, QString filter, QFileDialog::AcceptMode mode);
+
+    // Where the last file was chosen: the next dialog opens there, as installers expect.
+    QString m_lastFolder;
 };
 
 } // namespace ui
