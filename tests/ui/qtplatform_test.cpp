@@ -1,5 +1,6 @@
 #include "ui/shell/qtplatform.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -184,4 +185,22 @@ TEST(QtPlatform, ASavedNameGetsTheFiltersExtensionAndTheNextDialogStartsInItsFol
     EXPECT_EQ(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
     dialog->reject();
     QTRY_VERIFY(opened.value.has_value());
+}
+
+TEST(QtPlatform, ABoxOpenedOverAModalDialogBelongsToThatDialog)
+{
+    QtPlatform platform;
+    Window window;
+    QDialog dialog(&window.widget);
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+
+    Done shown(platform.showMessage(
+        &window.widget, Platform::MessageKind::Warning, QStringLiteral("Invalid password")));
+    auto *box = dialog.findChild<QMessageBox *>();
+    ASSERT_NE(box, nullptr); // not a child of the window the dialog blocks
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("MZ350"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(shown.done);
 }

@@ -1,6 +1,6 @@
 #include "ui/shell/qtplatform.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCoroFuture>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -54,6 +54,15 @@ QMessageBox::Icon iconOf(Platform::MessageKind kind)
     return QMessageBox::NoIcon;
 }
 
+// A box or file dialog opened while a modal dialog is up (the System dialog reporting a wrong
+// password) belongs to that dialog: parented to the window beneath, it would be blocked by the
+// dialog and take no keys, and closing it would hand the focus to the window beneath.
+QWidget *ownerFor(QWidget *parent)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal ? modal : parent;
+}
+
 QString titleFor(QWidget *parent)
 {
     return parent ? parent->window()->windowTitle() : QString();
@@ -73,7 +82,7 @@ QString suffixOf(const QString &filter)
 QCoro::Task<std::optional<QString>> QtPlatform::chooseFile(
     QWidget *parent, QString caption, QString filter, QFileDialog::AcceptMode mode)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, m_lastFolder, filter);
+    QPointer<QFileDialog> dialog = new QFileDialog(ownerFor(parent), caption, m_lastFolder, filter);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(
         mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -92,7 +101,7 @@ QCoro::Task<std::optional<QString>> QtPlatform::chooseFile(
 QCoro::Task<> QtPlatform::showMessage(QWidget *parent, MessageKind kind, QString text)
 {
     QPointer<QMessageBox> box
-        = new QMessageBox(iconOf(kind), titleFor(parent), text, QMessageBox::Ok, parent);
+        = new QMessageBox(iconOf(kind), titleFor(parent), text, QMessageBox::Ok, ownerFor(parent));
     co_await closedOrGone(box);
     dispose(box);
 }
@@ -100,7 +109,7 @@ QCoro::Task<> QtPlatform::showMessage(QWidget *parent, MessageKind kind, QString
 QCoro::Task<bool> QtPlatform::askYesNo(QWidget *parent, QString question)
 {
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, titleFor(parent), question,
-        QMessageBox::Yes | QMessageBox::No, parent);
+        QMessageBox::Yes | QMessageBox::No, ownerFor(parent));
     QPointer<QAbstractButton> yes = box->button(QMessageBox::Yes);
     yes->setText(QStringLiteral("Yes"));
     box->button(QMessageBox::No)->setText(QStringLiteral("No"));
