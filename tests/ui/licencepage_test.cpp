@@ -5,6 +5,7 @@
 #include "ui/shell/panelarea.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -79,4 +80,33 @@ TEST(LicencePage, TheDevicePageShowsItOverEverything)
     QTest::mouseClick(notices->backButton(), Qt::LeftButton);
     ASSERT_TRUE(shelltest::eventually([&] { return !f.page->findChild<LicencePage *>(); }));
     EXPECT_TRUE(f.page->panelArea()->isVisible());
+}
+
+// With the keyboard alone: the notices take the focus and scroll, Tab stays between them and
+// Back, and Escape returns the focus to where it was.
+TEST(LicencePage, WorksFromTheKeyboard)
+{
+    QWidget page;
+    page.resize(980, 650);
+    auto *before = new QPushButton(QStringLiteral("Mode"), &page);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    before->setFocus();
+    QPointer<LicencePage> notices = new LicencePage(&page);
+    ASSERT_TRUE(notices->load());
+    notices->show();
+    ASSERT_TRUE(notices->view()->hasFocus());
+
+    QTest::keyClick(notices->view(), Qt::Key_PageDown);
+    EXPECT_GT(notices->view()->verticalScrollBar()->value(), 0);
+    QTest::keyClick(notices->view(), Qt::Key_Tab);
+    EXPECT_TRUE(notices->backButton()->hasFocus());
+    QTest::keyClick(notices->backButton(), Qt::Key_Tab);
+    EXPECT_TRUE(notices->view()->hasFocus());
+
+    QSignalSpy closed(notices.data(), &LicencePage::closed);
+    QTest::keyClick(notices->view(), Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(before->hasFocus());
+    ASSERT_TRUE(shelltest::eventually([&] { return notices.isNull(); }));
 }

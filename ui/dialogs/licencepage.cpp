@@ -3,9 +3,11 @@
 #include "ui/shell/textscale.h"
 #include "ui/text/fixedcaptions.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -26,15 +28,13 @@ LicencePage::LicencePage(QWidget *page)
     m_view->setFrameShape(QFrame::NoFrame);
     // The notices name web addresses; nothing here is followed.
     m_view->setOpenLinks(false);
+    // Keys scroll and select; Tab leaves the text instead of walking its links.
+    m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_back->setObjectName(QStringLiteral("back"));
     m_back->setAccessibleName(m_back->text());
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setAutoDefault(false);
-    connect(m_back, &QPushButton::clicked, this, [this] {
-        hide();
-        Q_EMIT closed();
-        deleteLater();
-    });
+    connect(m_back, &QPushButton::clicked, this, &LicencePage::goBack);
 
     auto *layout = new QVBoxLayout(this);
     auto *header = new QHBoxLayout;
@@ -55,6 +55,40 @@ bool LicencePage::load(const QString &resource)
         return false;
     m_view->setHtml(QString::fromUtf8(file.readAll()));
     fitToPage();
+    return true;
+}
+
+void LicencePage::goBack()
+{
+    hide();
+    if (m_previousFocus)
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    Q_EMIT closed();
+    deleteLater();
+}
+
+void LicencePage::showEvent(QShowEvent *event)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && !isAncestorOf(focused))
+        m_previousFocus = focused;
+    m_view->setFocus(Qt::OtherFocusReason);
+    QWidget::showEvent(event);
+}
+
+void LicencePage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        goBack();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool LicencePage::focusNextPrevChild(bool)
+{
+    // The page's controls lie hidden beneath; the focus stays on what can be seen.
+    (m_back->hasFocus() ? static_cast<QWidget *>(m_view) : m_back)->setFocus(Qt::TabFocusReason);
     return true;
 }
 

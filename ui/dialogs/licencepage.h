@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -10,7 +11,8 @@ namespace ui {
 
 // The licence notices of the libraries the program is built on, shown over the whole page it
 // is given: a dark, scrollable view of the compiled-in notices with a Back button that removes
-// it. A child of that page, following its size. UI thread.
+// it. A child of that page, following its size. While shown it keeps the keyboard: the notices
+// scroll by keys, Tab moves between them and Back, Escape goes back. UI thread.
 class LicencePage : public QWidget
 {
     Q_OBJECT
@@ -32,12 +34,18 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void fitToPage();
+    void goBack();
 
     QTextBrowser *m_view;
     QPushButton *m_back;
+    // Where the keyboard was before the notices took it; it goes back there with Back.
+    QPointer<QWidget> m_previousFocus;
 };
 
 } // namespace ui
