@@ -95,6 +95,11 @@ HostBridge::~HostBridge()
     }
 }
 
+void HostBridge::setReplyHandedOverHook(std::function<void()> hook)
+{
+    m_replyHandedOver = std::move(hook);
+}
+
 QCoro::Task<HostReply> HostBridge::call(QString name, Json args)
 {
     if (m_closing)
@@ -102,15 +107,26 @@ QCoro::Task<HostReply> HostBridge::call(QString name, Json args)
     auto pending = std::make_shared<PendingReply>();
     std::erase_if(m_pending, [](const std::weak_ptr<PendingReply> &w) { return w.expired(); });
     m_pending.push_back(pending);
-    QPointer<HostBridge> self(this);
+    // The host side holds the reply object only weakly. Its lambdas are freed on the host
+    // thread, and may be freed after this coroutine has taken the reply and ended: a strong
+    // reference there would delete a QObject of this thread on the host thread, while this
+    // thread may still be returning through that object's event handler.
+    std::weak_ptr<PendingReply> target = pending;
     QMetaObject::invokeMethod(
         m_worker,
-        [worker = m_worker, self, pending, name, args] {
+        [worker = m_worker, bridge = this, target, name, args, handedOver = m_replyHandedOver] {
             const HostReply reply = worker->table->dispatch(name, args);
-            if (!self)
-                return;
+            // The bridge waits for the host thread to finish every call before it goes, so it
+            // is still there to receive the reply.
             QMetaObject::invokeMethod(
-                self, [pending, reply] { pending->deliver(reply); }, Qt::QueuedConnection);
+                bridge,
+                [target, reply] {
+                    if (const std::shared_ptr<PendingReply> pendingReply = target.lock())
+                        pendingReply->deliver(reply);
+                },
+                Qt::QueuedConnection);
+            if (handedOver)
+                handedOver();
         },
         Qt::QueuedConnection);
     if (!pending->isDone())

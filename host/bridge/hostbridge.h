@@ -35,6 +35,10 @@ public:
     // with the error "host bridge closed", so no caller waits for ever.
     QCoro::Task<HostReply> call(QString name, Json args = Json::object());
 
+    // Tests: runs on the host thread after each reply has been handed to this thread, before
+    // the host side lets go of the call. Applies to calls made after it is set.
+    void setReplyHandedOverHook(std::function<void()> hook);
+
 Q_SIGNALS:
     void hostEvent(const QString &name);
 
@@ -43,6 +47,7 @@ private:
     HostWorker *m_worker = nullptr;
     std::vector<std::weak_ptr<PendingReply>> m_pending;
     bool m_closing = false;
+    std::function<void()> m_replyHandedOver;
 };
 
 } // namespace host

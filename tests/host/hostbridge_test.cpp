@@ -6,6 +6,11 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <semaphore>
+
+// Qt core's table of debugging hooks (as object inspectors use it); slot 4 is called at the
+// start of every QObject's destruction.
+extern Q_DECL_IMPORT quintptr qtHookData[];
 
 using namespace host;
 
@@ -43,6 +48,38 @@ HostBridge::Installer journalingCommands(Journal &journal)
         });
     };
 }
+
+// Counts QObjects of the watching thread that another thread destroys: Qt objects may only be
+// deleted on their own thread while it runs.
+class ForeignDeletionWatch
+{
+public:
+    ForeignDeletionWatch()
+    {
+        s_owner = QThread::currentThread();
+        s_count = 0;
+        m_previous = qtHookData[kRemoveQObject];
+        qtHookData[kRemoveQObject] = reinterpret_cast<quintptr>(&removed);
+    }
+    ~ForeignDeletionWatch() { qtHookData[kRemoveQObject] = m_previous; }
+    ForeignDeletionWatch(const ForeignDeletionWatch &) = delete;
+    ForeignDeletionWatch &operator=(const ForeignDeletionWatch &) = delete;
+
+    int count() const { return s_count; }
+
+private:
+    static constexpr int kRemoveQObject = 4;
+
+    static void removed(QObject *object)
+    {
+        if (object->thread() == s_owner && QThread::currentThread() != s_owner)
+            ++s_count;
+    }
+
+    static inline std::atomic<QThread *> s_owner = nullptr;
+    static inline std::atomic<int> s_count = 0;
+    quintptr m_previous = 0;
+};
 
 QCoro::Task<> callAndLog(HostBridge &bridge, Journal &journal, QString name)
 {
@@ -107,4 +144,26 @@ TEST(HostBridge, CallsWaitingWhenTheBridgeGoesEndWithAnError)
     bridge.reset();
     EXPECT_TRUE(waiting.isReady());
     EXPECT_EQ(journal.entries, std::vector<std::string> { "reply host bridge closed" });
+}
+
+// The caller may take its reply and finish before the host thread has let go of the call (a
+// loaded machine pauses the host thread there now and then). Whatever the host thread then
+// releases must not be an object of the caller's thread: deleting one there races with this
+// thread, which may still be returning through that object's event handler (a rare crash).
+TEST(HostBridge, HostThreadReleasingACallLateDeletesNothingOfTheCaller)
+{
+    Journal journal;
+    HostBridge bridge(journalingCommands(journal));
+    std::binary_semaphore callerFinished(0);
+    std::atomic<bool> first = true;
+    bridge.setReplyHandedOverHook([&callerFinished, &first] {
+        if (first.exchange(false))
+            callerFinished.acquire();
+    });
+    const ForeignDeletionWatch watch;
+    EXPECT_TRUE(QCoro::waitFor(bridge.call(QStringLiteral("fast"))).isOk());
+    callerFinished.release();
+    // Calls run one at a time, so once the second is answered the first has been let go.
+    EXPECT_TRUE(QCoro::waitFor(bridge.call(QStringLiteral("fast"))).isOk());
+    EXPECT_EQ(watch.count(), 0);
 }
