@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -38,6 +39,14 @@ std::int32_t roundClamped(double value, double lo, double hi)
     return static_cast<std::int32_t>(std::clamp(std::floor(value + 0.5), lo, hi));
 }
 
+// The box: a 1 px border with rounded corners and, at the design text size, 2 px of padding
+// beside the text.
+constexpr int kBorder = 1;
+constexpr double kRadius = 3;
+const QColor kBackground(0x20, 0x20, 0x20);
+const QColor kBorderColour(0x3c, 0x3c, 0x3c);
+const QColor kFocusBorder(0x9a, 0x9a, 0x9a);
+
 } // namespace
 
 EqEditInput::EqEditInput(const model::EqService &eqService, Type type, QWidget *parent)
@@ -48,10 +57,35 @@ EqEditInput::EqEditInput(const model::EqService &eqService, Type type, QWidget *
     // Reached by pointer only: tabbing walks the panel's other controls.
     setFocusPolicy(Qt::ClickFocus);
     setAlignment(Qt::AlignCenter);
-    // The colour of the text comes from the palette, so the bar can grey it out.
-    setStyleSheet(QStringLiteral("QLineEdit { background: #202020; border: 1px solid #3c3c3c;"
-                                 " border-radius: 3px; padding: 0 2px; }"
-                                 " QLineEdit:focus { border-color: #9a9a9a; }"));
+    // The box draws its own frame (paintEvent): a style sheet per box gave each of a panel's
+    // forty-five boxes a style object of its own and a polish of its own, the larger part of
+    // the time a tab switch took. The colour of the text comes from the palette, so the bar
+    // can grey it out.
+    setFrame(false);
+    setPadding(kDesignPadding);
+    QPalette look = palette();
+    look.setColor(QPalette::Base, Qt::transparent);
+    setPalette(look);
+}
+
+void EqEditInput::setPadding(int padding)
+{
+    setTextMargins(kBorder + padding, kBorder, kBorder + padding, kBorder);
+    fitTextToWidth();
+}
+
+void EqEditInput::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(hasFocus() ? kFocusBorder : kBorderColour, kBorder));
+        painter.setBrush(kBackground);
+        const double half = kBorder / 2.0;
+        painter.drawRoundedRect(
+            QRectF(rect()).adjusted(half, half, -half, -half), kRadius - half, kRadius - half);
+    }
+    QLineEdit::paintEvent(event);
 }
 
 QString EqEditInput::formattedValue() const
@@ -89,9 +123,9 @@ void EqEditInput::resizeEvent(QResizeEvent *event)
 void EqEditInput::fitTextToWidth()
 {
     QFont font = parentWidget() ? parentWidget()->font() : QFont();
-    // Inside the box: the 1 px border and 2 px padding of the style sheet and the 2 px that
-    // QLineEdit keeps of its own, on each side of the text.
-    constexpr int kInnerMargin = 10;
+    // Inside the text margins (border and padding), QLineEdit keeps 2 px of its own on each
+    // side of the text.
+    constexpr int kInnerMargin = 4;
     const int room
         = contentsRect().width() - textMargins().left() - textMargins().right() - kInnerMargin;
     const int needed = QFontMetrics(font).horizontalAdvance(text());

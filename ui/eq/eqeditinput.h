@@ -32,6 +32,11 @@ public:
     // disturbs text being typed unless the value itself changed; `force` always shows it.
     void showValue(bool force = false);
 
+    // Room between the border and the text, beside it (narrow bars at small windows give it up
+    // for the digits).
+    static constexpr int kDesignPadding = 2;
+    void setPadding(int padding);
+
     // Reads the text and stores it into the band by the rules of this box's type.
     void commit();
     // One step of this box's type (+1 or -1), then the bar's change report.
@@ -43,6 +48,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void restore();
