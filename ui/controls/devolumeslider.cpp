@@ -3,6 +3,7 @@
 #include "ui/controls/iconbutton.h"
 #include "ui/controls/notabindex.h"
 #include "ui/controls/slidertrack.h"
+#include "ui/controls/textscaledlayout.h"
 #include "ui/controls/valuebox.h"
 
 #include <QBoxLayout>
@@ -55,6 +56,7 @@ DeVolumeSlider::DeVolumeSlider(
         layout->addWidget(label(), 0, Qt::AlignHCenter);
     }
     layout->setContentsMargins(0, 0, 0, 0);
+    TextScaledLayout::apply(this, layout, 0);
     connect(m_polarityButton, &QAbstractButton::clicked, this, [this] {
         setPhase(m_phase == 0 ? 1 : 0);
         Q_EMIT phaseChange(m_phase);

@@ -4,6 +4,7 @@
 #include "model/eq/eqtables.h"
 #include "ui/controls/notabindex.h"
 #include "ui/controls/slidertrack.h"
+#include "ui/controls/textscaledlayout.h"
 #include "ui/controls/valuebox.h"
 
 #include <QBoxLayout>
@@ -35,6 +36,7 @@ FreqSlider::FreqSlider(const QString &labelKey, Look look, QWidget *parent)
         look == Look::Hpf ? SliderTrack::Fill::FromMinimum : SliderTrack::Fill::ToMaximum);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    TextScaledLayout::apply(this, layout, 0);
     layout->addWidget(label());
     layout->addWidget(track(), 1);
     layout->addWidget(valueBox());

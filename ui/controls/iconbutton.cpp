@@ -3,6 +3,7 @@
 #include "ui/controls/clickonly.h"
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/inputdisabler.h"
+#include "ui/controls/textscaled.h"
 
 #include <QFile>
 #include <QPainter>
@@ -12,7 +13,9 @@ namespace ui {
 
 namespace {
 
+// At the design text size.
 constexpr int kSide = 22;
+constexpr double kInset = 2;
 
 QIcon resourceIcon(const QString &path)
 {
@@ -52,14 +55,16 @@ void IconButton::setOn(bool on)
 
 QSize IconButton::sizeHint() const
 {
-    return { kSide, kSide };
+    const int side = textScaled(*this, kSide);
+    return { side, side };
 }
 
 void IconButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const double inset = textScaledF(*this, kInset);
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     const QIcon &icon = m_on ? m_onIcon : m_offIcon;
     if (icon.isNull()) {
         paintGlyph(painter, box);

@@ -2,6 +2,7 @@
 
 #include "ui/controls/notabindex.h"
 #include "ui/controls/slidertrack.h"
+#include "ui/controls/textscaledlayout.h"
 #include "ui/controls/valuebox.h"
 
 #include <QBoxLayout>
@@ -19,6 +20,7 @@ NamedSlider::NamedSlider(const QString &labelKey, QWidget *parent)
     track()->setRange(m_minimum, m_maximum);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    TextScaledLayout::apply(this, layout, 0);
     layout->addWidget(label());
     layout->addWidget(track(), 1);
     layout->addWidget(valueBox());

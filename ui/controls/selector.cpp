@@ -2,6 +2,7 @@
 
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/selectoritem.h"
+#include "ui/controls/textscaledlayout.h"
 
 #include <QBoxLayout>
 
@@ -15,8 +16,7 @@ Selector::Selector(Look look, Qt::Orientation orientation, QWidget *parent)
                                              : static_cast<QBoxLayout *>(new QVBoxLayout(this)))
 {
     setFocusPolicy(Qt::NoFocus);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(look == Look::Radio ? 12 : 2);
+    TextScaledLayout::apply(this, m_layout, 0, look == Look::Radio ? 12 : 2);
 }
 
 SelectorItem *Selector::addItem(const QString &textKey)

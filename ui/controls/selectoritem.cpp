@@ -3,6 +3,7 @@
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/inputdisabler.h"
 #include "ui/controls/selector.h"
+#include "ui/controls/textscaled.h"
 #include "ui/text/text.h"
 
 #include <QEvent>
@@ -12,10 +13,14 @@ namespace ui {
 
 namespace {
 
+// At the design text size.
 constexpr int kRadio = 12;
 constexpr int kGap = 6;
 constexpr int kPadding = 10;
 constexpr int kTabBar = 3;
+constexpr int kTabRoom = 4;
+constexpr int kLineRoom = 8;
+constexpr double kDotInset = 3;
 
 Selector::Look lookOf(const QWidget *item)
 {
@@ -69,13 +74,14 @@ void SelectorItem::changeEvent(QEvent *event)
 QSize SelectorItem::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    int width = metrics.horizontalAdvance(text()) + 2 * kPadding;
-    int height = metrics.height() + 8;
+    const int padding = textScaled(*this, kPadding);
+    int width = metrics.horizontalAdvance(text()) + 2 * padding;
+    int height = metrics.height() + textScaled(*this, kLineRoom);
     const Selector::Look look = lookOf(this);
     if (look == Selector::Look::Radio)
-        width += kRadio + kGap - kPadding;
+        width += textScaled(*this, kRadio) + textScaled(*this, kGap) - padding;
     if (look == Selector::Look::Tab)
-        height += kTabBar + 4;
+        height += textScaled(*this, kTabBar) + textScaled(*this, kTabRoom);
     return { width, height };
 }
 
@@ -100,16 +106,18 @@ void SelectorItem::paintEvent(QPaintEvent *)
             ink = accent;
         break;
     case Selector::Look::Radio: {
-        const QRectF mark(1, (height() - kRadio) / 2.0, kRadio, kRadio);
+        const int radio = textScaled(*this, kRadio);
+        const QRectF mark(1, (height() - radio) / 2.0, radio, radio);
         painter.setPen(QPen(m_selected ? accent : ink, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(mark);
         if (m_selected) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(accent);
-            painter.drawEllipse(mark.adjusted(3, 3, -3, -3));
+            const double dot = textScaledF(*this, kDotInset);
+            painter.drawEllipse(mark.adjusted(dot, dot, -dot, -dot));
         }
-        box.setLeft(kRadio + kGap);
+        box.setLeft(radio + textScaled(*this, kGap));
         break;
     }
     case Selector::Look::Bold:
@@ -120,14 +128,16 @@ void SelectorItem::paintEvent(QPaintEvent *)
             ink = Qt::white;
         }
         break;
-    case Selector::Look::Tab:
+    case Selector::Look::Tab: {
+        const int tabBar = textScaled(*this, kTabBar);
         if (m_selected) {
             painter.fillRect(box, QColor(0xff, 0xff, 0xff, 0x18));
-            painter.fillRect(QRectF(0, height() - kTabBar, width(), kTabBar), accent);
+            painter.fillRect(QRectF(0, height() - tabBar, width(), tabBar), accent);
             ink = accent;
         }
-        box.setBottom(height() - kTabBar);
+        box.setBottom(height() - tabBar);
         break;
+    }
     }
     painter.setPen(ink);
     const Qt::Alignment align

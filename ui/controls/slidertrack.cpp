@@ -2,6 +2,7 @@
 
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/inputdisabler.h"
+#include "ui/controls/textscaled.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,10 +14,14 @@ namespace ui {
 
 namespace {
 
+// At the design text size; every size follows the text size (textScaled).
 constexpr int kTickMajor = 7;
 constexpr int kTickMinor = 4;
 constexpr int kTickGap = 2;
 constexpr int kLabelGap = 3;
+constexpr int kLength = 160;
+constexpr int kMinimumLength = 60;
+constexpr int kBreadthMargin = 4;
 
 } // namespace
 
@@ -81,7 +86,7 @@ void SliderTrack::setMuted(bool muted)
 
 double SliderTrack::startMargin() const
 {
-    return ControlStyle::kHandleLength / 2.0;
+    return textScaledF(*this, ControlStyle::kHandleLength) / 2.0;
 }
 
 double SliderTrack::usableLength() const
@@ -112,14 +117,14 @@ double SliderTrack::along(const QPointF &point) const
 
 QRectF SliderTrack::grooveRect() const
 {
-    const double thickness = ControlStyle::kGrooveThickness;
+    const double thickness = textScaled(*this, ControlStyle::kGrooveThickness);
     if (m_orientation == Qt::Horizontal)
         return { startMargin(), (height() - thickness) / 2, usableLength(), thickness };
     double centre = width() / 2.0;
     if (!m_scale.labels.isEmpty() || m_scale.major > 0) {
         const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("200"));
-        centre
-            = labelWidth + kLabelGap + kTickMajor + kTickGap + ControlStyle::kHandleBreadth / 2.0;
+        centre = labelWidth + textScaledF(*this, kLabelGap + kTickMajor + kTickGap)
+            + textScaledF(*this, ControlStyle::kHandleBreadth) / 2.0;
     }
     return { centre - thickness / 2, startMargin(), thickness, usableLength() };
 }
@@ -128,8 +133,8 @@ QRectF SliderTrack::handleRect() const
 {
     const QRectF groove = grooveRect();
     const double at = pixelOf(m_position);
-    const double length = ControlStyle::kHandleLength;
-    const double breadth = ControlStyle::kHandleBreadth;
+    const double length = textScaledF(*this, ControlStyle::kHandleLength);
+    const double breadth = textScaledF(*this, ControlStyle::kHandleBreadth);
     if (m_orientation == Qt::Horizontal)
         return { at - length / 2, groove.center().y() - breadth / 2, length, breadth };
     return { groove.center().x() - breadth / 2, at - length / 2, breadth, length };
@@ -137,18 +142,21 @@ QRectF SliderTrack::handleRect() const
 
 QSize SliderTrack::sizeHint() const
 {
+    const int breadth = textScaled(*this, ControlStyle::kHandleBreadth);
     if (m_orientation == Qt::Horizontal)
-        return { 160, ControlStyle::kHandleBreadth + 4 };
+        return { textScaled(*this, kLength), breadth + textScaled(*this, kBreadthMargin) };
     const QRectF groove = grooveRect();
-    const int scaleSide = m_scale.major > 0 ? kTickMajor + kTickGap : 2;
-    return { static_cast<int>(groove.center().x() + ControlStyle::kHandleBreadth / 2.0) + scaleSide,
-        160 };
+    const int scaleSide = textScaled(*this, m_scale.major > 0 ? kTickMajor + kTickGap : 2);
+    return { static_cast<int>(groove.center().x() + breadth / 2.0) + scaleSide,
+        textScaled(*this, kLength) };
 }
 
 QSize SliderTrack::minimumSizeHint() const
 {
     const QSize hint = sizeHint();
-    return m_orientation == Qt::Horizontal ? QSize(60, hint.height()) : QSize(hint.width(), 60);
+    const int length = textScaled(*this, kMinimumLength);
+    return m_orientation == Qt::Horizontal ? QSize(length, hint.height())
+                                           : QSize(hint.width(), length);
 }
 
 void SliderTrack::paintEvent(QPaintEvent *)
@@ -189,14 +197,16 @@ void SliderTrack::paintEvent(QPaintEvent *)
 void SliderTrack::paintScale(QPainter &painter) const
 {
     const QRectF groove = grooveRect();
-    const double left = groove.center().x() - ControlStyle::kHandleBreadth / 2.0 - kTickGap;
-    const double right = groove.center().x() + ControlStyle::kHandleBreadth / 2.0 + kTickGap;
+    const double halfHandle = textScaledF(*this, ControlStyle::kHandleBreadth) / 2.0;
+    const double tickGap = textScaledF(*this, kTickGap);
+    const double left = groove.center().x() - halfHandle - tickGap;
+    const double right = groove.center().x() + halfHandle + tickGap;
     const QColor colour
         = InputDisabler::covers(this) ? ControlStyle::kDisabledGrey : ControlStyle::kScale;
     if (m_scale.minor > 0) {
         for (int p = m_minimum; p <= m_maximum; p += m_scale.minor) {
             const bool major = m_scale.major > 0 && (p - m_minimum) % m_scale.major == 0;
-            const double size = major ? kTickMajor : kTickMinor;
+            const double size = textScaledF(*this, major ? kTickMajor : kTickMinor);
             const double y = std::round(pixelOf(p)) - 0.5;
             painter.fillRect(QRectF(left - size, y, size, 1), colour);
             painter.fillRect(QRectF(right, y, size, 1), colour);
@@ -212,8 +222,8 @@ void SliderTrack::paintScale(QPainter &painter) const
             ? m_minimum
             : m_minimum + static_cast<double>(m_maximum - m_minimum) * i / last;
         const double y = pixelOf(position);
-        const QRectF box(
-            0, y - metrics.height() / 2.0, left - kTickMajor - kLabelGap, metrics.height());
+        const QRectF box(0, y - metrics.height() / 2.0,
+            left - textScaledF(*this, kTickMajor + kLabelGap), metrics.height());
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, m_scale.labels.at(i));
     }
 }

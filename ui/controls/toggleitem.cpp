@@ -2,6 +2,7 @@
 
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/inputdisabler.h"
+#include "ui/controls/textscaled.h"
 #include "ui/text/text.h"
 
 #include <QEvent>
@@ -11,8 +12,12 @@ namespace ui {
 
 namespace {
 
+// At the design text size.
 constexpr int kRadio = 14;
 constexpr int kGap = 4;
+constexpr int kSideRoom = 8;
+constexpr int kFootRoom = 4;
+constexpr double kDotInset = 3.5;
 
 } // namespace
 
@@ -49,8 +54,10 @@ void ToggleItem::changeEvent(QEvent *event)
 QSize ToggleItem::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return { std::max(metrics.horizontalAdvance(text()) + 8, kRadio + 8),
-        metrics.height() + kGap + kRadio + 4 };
+    const int radio = textScaled(*this, kRadio);
+    const int side = textScaled(*this, kSideRoom);
+    return { std::max(metrics.horizontalAdvance(text()) + side, radio + side),
+        metrics.height() + textScaled(*this, kGap) + radio + textScaled(*this, kFootRoom) };
 }
 
 void ToggleItem::paintEvent(QPaintEvent *)
@@ -68,14 +75,17 @@ void ToggleItem::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
-    const QRectF mark((width() - kRadio) / 2.0, metrics.height() + kGap, kRadio, kRadio);
+    const int radio = textScaled(*this, kRadio);
+    const QRectF mark(
+        (width() - radio) / 2.0, metrics.height() + textScaled(*this, kGap), radio, radio);
     painter.setPen(QPen(isChecked() ? accent : ink, 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(mark);
     if (isChecked()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(accent);
-        painter.drawEllipse(mark.adjusted(3.5, 3.5, -3.5, -3.5));
+        const double dot = textScaledF(*this, kDotInset);
+        painter.drawEllipse(mark.adjusted(dot, dot, -dot, -dot));
     }
 }
 

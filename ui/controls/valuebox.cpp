@@ -3,6 +3,7 @@
 #include "ui/controls/controlaccessibility.h"
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/steppablecontrol.h"
+#include "ui/controls/textscaled.h"
 
 #include <QKeyEvent>
 
@@ -10,6 +11,13 @@
 #include <cmath>
 
 namespace ui {
+
+namespace {
+
+// Beside the digits, for the frame and QLineEdit's own margins (at the design text size).
+constexpr int kSideRoom = 8;
+
+} // namespace
 
 ValueBox::ValueBox(SteppableControl &control, QWidget *owner, QWidget *parent)
     : QLineEdit(parent)
@@ -29,7 +37,7 @@ QSize ValueBox::sizeHint() const
     const QSize base = QLineEdit::sizeHint();
     const int width
         = fontMetrics().horizontalAdvance(QLatin1Char('0')) * ControlStyle::kValueBoxChars;
-    return { width + 8, base.height() };
+    return { width + textScaled(*this, kSideRoom), base.height() };
 }
 
 void ValueBox::showValueText(const QString &text)

@@ -3,6 +3,7 @@
 #include "ui/controls/iconbutton.h"
 #include "ui/controls/notabindex.h"
 #include "ui/controls/slidertrack.h"
+#include "ui/controls/textscaledlayout.h"
 #include "ui/controls/valuebox.h"
 
 #include <QBoxLayout>
@@ -26,6 +27,7 @@ VolumeSlider::VolumeSlider(const QString &labelKey, Qt::Orientation orientation,
     auto *layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(this))
                                                  : static_cast<QBoxLayout *>(new QVBoxLayout(this));
     layout->setContentsMargins(0, 0, 0, 0);
+    TextScaledLayout::apply(this, layout, 0);
     if (orientation == Qt::Horizontal) {
         layout->addWidget(label());
         layout->addWidget(track(), 1);

@@ -83,6 +83,8 @@ EqBar::EqBar(EqPageServices &services, QWidget *parent)
     m_scale = new QWidget(this);
     auto *scale = new QVBoxLayout(m_scale);
     scale->setContentsMargins(0, 0, 0, 0);
+    // The stretches keep the marks apart; a spacing would only squeeze them in a low bar.
+    scale->setSpacing(0);
     const std::array<QString, 4> marks
         = { QStringLiteral("+12"), QStringLiteral("0"), QString(), QStringLiteral("-24") };
     for (std::size_t i = 0; i < marks.size(); ++i) {
@@ -145,8 +147,12 @@ void EqBar::applyMetrics()
     for (EqTypeIcon *icon : m_typeIcons)
         icon->setFixedSize(scaled(kTypeIconSize.width()), scaled(kTypeIconSize.height()));
     const int spacing = scaled(kSpacing);
-    // Narrow bars keep every pixel of width for the digits.
-    const int side = scale < 1.0 ? 1 : 2;
+    // Narrow bars keep every pixel of width for the digits: the boxes' borders then separate
+    // the bars, and the text may come up to the border.
+    const bool narrow = scale < 1.0;
+    const int side = narrow ? 0 : 2;
+    for (EqEditInput *input : m_inputs)
+        input->setPadding(narrow ? 0 : scaled(EqEditInput::kDesignPadding));
     m_grid->setVerticalSpacing(spacing);
     m_grid->setContentsMargins(side, spacing, side, spacing);
     setRowHeight(m_designRow);

@@ -1,5 +1,6 @@
 #include "ui/panels/micpanel.h"
 
+#include "ui/controls/textscaledlayout.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqpanel.h"
 #include "ui/panels/compressorblock.h"
@@ -82,6 +83,7 @@ MicPanel::MicPanel(
         1);
 
     auto *page = new QVBoxLayout(this);
+    TextScaledLayout::apply(this, page);
     page->addLayout(upper, 1);
     page->addWidget(curve(), 1);
 }

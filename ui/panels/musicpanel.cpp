@@ -1,5 +1,6 @@
 #include "ui/panels/musicpanel.h"
 
+#include "ui/controls/textscaledlayout.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqpanel.h"
 #include "ui/panels/panelbuilder.h"
@@ -69,6 +70,7 @@ MusicPanel::MusicPanel(EqPageServices &services, device::DeviceService &service,
     upper->addLayout(side, 1);
 
     auto *page = new QVBoxLayout(this);
+    TextScaledLayout::apply(this, page);
     page->addLayout(upper, 1);
     page->addWidget(curve(), 1);
 }

@@ -1,5 +1,7 @@
 #include "ui/panels/outputpanel.h"
 
+#include "ui/controls/textscaled.h"
+#include "ui/controls/textscaledlayout.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqpanel.h"
 #include "ui/panels/compressorblock.h"
@@ -128,7 +130,7 @@ OutputPanel::OutputPanel(
     m_settings = settings;
     m_eqSeparator = separator(this);
     m_upper = new QGridLayout;
-    m_upper->setSpacing(kGap);
+    TextScaledLayout::apply(this, m_upper, 0, kGap);
     m_upper->setColumnStretch(0, 3);
     m_upper->setColumnStretch(2, 1);
     m_upper->setColumnStretch(4, 1);
@@ -141,8 +143,7 @@ OutputPanel::OutputPanel(
     auto *page = new QVBoxLayout(this);
     // Five columns of controls barely fit the design width: thin margins and gaps leave the
     // controls their room.
-    page->setContentsMargins(kGap, kGap, kGap, kGap);
-    page->setSpacing(kGap);
+    TextScaledLayout::apply(this, page, kGap, kGap);
     page->addLayout(m_upper, 1);
     page->addWidget(curve(), 1);
 }
@@ -153,7 +154,7 @@ void OutputPanel::resizeEvent(QResizeEvent *event)
     // Side by side the levels need the EQ column's width; in a narrow window they also take the
     // compressor's, which then starts below them.
     const int wide = m_levels->minimumSizeHint().width() + m_compressor->minimumSizeHint().width()
-        + m_settings->minimumSizeHint().width() + 8 * kGap;
+        + m_settings->minimumSizeHint().width() + textScaled(*this, 8 * kGap);
     arrange(width() < wide);
 }
 

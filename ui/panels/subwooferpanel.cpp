@@ -1,5 +1,6 @@
 #include "ui/panels/subwooferpanel.h"
 
+#include "ui/controls/textscaledlayout.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqpanel.h"
 #include "ui/panels/compressorblock.h"
@@ -119,10 +120,9 @@ SubwooferPanel::SubwooferPanel(
 
     // Seven columns of controls barely fit the design width: thin margins and gaps leave
     // the controls their room.
-    upper->setSpacing(kGap);
+    TextScaledLayout::apply(this, upper, 0, kGap);
     auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(kGap, kGap, kGap, kGap);
-    page->setSpacing(kGap);
+    TextScaledLayout::apply(this, page, kGap, kGap);
     page->addLayout(upper, 1);
     page->addWidget(curve(), 1);
 }
