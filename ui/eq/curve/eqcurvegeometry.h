@@ -64,6 +64,9 @@ public:
     EqCurveGeometry(
         eq::EqMath &math, std::int32_t gainMin, std::int32_t gainMax, const QMarginsF &padding);
 
+    // The room kept around the plot for the labels; takes effect at the next layout().
+    void setPadding(const QMarginsF &padding) { m_padding = padding; }
+    QMarginsF padding() const { return m_padding; }
     // Lays out a drawing surface of the given size: the plot is the surface less the padding.
     void layout(const QSizeF &surface);
     // Puts this view's plot size and gain range into the response library.

@@ -2,6 +2,7 @@
 
 #include "model/eq/eqformats.h"
 #include "model/eq/eqservice.h"
+#include "ui/controls/textscaled.h"
 #include "ui/eq/curve/eqcurveaccessible.h"
 #include "ui/eq/curve/eqcurveservice.h"
 #include "ui/eq/eqpageservices.h"
@@ -34,7 +35,9 @@ EqCurveView::EqCurveView(EqPageServices &services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
     , m_eqService(services.eqService())
-    , m_style(EqCurveStyle::standard(services.curveService().curveOptions().fontName))
+    , m_designStyle(EqCurveStyle::standard(services.curveService().curveOptions().fontName))
+    , m_designPadding(services.curveService().curveOptions().padding)
+    , m_style(m_designStyle)
     , m_geometry(services.eqMath(), services.gainMin(), services.gainMax(),
           services.curveService().curveOptions().padding)
     , m_painter(m_geometry, m_style, m_eqService)
@@ -47,6 +50,7 @@ EqCurveView::EqCurveView(EqPageServices &services, QWidget *parent)
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     m_frameTimer.setInterval(kFrameTimerMs);
     connect(&m_frameTimer, &QTimer::timeout, this, &EqCurveView::onFrameTimer);
+    applyTextScale();
 }
 
 EqCurveView::~EqCurveView()
@@ -63,8 +67,31 @@ void EqCurveView::setClock(AnimationClock clock)
 
 void EqCurveView::setCurveStyle(const EqCurveStyle &style)
 {
-    m_style = style;
+    m_designStyle = style;
+    applyTextScale();
     markDirty();
+}
+
+void EqCurveView::applyTextScale()
+{
+    const double scale = textScale(*this);
+    const auto scaled = [scale](QFont font) {
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale))));
+        return font;
+    };
+    m_style = m_designStyle;
+    m_style.gridFont = scaled(m_designStyle.gridFont);
+    m_style.hintFont = scaled(m_designStyle.hintFont);
+    m_style.labelFont = scaled(m_designStyle.labelFont);
+    m_style.bypassFont = scaled(m_designStyle.bypassFont);
+    const QMarginsF padding = m_designPadding * scale;
+    if (padding == m_geometry.padding())
+        return;
+    m_geometry.setPadding(padding);
+    updateGeometry();
+    if (m_geometry.isLaidOut())
+        layoutView();
 }
 
 QSize EqCurveView::sizeHint() const
@@ -74,7 +101,7 @@ QSize EqCurveView::sizeHint() const
 
 QSize EqCurveView::minimumSizeHint() const
 {
-    const QMarginsF padding = m_services.curveService().curveOptions().padding;
+    const QMarginsF padding = m_geometry.padding();
     return { int(std::ceil(padding.left() + padding.right())) + kMinimumPlot,
         int(std::ceil(padding.top() + padding.bottom())) + kMinimumPlot };
 }
@@ -742,6 +769,15 @@ void EqCurveView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutView();
+}
+
+void EqCurveView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        applyTextScale();
+        markDirty();
+    }
+    QWidget::changeEvent(event);
 }
 
 bool EqCurveView::needsFrame() const

@@ -47,6 +47,7 @@ public:
     // The time source of the animations and the frame cap; tests give their own.
     void setClock(AnimationClock clock);
     // The style (colours, fonts); the default follows the curve service's options.
+    // The style at the design text size; its fonts follow the view's text size.
     void setCurveStyle(const EqCurveStyle &style);
 
     void setInfoList(std::vector<model::EqBand *> bands);
@@ -108,6 +109,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -128,6 +130,9 @@ private:
     double now() const { return m_clock(); }
     void ensureLayout();
     void layoutView();
+    // Scales the labels' fonts and the padding to the view's text size (the page's base text
+    // size), so a small window keeps a readable strip of plot.
+    void applyTextScale();
     void rebuild();
     void applyFilterInput(FilterKind kind);
     void makeActive(int id);
@@ -148,6 +153,10 @@ private:
 
     EqPageServices &m_services;
     const model::EqService &m_eqService;
+    // The labels' fonts and the padding around the plot at the design text size, and as
+    // applied for the view's own text size (applyTextScale()).
+    EqCurveStyle m_designStyle;
+    QMarginsF m_designPadding;
     EqCurveStyle m_style;
     EqCurveGeometry m_geometry;
     EqCurvePainter m_painter;
