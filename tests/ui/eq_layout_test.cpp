@@ -2,6 +2,7 @@
 // look by eye (<build>/tests/ui/pictures/eq-layout-*.png) and the faults a look would catch.
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
+#include "tests/ui/textfit.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqbar.h"
 #include "ui/eq/eqeditinput.h"
@@ -16,9 +17,10 @@ using shelltest::ShellPage;
 
 namespace {
 
-// The plot keeps 50 pixels above and below it for the labels; this much more is a readable
-// strip of curve.
-constexpr int kCurveMinimumPlot = 30;
+// The plot keeps room above and below it for the labels, in proportion to the text size; at
+// the smallest window what is left must still be a readable strip of curve (it was 36 pixels
+// while the labels' room stayed at 50 pixels a side).
+constexpr int kCurveMinimumPlot = 60;
 
 // Pixels that carry a colour rather than a grey: the accent, the handles.
 int colouredPixels(const QImage &image)
@@ -41,10 +43,9 @@ QRect inBar(QWidget *widget, ui::EqBar *bar)
     return { widget->mapTo(bar, QPoint(0, 0)), widget->size() };
 }
 
-// At the smallest window a box of a 15-band panel is about 22 px wide: its text is shrunk to
-// the smallest readable size and may still lose a pixel at its edges, so the digits are held
-// to fit at the design size only (longestFitting 0 checks none).
-void expectEqAreaFits(ui::EqPanel *panel, ui::EqCurveView *curve, qsizetype longestFitting)
+// At the smallest window a box of a 15-band panel is about 22 px wide: its text is shrunk
+// towards the smallest readable size, and every digit still has to show.
+void expectEqAreaFits(ui::EqPanel *panel, ui::EqCurveView *curve)
 {
     ASSERT_GT(panel->barCount(), 0);
     ui::EqBar *first = panel->bar(0);
@@ -64,18 +65,15 @@ void expectEqAreaFits(ui::EqPanel *panel, ui::EqCurveView *curve, qsizetype long
         EXPECT_TRUE(panel->rect().contains(QRect(bar->mapTo(panel, QPoint(0, 0)), bar->size())));
         for (int row = 0; row < 3; ++row) {
             ui::EqEditInput *input = bar->input(row);
-            if (input->text().size() > longestFitting)
-                continue;
-            const QRect room = input->contentsRect().marginsRemoved(input->textMargins());
-            // The box's border, padding and QLineEdit's own margin take 5 px on each side.
-            EXPECT_LE(input->fontMetrics().horizontalAdvance(input->text()), room.width() - 10)
+            const int room = uitest::lineEditTextRoom(*input);
+            EXPECT_LE(input->fontMetrics().horizontalAdvance(input->text()), room)
                 << "bar " << position << " row " << row << " '" << input->text().toStdString()
-                << "' in " << room.width();
+                << "' in " << room;
             EXPECT_LE(input->fontMetrics().height(), input->height())
                 << "bar " << position << " row " << row;
         }
     }
-    EXPECT_GE(curve->height() - 100, kCurveMinimumPlot) << "curve " << curve->height();
+    EXPECT_GE(curve->geometry().plot().height(), kCurveMinimumPlot) << "curve " << curve->height();
 }
 
 } // namespace
@@ -85,25 +83,29 @@ TEST(EqLayout, FitsAtTheSmallestWindowAndTheDesignSize)
     ShellPage f;
     ASSERT_TRUE(f.showConnected());
     ui::DevicePage &page = *f.page;
-    if (page.language() != QLatin1String("en"))
-        page.toggleLanguage();
-    // Music: 15 bands; subwoofer: 5.
-    for (const auto &[tab, name] : { std::pair { 0, "music" }, std::pair { 7, "sub" } }) {
-        page.setSelectedTabIndex(tab);
-        for (const QSize size : { QSize(640, 360), QSize(980, 650) }) {
-            SCOPED_TRACE(std::string(name) + " " + std::to_string(size.width()));
-            page.resize(size);
-            ASSERT_TRUE(shelltest::eventually([&] { return page.size() == size; }));
-            for (int turn = 0; turn < 10; ++turn)
-                QCoreApplication::processEvents();
-            auto *panel = page.panelArea()->current()->findChild<ui::EqPanel *>();
-            auto *curve = page.panelArea()->current()->findChild<ui::EqCurveView *>();
-            ASSERT_NE(panel, nullptr);
-            ASSERT_NE(curve, nullptr);
-            const std::string file = "eq-layout-" + std::string(name) + '-'
-                + std::to_string(size.width()) + 'x' + std::to_string(size.height()) + ".png";
-            EXPECT_TRUE(page.grab().save(uitest::picturePath(file.c_str())));
-            expectEqAreaFits(panel, curve, size.width() < 980 ? 0 : 5);
+    for (const char *language : { "en", "zh" }) {
+        if (page.language() != QLatin1String(language))
+            page.toggleLanguage();
+        // Music: 15 bands; subwoofer: 5.
+        for (const auto &[tab, name] : { std::pair { 0, "music" }, std::pair { 7, "sub" } }) {
+            page.setSelectedTabIndex(tab);
+            for (const QSize size : { QSize(640, 360), QSize(980, 650) }) {
+                SCOPED_TRACE(
+                    std::string(name) + " " + std::to_string(size.width()) + ' ' + language);
+                page.resize(size);
+                ASSERT_TRUE(shelltest::eventually([&] { return page.size() == size; }));
+                for (int turn = 0; turn < 10; ++turn)
+                    QCoreApplication::processEvents();
+                auto *panel = page.panelArea()->current()->findChild<ui::EqPanel *>();
+                auto *curve = page.panelArea()->current()->findChild<ui::EqCurveView *>();
+                ASSERT_NE(panel, nullptr);
+                ASSERT_NE(curve, nullptr);
+                const std::string file = "eq-layout-" + std::string(name) + '-'
+                    + std::to_string(size.width()) + 'x' + std::to_string(size.height()) + '-'
+                    + language + ".png";
+                EXPECT_TRUE(page.grab().save(uitest::picturePath(file.c_str())));
+                expectEqAreaFits(panel, curve);
+            }
         }
     }
 }

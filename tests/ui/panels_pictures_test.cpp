@@ -1,6 +1,7 @@
 #include "tests/support/panelfixture.h"
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
+#include "tests/ui/textfit.h"
 #include "ui/controls/slidercontrol.h"
 #include "ui/controls/toggleitem.h"
 #include "ui/panels/micpanel.h"
@@ -122,17 +123,12 @@ TEST(PanelPictures, OutputPanelsFitTheirPageAtBothSizes)
             };
             for (QWidget *control : controls) {
                 const QRect at = placed(control);
-                // A control squeezed below its smallest size cuts its label or value short. The
-                // subwoofer's seven columns still need about 710 pixels, more than the smallest
-                // window leaves its panel: there they are squeezed, as the picture shows.
+                // A control squeezed below its smallest size cuts its label or value short.
                 const bool toggle = qobject_cast<ui::ToggleItem *>(control) != nullptr;
-                const bool squeezedSub = index == 7 && size.width() < 980;
-                if (!squeezedSub) {
-                    EXPECT_GE(control->width(),
-                        toggle ? control->sizeHint().width() : control->minimumSizeHint().width())
-                        << control->metaObject()->className() << ' '
-                        << control->accessibleName().toStdString();
-                }
+                EXPECT_GE(control->width(),
+                    toggle ? control->sizeHint().width() : control->minimumSizeHint().width())
+                    << control->metaObject()->className() << ' '
+                    << control->accessibleName().toStdString();
                 EXPECT_TRUE(inside.contains(at)) << control->metaObject()->className() << ' '
                                                  << control->accessibleName().toStdString();
                 for (QWidget *other : controls) {
@@ -147,6 +143,40 @@ TEST(PanelPictures, OutputPanelsFitTheirPageAtBothSizes)
             const std::string file = "page-" + std::string(name) + '-'
                 + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png";
             EXPECT_TRUE(page.grab().save(uitest::picturePath(file.c_str()))) << file;
+        }
+    }
+}
+
+// Every channel panel in the device page, at the smallest window and the design size, in both
+// languages: each label, value box, caption and drop-down shows its whole text.
+TEST(PanelPictures, ChannelPanelsShowWholeTextsAtBothSizesInBothLanguages)
+{
+    shelltest::ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    ui::DevicePage &page = *f.page;
+    for (const char *language : { "en", "zh" }) {
+        if (page.language() != QLatin1String(language))
+            page.toggleLanguage();
+        for (const auto &[index, name] : { std::pair { 0, "music" }, std::pair { 1, "mic1" },
+                 std::pair { 2, "mic3" }, std::pair { 4, "lr" }, std::pair { 5, "surround" },
+                 std::pair { 6, "center" }, std::pair { 7, "subwoofer" } }) {
+            page.setSelectedTabIndex(index);
+            for (const QSize size : { QSize(640, 360), QSize(980, 650) }) {
+                SCOPED_TRACE(
+                    std::string(name) + ' ' + std::to_string(size.width()) + ' ' + language);
+                page.resize(size);
+                ASSERT_TRUE(shelltest::eventually([&] { return page.size() == size; }));
+                for (int turn = 0; turn < 10; ++turn)
+                    QApplication::processEvents();
+                auto *panel = page.panelArea()->current()->findChild<ui::ChannelPanel *>();
+                ASSERT_NE(panel, nullptr);
+                for (const std::string &cut : uitest::cutTexts(*panel))
+                    ADD_FAILURE() << cut;
+                const std::string file = "page-texts-" + std::string(name) + '-'
+                    + std::to_string(size.width()) + 'x' + std::to_string(size.height()) + '-'
+                    + language + ".png";
+                EXPECT_TRUE(page.grab().save(uitest::picturePath(file.c_str()))) << file;
+            }
         }
     }
 }
