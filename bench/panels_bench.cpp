@@ -2,7 +2,9 @@
 // own factory, laying it out and painting it once, against a synchronised simulated processor,
 // at the design size. Every index of the route table is measured, so panels that replace a
 // placeholder are picked up as they land. The switch away from the panel (and its deletion) is
-// outside the measured time.
+// outside the measured time. Besides the wall time, the UI thread's own CPU time per switch is
+// reported (thread_cpu_ms): on a shared, loaded machine the wall time mostly counts waiting for
+// a processor, while the thread's CPU time still compares two builds.
 #ifdef MZ350_BENCH_WIDGETS
 
 #include "host/bridge/hostbridge.h"
@@ -24,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -88,6 +91,13 @@ struct BenchPage
     bool synchronised = false;
 };
 
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // Lays out what the last change asked for and paints the widget once into an image of its size.
 void layOutAndPaint(QWidget *widget, QImage &image)
 {
@@ -110,6 +120,7 @@ void BM_TabSwitch(benchmark::State &state)
     const int index = static_cast<int>(state.range(0));
     const int away = (index + 1) % kPanelCount;
     QImage image;
+    double cpu = 0;
     for (auto _ : state) {
         page.setSelectedTabIndex(away);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -117,12 +128,15 @@ void BM_TabSwitch(benchmark::State &state)
 
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadCpuSeconds();
         page.setSelectedTabIndex(index);
         QWidget *panel = page.panelArea()->current();
         layOutAndPaint(panel, image);
+        cpu += threadCpuSeconds() - cpuStart;
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         benchmark::DoNotOptimize(image.constBits());
     }
+    state.counters["thread_cpu_ms"] = benchmark::Counter(1000 * cpu / double(state.iterations()));
     state.SetLabel(page.panelArea()->current()->objectName().toStdString());
 }
 BENCHMARK(BM_TabSwitch)
