@@ -205,13 +205,17 @@ void EqBar::applyAccessibleNames()
     // The row captions show on the first bar only; a reader hears them with the band's caption
     // on every bar ("Gain 3", "Freq 3").
     const QString band = m_caption->text();
-    const auto named = [&band](const QString &row) {
-        return band.isEmpty() ? row : row + QLatin1Char(' ') + band;
+    // Each new name is announced to accessibility, which makes the widget's interface on the
+    // way: an unchanged name is left alone, so a new bar announces its names once.
+    const auto name = [&band](QWidget *widget, const QString &row) {
+        const QString named = band.isEmpty() ? row : row + QLatin1Char(' ') + band;
+        if (widget->accessibleName() != named)
+            widget->setAccessibleName(named);
     };
-    m_slider->setAccessibleName(named(m_rowCaptions[0]->text()));
+    name(m_slider, m_rowCaptions[0]->text());
     for (std::size_t i = 0; i < m_inputs.size(); ++i)
-        m_inputs[i]->setAccessibleName(named(m_rowCaptions[i]->text()));
-    m_bypass->setAccessibleName(named(m_rowCaptions[3]->text()));
+        name(m_inputs[i], m_rowCaptions[i]->text());
+    name(m_bypass, m_rowCaptions[3]->text());
 }
 
 void EqBar::setShowLeftLabel(bool show)
