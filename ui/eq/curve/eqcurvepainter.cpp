@@ -4,6 +4,7 @@
 #include "model/eq/eqservice.h"
 #include "ui/eq/curve/bandedfill.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -352,15 +353,27 @@ void EqCurvePainter::paintGrid(QPainter &painter) const
     painter.restore();
 
     painter.setPen(m_style.text);
-    for (int k = 0; k <= 6; ++k) {
+    // The labels' offsets are drawn for 12 px text and follow the grid font. A low plot (a small
+    // window) shows every second, third or sixth gain label rather than letting them overlap.
+    const int gridPixels = m_style.gridFont.pixelSize();
+    const double textScale = gridPixels > 0 ? gridPixels / 12.0 : 1.0;
+    const double lineHeight = QFontMetricsF(m_style.gridFont).height();
+    int step = 1;
+    for (const int candidate : { 1, 2, 3, 6 }) {
+        step = candidate;
+        if (candidate * plot.height() / 6.0 >= lineHeight)
+            break;
+    }
+    for (int k = 0; k <= 6; k += step) {
         const double y = plot.top() + k * plot.height() / 6.0;
-        m_texts.draw(painter, GridText, m_geometry.gainLabel(k), QPointF(plot.left() - 10, y + 5),
-            EqTextCache::Align::Right);
+        m_texts.draw(painter, GridText, m_geometry.gainLabel(k),
+            QPointF(plot.left() - 10 * textScale, y + 5 * textScale), EqTextCache::Align::Right);
     }
     for (int i : EqCurveGeometry::kLabelledGridLines) {
         const auto at = static_cast<std::size_t>(i);
         m_texts.draw(painter, GridText, EqCurveGeometry::frequencyLabel(frequencies[at]),
-            QPointF(xs[at] - 5, surface.bottom() - 5), EqTextCache::Align::Centre);
+            QPointF(xs[at] - 5 * textScale, surface.bottom() - 5 * textScale),
+            EqTextCache::Align::Centre);
     }
 }
 
