@@ -5,46 +5,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace model {
 
 namespace {
 
-// The entry of [first, last] of a table nearest to the value on a logarithmic scale; the lower
-// entry on a tie.
+// The entry of the table within [lowest, highest] nearest to the value on a logarithmic scale;
+// the earlier entry on a tie. Bounds that are not entries themselves still bound the search.
 template<typename Table>
-std::int32_t nearestOf(const Table &table, std::size_t first, std::size_t last, double value)
+std::int32_t nearestOf(const Table &table, std::int32_t lowest, std::int32_t highest, double value)
 {
-    std::int32_t best = table[first];
-    double bestDistance = std::abs(std::log(double(best) / value));
-    for (std::size_t i = first + 1; i <= last; ++i) {
-        const double distance = std::abs(std::log(double(table[i]) / value));
+    std::int32_t best = lowest;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (const std::int32_t entry : table) {
+        if (entry < lowest || entry > highest)
+            continue;
+        const double distance = std::abs(std::log(double(entry) / value));
         if (distance < bestDistance) {
-            best = table[i];
+            best = entry;
             bestDistance = distance;
         }
     }
     return best;
 }
 
-std::size_t indexOf(const auto &table, std::int32_t value)
-{
-    return std::size_t(std::find(table.begin(), table.end(), value) - table.begin());
-}
-
 } // namespace
 
 std::int32_t RoomEqMapper::nearestTableFrequency(double hz)
 {
-    return nearestOf(FREQUENCY_TABLE, indexOf(FREQUENCY_TABLE, EqService::kFreqMin),
-        indexOf(FREQUENCY_TABLE, EqService::kFreqMax), std::max(hz, 1e-3) * 10.0);
+    return nearestOf(
+        FREQUENCY_TABLE, EqService::kFreqMin, EqService::kFreqMax, std::max(hz, 1e-3) * 10.0);
 }
 
 std::int32_t RoomEqMapper::nearestTableQ(double q, bool peaking)
 {
     const std::int32_t max = peaking ? EqService::kPeqQMax : EqService::kShelfQMax;
-    return nearestOf(Q_TABLE, indexOf(Q_TABLE, EqService::kQMin), indexOf(Q_TABLE, max),
-        std::max(q, 1e-3) * 100.0);
+    return nearestOf(Q_TABLE, EqService::kQMin, max, std::max(q, 1e-3) * 100.0);
 }
 
 EqBand RoomEqMapper::bandFor(const RoomEqFilter &filter, const EqBand &replaced)
