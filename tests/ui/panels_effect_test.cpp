@@ -606,7 +606,7 @@ TEST(EffectPanel, ResetEchoFiltersReadOff)
 }
 
 // The chosen type and the last applied model outlive the panel: the page's factory keeps them
-// with the page (here, without a page, with the device service).
+// in the page's EQ services (here, without a page, the rig's).
 TEST(EffectPanel, TypeAndAppliedModelOutliveThePanel)
 {
     EffectRig rig;

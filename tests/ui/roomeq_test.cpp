@@ -271,6 +271,54 @@ TEST(RoomEqFlow, RefusalsSayWhyAndChangeNothing)
     }
 }
 
+// Import and export begin alike: without a channel they say so and ask for nothing; with one
+// each asks for its own kind of file over the page's window, and a cancelled dialog ends it.
+TEST(RoomEqFlow, BothCommandsCheckTheChannelThenAskForTheirOwnFile)
+{
+    ui::text::TextService texts;
+    texts.setLanguage(ui::text::Language::En);
+    using Command = QCoro::Task<> (ui::RoomEqFlow::*)(QPointer<ui::ChannelPanel>);
+    using Call = FakePlatform::Call;
+    struct Case
+    {
+        const char *name;
+        Command command;
+        bool panel;
+        Call call;
+        QStringView textKey; // the message, or the file dialog's caption
+    };
+    const Case cases[] = {
+        { "import without a channel", &ui::RoomEqFlow::importInto, false, Call::Message,
+            u"roomeq.noChannel" },
+        { "export without a channel", &ui::RoomEqFlow::exportFrom, false, Call::Message,
+            u"roomeq.noChannel" },
+        { "import cancelled", &ui::RoomEqFlow::importInto, true, Call::OpenFile,
+            u"menu.file.importEq" },
+        { "export cancelled", &ui::RoomEqFlow::exportFrom, true, Call::SaveFile,
+            u"menu.file.exportEq" },
+    };
+    Rig rig(0);
+    const std::vector<model::EqBand> before = bandsOf(*rig.panel);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // No file name queued: every file dialog is cancelled.
+        FakePlatform platform;
+        sessiontest::MemoryFileAccess files;
+        ui::RoomEqFlow flow(platform, files, rig.panel.get());
+        QCoro::waitFor((flow.*c.command)(c.panel ? rig.panel.get() : nullptr));
+        ASSERT_EQ(platform.calls.size(), 1U);
+        const FakePlatform::Record &asked = platform.calls.front();
+        EXPECT_EQ(asked.call, c.call);
+        EXPECT_EQ(asked.text, ui::text::text(c.textKey));
+        EXPECT_EQ(asked.filter,
+            c.call == Call::Message ? QString() : ui::text::text(u"roomeq.fileFilter"));
+        EXPECT_EQ(asked.parent.data(), rig.panel->window());
+        EXPECT_TRUE(files.files.isEmpty());
+        EXPECT_EQ(flow.preview(), nullptr);
+        EXPECT_EQ(bandsOf(*rig.panel), before);
+    }
+}
+
 // Export writes what import reads back to the same bands; a refused save is said.
 TEST(RoomEqFlow, ExportReadsBackToTheSameBandsAndAFailedSaveIsSaid)
 {

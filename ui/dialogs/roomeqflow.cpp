@@ -91,27 +91,41 @@ void RoomEqFlow::apply(ChannelPanel &panel, const std::vector<model::EqBand> &ba
     QCoro::connect(panel.updateFrequencies(), &panel, [] {});
 }
 
+QCoro::Task<RoomEqFlow::FileChoice> RoomEqFlow::chooseFile(
+    QPointer<ChannelPanel> panel, FileDialog dialog)
+{
+    Platform &platform = m_platform;
+    FileChoice choice { m_window ? m_window->window() : nullptr, std::nullopt };
+    if (!panel) {
+        co_await platform.showMessage(
+            choice.window, Platform::MessageKind::Warning, text::text(kRoomeqNoChannel));
+        co_return choice;
+    }
+    const QString filter = text::text(kRoomeqFileFilter);
+    if (dialog == FileDialog::Open) {
+        choice.path
+            = co_await platform.openFileName(choice.window, text::text(kMenuFileImportEq), filter);
+    } else {
+        choice.path
+            = co_await platform.saveFileName(choice.window, text::text(kMenuFileExportEq), filter);
+    }
+    co_return choice;
+}
+
 QCoro::Task<> RoomEqFlow::importInto(QPointer<ChannelPanel> panel)
 {
     QPointer<RoomEqFlow> self(this);
     Platform &platform = m_platform;
-    QPointer<QWidget> window = m_window ? m_window->window() : nullptr;
-    if (!panel) {
-        co_await platform.showMessage(
-            window, Platform::MessageKind::Warning, text::text(kRoomeqNoChannel));
+    const FileChoice choice = co_await chooseFile(panel, FileDialog::Open);
+    if (!choice.path || !self || !panel)
         co_return;
-    }
-    const auto path = co_await platform.openFileName(
-        window, text::text(kMenuFileImportEq), text::text(kRoomeqFileFilter));
-    if (!path || !self || !panel)
-        co_return;
-    const auto bytes = co_await m_files.readFile(*path, kMaxFileSize);
+    const auto bytes = co_await m_files.readFile(*choice.path, kMaxFileSize);
     if (!self || !panel)
         co_return;
-    const QString name = QFileInfo(*path).fileName();
+    const QString name = QFileInfo(*choice.path).fileName();
     if (!bytes) {
         co_await platform.showMessage(
-            window, Platform::MessageKind::Error, readFailText(name, bytes.error()));
+            choice.window, Platform::MessageKind::Error, readFailText(name, bytes.error()));
         co_return;
     }
     const QByteArray &data = bytes.value();
@@ -119,16 +133,17 @@ QCoro::Task<> RoomEqFlow::importInto(QPointer<ChannelPanel> panel)
         = model::RoomEqParser::parse(std::string_view(data.constData(), std::size_t(data.size())));
     std::vector<model::EqBand> current = bandsOf(*panel);
     if (file.filters.empty()) {
-        co_await platform.showMessage(window, Platform::MessageKind::Warning, noFiltersText(name));
+        co_await platform.showMessage(
+            choice.window, Platform::MessageKind::Warning, noFiltersText(name));
         co_return;
     }
     if (file.filters.size() > current.size()) {
-        co_await platform.showMessage(window, Platform::MessageKind::Warning,
+        co_await platform.showMessage(choice.window, Platform::MessageKind::Warning,
             tooManyText(file.filters.size(), current.size()));
         co_return;
     }
 
-    auto *dialog = new ShellDialog(window, ShellDialog::Frame::Centred60, true);
+    auto *dialog = new ShellDialog(choice.window, ShellDialog::Frame::Centred60, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *preview
         = new RoomEqPreview(std::move(file), name, panel->section(), std::move(current), dialog);
@@ -152,23 +167,16 @@ QCoro::Task<> RoomEqFlow::exportFrom(QPointer<ChannelPanel> panel)
 {
     QPointer<RoomEqFlow> self(this);
     Platform &platform = m_platform;
-    QPointer<QWidget> window = m_window ? m_window->window() : nullptr;
-    if (!panel) {
-        co_await platform.showMessage(
-            window, Platform::MessageKind::Warning, text::text(kRoomeqNoChannel));
-        co_return;
-    }
-    const auto path = co_await platform.saveFileName(
-        window, text::text(kMenuFileExportEq), text::text(kRoomeqFileFilter));
-    if (!path || !self || !panel)
+    const FileChoice choice = co_await chooseFile(panel, FileDialog::Save);
+    if (!choice.path || !self || !panel)
         co_return;
     const std::string written
         = model::RoomEqWriter::text(bandsOf(*panel), panel->section().toStdString());
-    const auto saved
-        = co_await m_files.saveFile(*path, QByteArray(written.data(), qsizetype(written.size())));
+    const auto saved = co_await m_files.saveFile(
+        *choice.path, QByteArray(written.data(), qsizetype(written.size())));
     if (!saved && self) {
-        co_await platform.showMessage(window, Platform::MessageKind::Error,
-            writeFailText(QFileInfo(*path).fileName(), saved.error()));
+        co_await platform.showMessage(choice.window, Platform::MessageKind::Error,
+            writeFailText(QFileInfo(*choice.path).fileName(), saved.error()));
     }
 }
 

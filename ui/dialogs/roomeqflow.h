@@ -7,7 +7,9 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace device {
@@ -51,6 +53,20 @@ Q_SIGNALS:
     void previewShown(ShellDialog *dialog);
 
 private:
+    enum class FileDialog { Open, Save };
+    struct FileChoice
+    {
+        // The window the flow's boxes and dialogs go over.
+        QPointer<QWidget> window;
+        // Unset when there is no panel (said in a box) or the dialog was cancelled.
+        std::optional<QString> path;
+    };
+
+    // How import and export begin: the panel's channel is checked and the user names a file.
+    // The flow and the panel may be gone when it returns.
+    [[nodiscard]] QCoro::Task<FileChoice> chooseFile(
+        QPointer<ChannelPanel> panel, FileDialog dialog);
+
     Platform &m_platform;
     device::FileAccess &m_files;
     QPointer<QWidget> m_window;

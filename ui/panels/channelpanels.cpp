@@ -1,39 +1,13 @@
 #include "ui/panels/channelpanels.h"
 
+#include "ui/eq/eqpageservices.h"
 #include "ui/panels/effectpanel.h"
-#include "ui/panels/effectpanelstate.h"
 #include "ui/panels/micpanel.h"
 #include "ui/panels/musicpanel.h"
 #include "ui/panels/outputpanel.h"
 #include "ui/panels/subwooferpanel.h"
-#include "ui/shell/devicepage.h"
 
 namespace ui {
-
-namespace {
-
-DevicePage *pageOf(QWidget *widget)
-{
-    for (; widget; widget = widget->parentWidget()) {
-        if (auto *page = qobject_cast<DevicePage *>(widget))
-            return page;
-    }
-    return nullptr;
-}
-
-// The effect panel's memory lives with the page, which outlives every panel it shows.
-EffectPanel *makeEffectPanel(
-    EqPageServices &services, device::DeviceService &service, QWidget *parent)
-{
-    DevicePage *page = pageOf(parent);
-    QObject &owner = page ? static_cast<QObject &>(*page) : static_cast<QObject &>(service);
-    auto *panel = new EffectPanel(EffectPanelState::of(owner), services, service, parent);
-    if (page)
-        panel->setLoading(&page->loading(), page);
-    return panel;
-}
-
-} // namespace
 
 ChannelPanel *makeChannelPanel(
     int index, EqPageServices &services, device::DeviceService &service, QWidget *parent)
@@ -46,7 +20,7 @@ ChannelPanel *makeChannelPanel(
     case 2:
         return new MicPanel(MicPanel::Channel::Mic3, services, service, parent);
     case 3:
-        return makeEffectPanel(services, service, parent);
+        return new EffectPanel(services.effectPanelState(), services, service, parent);
     case 4:
         return new OutputPanel(OutputPanel::Channel::Main, services, service, parent);
     case 5:

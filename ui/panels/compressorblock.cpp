@@ -41,21 +41,13 @@ CompressorBlock::CompressorBlock(
 std::vector<PanelRow> CompressorBlock::rows(const QString &section, Form form)
 {
     const QString prefix = section + u'.';
-    PanelRow threshold;
-    threshold.labelKey = QStringLiteral("comp.thrsh");
-    threshold.path = prefix + u"compThrsh";
-    threshold.minimum = -400;
-    threshold.maximum = 0;
-    threshold.unit = QStringLiteral("dBu");
+    PanelRow threshold = PanelRow::named(
+        QStringLiteral("comp.thrsh"), prefix + u"compThrsh", -400, 0, QStringLiteral("dBu"));
     threshold.convert = [form](int value) { return thresholdText(value, form); };
     threshold.convertBack = [form](const QString &text) { return thresholdFromText(text, form); };
 
-    PanelRow attack;
-    attack.labelKey = QStringLiteral("comp.attack");
-    attack.path = prefix + u"compAttack";
-    attack.minimum = 1;
-    attack.maximum = 200;
-    attack.unit = QStringLiteral("ms");
+    PanelRow attack = PanelRow::named(
+        QStringLiteral("comp.attack"), prefix + u"compAttack", 1, 200, QStringLiteral("ms"));
     attack.convert = &CompressorBlock::attackText;
     attack.convertBack = &CompressorBlock::attackFromText;
 
@@ -65,11 +57,7 @@ std::vector<PanelRow> CompressorBlock::rows(const QString &section, Form form)
     release.convert = &CompressorBlock::releaseText;
     release.convertBack = &CompressorBlock::releaseFromText;
 
-    PanelRow ratio;
-    ratio.labelKey = QStringLiteral("comp.ratio");
-    ratio.path = prefix + u"compRatio";
-    ratio.minimum = 10;
-    ratio.maximum = 190;
+    PanelRow ratio = PanelRow::named(QStringLiteral("comp.ratio"), prefix + u"compRatio", 10, 190);
     ratio.convert = &CompressorBlock::ratioText;
     ratio.convertBack = &CompressorBlock::ratioFromText;
     return { threshold, attack, release, ratio };

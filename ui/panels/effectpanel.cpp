@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -35,40 +36,12 @@ const QString kRevModel = QStringLiteral("effect.revModel");
 constexpr std::pair<int, int> kHpfRange { 197, 3030 };
 constexpr std::pair<int, int> kLpfRange { 59900, 202000 };
 
-PanelRow level(const char *key, const char *member)
+// The effect filters' frequency sliders, their range by the filter's side.
+PanelRow frequency(QString labelKey, QString path, FreqSlider::Look look)
 {
-    PanelRow row;
-    row.kind = PanelRow::Kind::Level;
-    row.labelKey = QString::fromLatin1(key);
-    row.path = u"effect." + QString::fromLatin1(member);
-    row.minimum = 0;
-    row.maximum = 150;
-    row.polarity = true;
-    return row;
-}
-
-PanelRow frequency(const char *key, const char *member, FreqSlider::Look look)
-{
-    PanelRow row;
-    row.kind = PanelRow::Kind::Freq;
-    row.labelKey = QString::fromLatin1(key);
-    row.path = u"effect." + QString::fromLatin1(member);
-    row.freqLook = look;
     const auto range = look == FreqSlider::Look::Hpf ? kHpfRange : kLpfRange;
-    row.minimum = range.first;
-    row.maximum = range.second;
-    return row;
-}
-
-PanelRow named(const char *key, const char *member, int minimum, int maximum, const char *unit)
-{
-    PanelRow row;
-    row.labelKey = QString::fromLatin1(key);
-    row.path = u"effect." + QString::fromLatin1(member);
-    row.minimum = minimum;
-    row.maximum = maximum;
-    row.unit = QString::fromLatin1(unit);
-    return row;
+    return PanelRow::frequency(
+        std::move(labelKey), std::move(path), look, range.first, range.second);
 }
 
 std::optional<double> number(const QString &text)
@@ -81,7 +54,8 @@ std::optional<double> number(const QString &text)
 // Ten rows, laid out in two columns filled row by row.
 std::vector<PanelRow> echoRows()
 {
-    PanelRow rightDelay = named("eff.echoRDelay", "echoRDelay", 0, 100, "%");
+    PanelRow rightDelay = PanelRow::named(QStringLiteral("eff.echoRDelay"),
+        QStringLiteral("effect.echoRDelay"), 0, 100, QStringLiteral("%"));
     // The right channel's delay reads as an offset around the centre 50.
     rightDelay.convert = [](int value) { return QString::number(value - 50); };
     rightDelay.convertBack = [](const QString &text) -> std::optional<double> {
@@ -89,22 +63,30 @@ std::vector<PanelRow> echoRows()
         return typed ? std::optional<double>(*typed + 50) : std::nullopt;
     };
     return {
-        level("eff.echoVol", "echoEffVol"),
-        level("eff.echoDirectVol", "echoDirectVol"),
-        frequency("eff.echoHpfFreq", "echoHpfFreq", FreqSlider::Look::Hpf),
-        named("eff.echoPreDelay", "echoPreDelay", 0, 250, "ms"),
-        frequency("eff.echoLpfFreq", "echoLpfFreq", FreqSlider::Look::Lpf),
-        named("eff.echoDelay", "echoDelay", 0, 500, "ms"),
-        named("eff.echoRep", "echoRep", 1, 90, ""),
+        PanelRow::level(QStringLiteral("eff.echoVol"), QStringLiteral("effect.echoEffVol")),
+        PanelRow::level(
+            QStringLiteral("eff.echoDirectVol"), QStringLiteral("effect.echoDirectVol")),
+        frequency(QStringLiteral("eff.echoHpfFreq"), QStringLiteral("effect.echoHpfFreq"),
+            FreqSlider::Look::Hpf),
+        PanelRow::named(QStringLiteral("eff.echoPreDelay"), QStringLiteral("effect.echoPreDelay"),
+            0, 250, QStringLiteral("ms")),
+        frequency(QStringLiteral("eff.echoLpfFreq"), QStringLiteral("effect.echoLpfFreq"),
+            FreqSlider::Look::Lpf),
+        PanelRow::named(QStringLiteral("eff.echoDelay"), QStringLiteral("effect.echoDelay"), 0, 500,
+            QStringLiteral("ms")),
+        PanelRow::named(QStringLiteral("eff.echoRep"), QStringLiteral("effect.echoRep"), 1, 90),
         rightDelay,
-        frequency("eff.echoHDamping", "echoHDamping", FreqSlider::Look::Lpf),
-        named("eff.echoRPreDelay", "echoRPreDelay", 0, 50, "%"),
+        frequency(QStringLiteral("eff.echoHDamping"), QStringLiteral("effect.echoHDamping"),
+            FreqSlider::Look::Lpf),
+        PanelRow::named(QStringLiteral("eff.echoRPreDelay"), QStringLiteral("effect.echoRPreDelay"),
+            0, 50, QStringLiteral("%")),
     };
 }
 
 std::vector<PanelRow> reverbRows()
 {
-    PanelRow time = named("eff.revTime", "revTime", 0, 900, "ms");
+    PanelRow time = PanelRow::named(QStringLiteral("eff.revTime"), QStringLiteral("effect.revTime"),
+        0, 900, QStringLiteral("ms"));
     // The processor counts the time in tens of milliseconds; typed digits below ten drop.
     time.convert = [](int value) { return QString::number(value * 10); };
     time.convertBack = [](const QString &text) -> std::optional<double> {
@@ -114,11 +96,14 @@ std::vector<PanelRow> reverbRows()
         return (*typed - std::fmod(*typed, 10.0)) / 10.0;
     };
     return {
-        level("eff.revVol", "revEffVol"),
-        level("eff.revDirectVol", "revDirectVol"),
-        frequency("eff.revLpfFreq", "revLpfFreq", FreqSlider::Look::Lpf),
-        named("eff.revPreDelay", "revPreDelay", 0, 250, "ms"),
-        frequency("eff.revHpfFreq", "revHpfFreq", FreqSlider::Look::Hpf),
+        PanelRow::level(QStringLiteral("eff.revVol"), QStringLiteral("effect.revEffVol")),
+        PanelRow::level(QStringLiteral("eff.revDirectVol"), QStringLiteral("effect.revDirectVol")),
+        frequency(QStringLiteral("eff.revLpfFreq"), QStringLiteral("effect.revLpfFreq"),
+            FreqSlider::Look::Lpf),
+        PanelRow::named(QStringLiteral("eff.revPreDelay"), QStringLiteral("effect.revPreDelay"), 0,
+            250, QStringLiteral("ms")),
+        frequency(QStringLiteral("eff.revHpfFreq"), QStringLiteral("effect.revHpfFreq"),
+            FreqSlider::Look::Hpf),
         time,
     };
 }

@@ -6,8 +6,7 @@ namespace ui {
 
 // What the effect panel remembers between its openings for the program's run: the EQ type last
 // chosen and the reverb model whose values were last put into the effect section. The panel is
-// made and destroyed with its tab, so this lives with the device page that owns it (see of()).
-// UI thread only.
+// made and destroyed with its tab, so the page's EqPageServices keep this. UI thread only.
 class EffectPanelState : public QObject
 {
     Q_OBJECT
@@ -16,9 +15,6 @@ public:
     static constexpr int kNoModel = -1;
 
     explicit EffectPanelState(QObject *parent = nullptr);
-
-    // The state kept by an owner (the device page), made on first use as its child.
-    [[nodiscard]] static EffectPanelState &of(QObject &owner);
 
     // 0 echo EQ, 1 reverb EQ, 2 effect EQ.
     [[nodiscard]] int selectedEqType() const { return m_selectedEqType; }

@@ -32,28 +32,17 @@ ChannelPanel::Spec micSpec(MicPanel::Channel channel)
 std::vector<PanelRow> topRows(MicPanel::Channel channel)
 {
     const QString section = sectionOf(channel);
-    PanelRow gain;
-    gain.kind = PanelRow::Kind::Level;
-    gain.labelKey = QStringLiteral("mic.makeupGain");
-    gain.path = section + u".vol";
-    gain.minimum = 0;
-    gain.maximum = 150;
+    PanelRow gain = PanelRow::level(QStringLiteral("mic.makeupGain"), section + u".vol");
+    // Unlike the mix levels, the make-up gain has no polarity button.
+    gain.polarity = false;
 
-    PanelRow hpf;
-    hpf.kind = PanelRow::Kind::Freq;
-    hpf.labelKey = QStringLiteral("hpf");
-    hpf.path = section + u".hpfFreq";
-    hpf.minimum = 10;
-    hpf.maximum = 3030;
+    const PanelRow hpf = PanelRow::frequency(
+        QStringLiteral("hpf"), section + u".hpfFreq", FreqSlider::Look::Hpf, 10, 3030);
 
-    PanelRow fbx;
-    fbx.kind = PanelRow::Kind::Choice;
-    fbx.labelKey = QStringLiteral("mic.fbc");
-    fbx.headingKey = fbx.labelKey;
-    fbx.path = channel == MicPanel::Channel::Mic1 ? QStringLiteral("system.mic1Fbc")
-                                                  : QStringLiteral("system.mic3Fbc");
-    fbx.captions
-        = { QStringLiteral("OFF"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") };
+    const PanelRow fbx = PanelRow::choice(QStringLiteral("mic.fbc"),
+        channel == MicPanel::Channel::Mic1 ? QStringLiteral("system.mic1Fbc")
+                                           : QStringLiteral("system.mic3Fbc"),
+        { QStringLiteral("OFF"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") });
     return { gain, hpf, fbx };
 }
 

@@ -26,28 +26,19 @@ ChannelPanel::Spec musicSpec()
 
 std::vector<PanelRow> musicRows()
 {
-    PanelRow input;
-    input.kind = PanelRow::Kind::Choice;
-    input.labelKey = QStringLiteral("msc.input");
-    input.headingKey = input.labelKey;
-    input.path = QStringLiteral("music.input");
-    input.captions = { QStringLiteral("VOD"), QStringLiteral("EXT"), QStringLiteral("OPT") };
+    const PanelRow input
+        = PanelRow::choice(QStringLiteral("msc.input"), QStringLiteral("music.input"),
+            { QStringLiteral("VOD"), QStringLiteral("EXT"), QStringLiteral("OPT") });
 
-    PanelRow hpf;
-    hpf.kind = PanelRow::Kind::Freq;
-    hpf.labelKey = QStringLiteral("eq.freqDot");
+    PanelRow hpf = PanelRow::frequency(QStringLiteral("eq.freqDot"),
+        QStringLiteral("music.hpfFreq"), FreqSlider::Look::Hpf, 10, 3030);
     hpf.headingKey = QStringLiteral("hpf");
-    hpf.path = QStringLiteral("music.hpfFreq");
-    hpf.minimum = 10;
-    hpf.maximum = 3030;
     hpf.disabledInAutoEq = true;
 
-    PanelRow lpf = hpf;
+    PanelRow lpf = PanelRow::frequency(QStringLiteral("eq.freqDot"),
+        QStringLiteral("music.lpfFreq"), FreqSlider::Look::Lpf, 59900, 220000);
     lpf.headingKey = QStringLiteral("lpf");
-    lpf.path = QStringLiteral("music.lpfFreq");
-    lpf.freqLook = FreqSlider::Look::Lpf;
-    lpf.minimum = 59900;
-    lpf.maximum = 220000;
+    lpf.disabledInAutoEq = true;
     return { input, hpf, lpf };
 }
 

@@ -105,8 +105,8 @@ OutputPanel::OutputPanel(
         QStringLiteral("echoVol"), QStringLiteral("revVol") };
     for (int position = 0; position < 4; ++position) {
         const QString &member = levelMembers[position];
-        grid->addWidget(builder().build(OutputRows::level(member, prefix + member)), position / 2,
-            position % 2);
+        grid->addWidget(
+            builder().build(PanelRow::level(member, prefix + member)), position / 2, position % 2);
     }
     builder().disableInAutoEq(levels);
 

@@ -15,18 +15,6 @@ constexpr double kDelayScale = 10;
 
 } // namespace
 
-PanelRow OutputRows::level(const QString &labelKey, const QString &path)
-{
-    PanelRow row;
-    row.kind = PanelRow::Kind::Level;
-    row.labelKey = labelKey;
-    row.path = path;
-    row.minimum = 0;
-    row.maximum = 150;
-    row.polarity = true;
-    return row;
-}
-
 PanelRow OutputRows::volume(const QString &labelKey, const QString &path, const QString &mutePath)
 {
     PanelRow row;
@@ -41,13 +29,7 @@ PanelRow OutputRows::volume(const QString &labelKey, const QString &path, const 
 
 PanelRow OutputRows::delay(const QString &labelKey, const QString &path)
 {
-    PanelRow row;
-    row.kind = PanelRow::Kind::Named;
-    row.labelKey = labelKey;
-    row.path = path;
-    row.minimum = 0;
-    row.maximum = 1200;
-    row.unit = QStringLiteral("ms");
+    PanelRow row = PanelRow::named(labelKey, path, 0, 1200, QStringLiteral("ms"));
     row.convert = &OutputRows::delayText;
     row.convertBack = &OutputRows::delayFromText;
     return row;
@@ -76,13 +58,10 @@ QWidget *OutputRows::filterGroup(PanelBuilder &builder, const Filter &filter)
     slope.path = filter.slopePath;
     slope.captions = filter.slopes;
 
-    PanelRow frequency;
-    frequency.kind = PanelRow::Kind::Freq;
+    // Without a label of its own: the heading above names it.
+    PanelRow frequency
+        = PanelRow::frequency({}, filter.freqPath, filter.look, filter.minimum, filter.maximum);
     frequency.accessibleKey = filter.headingKey;
-    frequency.path = filter.freqPath;
-    frequency.freqLook = filter.look;
-    frequency.minimum = filter.minimum;
-    frequency.maximum = filter.maximum;
 
     auto *group = new QWidget;
     auto *column = new QVBoxLayout(group);

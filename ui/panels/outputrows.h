@@ -14,14 +14,12 @@ namespace ui {
 
 class PanelBuilder;
 
-// The control rows the output panels share: mix levels with polarity, channel volumes with their
-// mute fields, delays in milliseconds with one decimal, and the filter groups (heading, slope
-// list, frequency) that refuse input in auto EQ mode.
+// The control rows the output panels share: channel volumes with their mute fields, delays in
+// milliseconds with one decimal, and the filter groups (heading, slope list, frequency) that
+// refuse input in auto EQ mode. Their mix levels are PanelRow::level() rows.
 class OutputRows
 {
 public:
-    // A mix level of an output (slider units 0 … 150, values 0 … 200, polarity button).
-    [[nodiscard]] static PanelRow level(const QString &labelKey, const QString &path);
     // A channel volume 0 … 80 with its mute button on a `system` mute field.
     [[nodiscard]] static PanelRow volume(
         const QString &labelKey, const QString &path, const QString &mutePath);

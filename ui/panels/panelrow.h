@@ -55,6 +55,18 @@ struct PanelRow
     Selector::Look choiceLook = Selector::Look::Radio;
     // Takes no input while the sub control mode is auto EQ.
     bool disabledInAutoEq = false;
+
+    // The rows several panels declare alike; a panel sets any further member on the returned row.
+    // A NamedSlider from minimum to maximum, its value followed by the unit.
+    [[nodiscard]] static PanelRow named(
+        QString labelKey, QString path, int minimum, int maximum, QString unit = {});
+    // A FreqSlider of the look's filter, its handle kept between minimum and maximum.
+    [[nodiscard]] static PanelRow frequency(
+        QString labelKey, QString path, FreqSlider::Look look, int minimum, int maximum);
+    // A level from 0 to maximum slider units with its polarity button.
+    [[nodiscard]] static PanelRow level(QString labelKey, QString path, int maximum = 150);
+    // A Selector of fixed captions under a heading of its own name.
+    [[nodiscard]] static PanelRow choice(QString labelKey, QString path, QStringList captions);
 };
 
 } // namespace ui

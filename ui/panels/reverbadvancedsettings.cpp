@@ -8,44 +8,29 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace ui {
 
 namespace {
 
-// A reflection level: its slider stops at 80, where the value still equals the slider.
-PanelRow level(const char *key, const char *member)
+// The reflection levels' sliders stop at 80, where the value still equals the slider.
+constexpr int kReflectionMaximum = 80;
+
+PanelRow damping(QString path)
 {
-    PanelRow row;
-    row.kind = PanelRow::Kind::Level;
-    row.labelKey = QString::fromLatin1(key);
-    row.path = u"effect." + QString::fromLatin1(member);
-    row.minimum = 0;
-    row.maximum = 80;
-    row.polarity = true;
-    return row;
+    return PanelRow::frequency(
+        QStringLiteral("eff.revHDamping"), std::move(path), FreqSlider::Look::Lpf, 59900, 202000);
 }
 
-PanelRow damping(const char *member)
+// The early or the late reflections: their level, damping and delay.
+std::vector<PanelRow> reflectionRows(const char *levelKey, const char *levelPath,
+    const char *dampingPath, const char *delayKey, const char *delayPath)
 {
-    PanelRow row;
-    row.kind = PanelRow::Kind::Freq;
-    row.labelKey = QStringLiteral("eff.revHDamping");
-    row.path = u"effect." + QString::fromLatin1(member);
-    row.freqLook = FreqSlider::Look::Lpf;
-    row.minimum = 59900;
-    row.maximum = 202000;
-    return row;
-}
-
-PanelRow named(const char *key, const char *member, int minimum, int maximum, const char *unit)
-{
-    PanelRow row;
-    row.labelKey = QString::fromLatin1(key);
-    row.path = u"effect." + QString::fromLatin1(member);
-    row.minimum = minimum;
-    row.maximum = maximum;
-    row.unit = QString::fromLatin1(unit);
-    return row;
+    return { PanelRow::level(QLatin1String(levelKey), QLatin1String(levelPath), kReflectionMaximum),
+        damping(QLatin1String(dampingPath)),
+        PanelRow::named(
+            QLatin1String(delayKey), QLatin1String(delayPath), 0, 250, QStringLiteral("ms")) };
 }
 
 } // namespace
@@ -64,22 +49,28 @@ ReverbAdvancedSettings::ReverbAdvancedSettings(device::SessionTrees &trees, QWid
     };
 
     auto *reflections = new QHBoxLayout;
-    reflections->addLayout(group("eff.revEarly",
-                               { level("eff.revRefVol", "revRefVol"), damping("revRefHDamping"),
-                                   named("eff.revRefDelay", "revRefDelay", 0, 250, "ms") }),
+    reflections->addLayout(
+        group("eff.revEarly",
+            reflectionRows("eff.revRefVol", "effect.revRefVol", "effect.revRefHDamping",
+                "eff.revRefDelay", "effect.revRefDelay")),
         1);
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     reflections->addWidget(divider);
-    reflections->addLayout(group("eff.revLate",
-                               { level("eff.revLateVol", "revLateVol"), damping("revLateHDamping"),
-                                   named("eff.revLateDelay", "revLateDelay", 0, 250, "ms") }),
+    reflections->addLayout(
+        group("eff.revLate",
+            reflectionRows("eff.revLateVol", "effect.revLateVol", "effect.revLateHDamping",
+                "eff.revLateDelay", "effect.revLateDelay")),
         1);
 
     // The lower group fills two columns row by row, as the panel's settings do.
     auto *lower = new QGridLayout;
-    const std::vector<PanelRow> lowerRows = { named("eff.revSpace", "revSpace", 25, 75, ""),
-        named("eff.revDensity", "revDensity", 1, 90, "%"), damping("revHDamping") };
+    const std::vector<PanelRow> lowerRows = {
+        PanelRow::named(QStringLiteral("eff.revSpace"), QStringLiteral("effect.revSpace"), 25, 75),
+        PanelRow::named(QStringLiteral("eff.revDensity"), QStringLiteral("effect.revDensity"), 1,
+            90, QStringLiteral("%")),
+        damping(QStringLiteral("effect.revHDamping")),
+    };
     for (std::size_t i = 0; i < lowerRows.size(); ++i)
         lower->addWidget(m_builder->build(lowerRows[i]), int(i / 2), int(i % 2));
     lower->setColumnStretch(0, 1);

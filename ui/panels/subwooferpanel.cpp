@@ -46,18 +46,14 @@ SubwooferPanel::SubwooferPanel(
     EqPageServices &services, device::DeviceService &service, QWidget *parent)
     : ChannelPanel(services, service, subwooferSpec(), parent)
 {
-    PanelRow polarity;
-    polarity.kind = PanelRow::Kind::Choice;
-    polarity.labelKey = QStringLiteral("sub.phase");
-    polarity.headingKey = polarity.labelKey;
-    polarity.path = QStringLiteral("subwoofer.polarity");
-    polarity.captions = { QStringLiteral("0°"), QStringLiteral("180°") };
+    const PanelRow polarity = PanelRow::choice(QStringLiteral("sub.phase"),
+        QStringLiteral("subwoofer.polarity"), { QStringLiteral("0°"), QStringLiteral("180°") });
 
     auto *volumes = new QVBoxLayout;
     volumes->addWidget(builder().build(polarity));
     for (const auto &[key, path] :
         { std::pair { "sub.mscVol", "subwoofer.mscVol" }, { "sub.micVol", "subwoofer.micVol" } }) {
-        PanelRow level = OutputRows::level(QLatin1String(key), QLatin1String(path));
+        PanelRow level = PanelRow::level(QLatin1String(key), QLatin1String(path));
         level.disabledInAutoEq = true;
         volumes->addWidget(builder().build(level));
     }

@@ -10,6 +10,7 @@
 #include "ui/panels/channeleqeditor.h"
 #include "ui/panels/channelpanel.h"
 #include "ui/panels/channelpanels.h"
+#include "ui/panels/effectpanel.h"
 #include "ui/panels/speakereffectpanel.h"
 #include "ui/shell/bottombar.h"
 #include "ui/shell/connectioncontroller.h"
@@ -169,6 +170,8 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     ChannelPanel *channel = makeChannelPanel(index, m_eqServices, service(), panel);
+    if (auto *effect = qobject_cast<EffectPanel *>(channel))
+        effect->setLoading(&m_loading, this);
     if (channel) {
         layout->addWidget(channel, 1);
     } else if (index == kSpeakerEffectPanel) {
