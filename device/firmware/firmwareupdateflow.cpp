@@ -30,35 +30,40 @@ QCoro::Task<bool> FirmwareUpdateFlow::startUpdate(QString path)
     if (m_updating)
         co_return false;
     m_updating = true;
+    m_error = {};
     setState(QStringLiteral("Initializing..."), 0);
     // The flow may go away while the update runs (its dialog closed): run() works on copies
     // and the outcome is only recorded while the flow still exists.
     QPointer<FirmwareUpdateFlow> self(this);
-    const Result<void> result = co_await run(self, m_bridge, m_readFile, m_settle, path);
-    if (!result)
-        qCWarning(lcDevice) << "firmware update failed:" << result.error();
+    FirmwareUpdateError error = co_await run(self, m_bridge, m_readFile, m_settle, path);
+    const bool succeeded = !error.failed();
+    if (!succeeded && error.text.isEmpty())
+        error.text = QStringLiteral("Unknown error");
+    if (!succeeded)
+        qCWarning(lcDevice) << "firmware update failed:" << error.text;
     if (!self)
-        co_return result.isOk();
-    if (result) {
+        co_return succeeded;
+    if (succeeded) {
         m_status = QStringLiteral("Firmware update completed successfully");
         m_progress = 100;
     } else {
-        const QString message
-            = result.error().isEmpty() ? QStringLiteral("Unknown error") : result.error();
-        m_status = QStringLiteral("Failed to update: ") + message;
+        m_status = QStringLiteral("Failed to update: ") + error.text;
         m_progress = 0;
     }
+    m_error = std::move(error);
     m_updating = false;
     Q_EMIT changed();
-    co_return result.isOk();
+    co_return succeeded;
 }
 
-QCoro::Task<Result<void>> FirmwareUpdateFlow::run(QPointer<FirmwareUpdateFlow> self,
+QCoro::Task<FirmwareUpdateError> FirmwareUpdateFlow::run(QPointer<FirmwareUpdateFlow> self,
     QPointer<host::HostBridge> bridge, FileReader readFile, std::chrono::milliseconds settle,
     QString path)
 {
+    using Kind = FirmwareUpdateError::Kind;
+    const FirmwareUpdateError noDevice { Kind::NoDevice, QStringLiteral("No device found") };
     if (!bridge)
-        co_return Result<void>::fail(QStringLiteral("No device found"));
+        co_return noDevice;
     const host::HostReply listing = co_await bridge->call(QStringLiteral("hid_io_list"));
     std::shared_ptr<HidDeviceIo> io;
     if (bridge && listing.isOk() && listing.value().is_array()) {
@@ -72,13 +77,15 @@ QCoro::Task<Result<void>> FirmwareUpdateFlow::run(QPointer<FirmwareUpdateFlow> s
         }
     }
     if (!io || !co_await io->connect())
-        co_return Result<void>::fail(QStringLiteral("No device found"));
+        co_return noDevice;
 
     const Result<QByteArray> image = co_await readFile(path);
     // Nobody is left to follow an update that has not begun: the unit is let go untouched.
     if (!image || !self) {
         co_await io->disconnect();
-        co_return Result<void>::fail(image ? abandonedText() : image.error());
+        if (!image)
+            co_return FirmwareUpdateError { Kind::ImageUnreadable, image.error() };
+        co_return FirmwareUpdateError { Kind::Abandoned, QStringLiteral("update abandoned") };
     }
     FirmwareUpdater updater(io);
     // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
@@ -95,7 +102,9 @@ QCoro::Task<Result<void>> FirmwareUpdateFlow::run(QPointer<FirmwareUpdateFlow> s
         co_await settleTimer;
     }
     co_await io->disconnect();
-    co_return updated;
+    if (!updated)
+        co_return FirmwareUpdateError { Kind::UpdateFailed, updated.error() };
+    co_return FirmwareUpdateError {};
 }
 
 } // namespace device

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/firmware/firmwareupdateerror.h"
 #include "device/firmware/firmwareupdater.h"
 
 #include <QObject>
@@ -33,19 +34,20 @@ public:
     // link closed), one under way runs to its end.
     QCoro::Task<bool> startUpdate(QString path);
 
-    const QString &status() const { return m_status; }
-    int progress() const { return m_progress; }
-    bool isUpdating() const { return m_updating; }
+    // The status line in English, the failure's text included ("Failed to update: " and the
+    // error); the stage texts are the updater's own.
+    [[nodiscard]] const QString &status() const { return m_status; }
+    [[nodiscard]] int progress() const { return m_progress; }
+    [[nodiscard]] bool isUpdating() const { return m_updating; }
+    // Why the last update failed; none while one runs or after a success.
+    [[nodiscard]] const FirmwareUpdateError &error() const { return m_error; }
 
 Q_SIGNALS:
-    // Status text, progress or the running flag changed.
+    // Status text, progress, error or the running flag changed.
     void changed();
 
 private:
-    // The text of an update given up because the flow was destroyed before it began.
-    static QString abandonedText() { return QStringLiteral("update abandoned"); }
-
-    static QCoro::Task<Result<void>> run(QPointer<FirmwareUpdateFlow> self,
+    static QCoro::Task<FirmwareUpdateError> run(QPointer<FirmwareUpdateFlow> self,
         QPointer<host::HostBridge> bridge, FileReader readFile, std::chrono::milliseconds settle,
         QString path);
     void setState(QString status, int progress);
@@ -55,6 +57,7 @@ private:
     std::chrono::milliseconds m_settle;
     QString m_status;
     int m_progress = 0;
+    FirmwareUpdateError m_error;
     bool m_updating = false;
 };
 

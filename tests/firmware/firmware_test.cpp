@@ -128,8 +128,12 @@ struct UpdateRig
     std::shared_ptr<sim::SimUsbBackend> backend = std::make_shared<sim::SimUsbBackend>(processor);
     host::HostBridge bridge { host::programCommands({ {}, backend }) };
     QByteArray image;
+    // When set, the image file cannot be read and this is the file access's error.
+    QString readError;
     FirmwareUpdateFlow flow { &bridge,
         [this](QString) -> QCoro::Task<Result<QByteArray>> {
+            if (!readError.isNull())
+                co_return Result<QByteArray>::fail(readError);
             co_return Result<QByteArray>::ok(image);
         },
         std::chrono::milliseconds(1) };
@@ -160,6 +164,7 @@ TEST(FirmwareUpdateFlow, UpdatesTheSimulatedUnitAndReportsEveryStage)
     ASSERT_TRUE(rig.run()) << rig.flow.status().toStdString();
     EXPECT_TRUE(rig.processor->updateFinished());
     EXPECT_EQ(rig.flow.status(), QStringLiteral("Firmware update completed successfully"));
+    EXPECT_FALSE(rig.flow.error().failed());
     EXPECT_FALSE(rig.flow.isUpdating());
 
     std::vector<std::pair<QString, int>> expected = {
@@ -184,29 +189,39 @@ TEST(FirmwareUpdateFlow, UpdatesTheSimulatedUnitAndReportsEveryStage)
     EXPECT_EQ(rig.reports, expected);
 }
 
+// The status keeps the English line the tool prints; the error carries the text alone with
+// where the update failed, for the dialog to word in its own language.
 TEST(FirmwareUpdateFlow, FailuresEndTheUpdateWithTheirTexts)
 {
+    using Kind = FirmwareUpdateError::Kind;
     const struct
     {
         bool unitPresent;
         QByteArray image;
-        const char *status;
+        QString readError; // null: the image reads
+        Kind kind;
+        const char *error;
     } cases[] = {
-        { false, testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(10) } }),
-            "Failed to update: No device found" },
-        { true, testsupport::bytePattern(75),
-            "Failed to update: Invalid firmware file: too small" },
+        { false, testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(10) } }), {},
+            Kind::NoDevice, "No device found" },
+        { true, {}, QStringLiteral("File not found"), Kind::ImageUnreadable, "File not found" },
+        { true, {}, QStringLiteral(""), Kind::ImageUnreadable, "Unknown error" },
+        { true, testsupport::bytePattern(75), {}, Kind::UpdateFailed,
+            "Invalid firmware file: too small" },
         { true, testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(10) } }, "OTHER-9"),
-            "Failed to update: Firmware model mismatch" },
+            {}, Kind::UpdateFailed, "Firmware model mismatch" },
         { true,
             testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(10), 0xff, true } }),
-            "Failed to update: Partition verification fail" },
+            {}, Kind::UpdateFailed, "Partition verification fail" },
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
         UpdateRig rig(c.unitPresent);
         rig.image = c.image;
+        rig.readError = c.readError;
         EXPECT_FALSE(rig.run());
-        EXPECT_EQ(rig.flow.status(), QLatin1String(c.status));
+        EXPECT_EQ(rig.flow.error(), (FirmwareUpdateError { c.kind, QLatin1String(c.error) }));
+        EXPECT_EQ(rig.flow.status(), QStringLiteral("Failed to update: ") + QLatin1String(c.error));
         EXPECT_EQ(rig.flow.progress(), 0);
         EXPECT_FALSE(rig.flow.isUpdating());
     }
