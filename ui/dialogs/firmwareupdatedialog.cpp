@@ -22,9 +22,6 @@ namespace ui {
 namespace {
 
 constexpr QStringView kFileFilter = u"Firmware File(*.enf)";
-// The flow reports a failure as this prefix and the error; the dialog shows the prefix in the
-// language in force.
-constexpr QStringView kFailurePrefix = u"Failed to update: ";
 
 // The image is read through the stack's file access for as long as the stack exists.
 device::FirmwareUpdateFlow::FileReader imageReader(device::DeviceStack &stack)
@@ -161,7 +158,7 @@ QCoro::Task<> FirmwareUpdateDialog::selectFile()
         co_return;
     m_path = *chosen;
     m_outcome = Outcome::None;
-    m_error.clear();
+    m_error = {};
     refresh();
 }
 
@@ -171,17 +168,14 @@ QCoro::Task<bool> FirmwareUpdateDialog::startUpdate()
         co_return false;
     QPointer<FirmwareUpdateDialog> self(this);
     m_outcome = Outcome::Running;
-    m_error.clear();
+    m_error = {};
     // The flow is this widget's child: when the widget goes, an update that has begun runs to
     // its end and only the outcome is dropped.
     const bool succeeded = co_await m_flow->startUpdate(m_path);
     if (!self || !m_flow)
         co_return succeeded;
     m_outcome = succeeded ? Outcome::Succeeded : Outcome::Failed;
-    if (!succeeded) {
-        const QString &status = m_flow->status();
-        m_error = status.startsWith(kFailurePrefix) ? status.mid(kFailurePrefix.size()) : status;
-    }
+    m_error = m_flow->error();
     refresh();
     co_return succeeded;
 }
@@ -207,10 +201,17 @@ QString FirmwareUpdateDialog::statusText() const
     case Outcome::Succeeded:
         return text::text(u"upgrade.success");
     case Outcome::Failed:
-        return text::text(u"upgrade.fail") + QStringLiteral(": ")
-            + (m_error.isEmpty() ? QStringLiteral("Unknown error") : m_error);
+        return failureText(m_error);
     }
     return {};
+}
+
+QString FirmwareUpdateDialog::failureText(const device::FirmwareUpdateError &error)
+{
+    // Every kind of failure reads the same: the translated prefix, then the error's own text
+    // as it stands (installers quote it to support).
+    const QString detail = error.text.isEmpty() ? QStringLiteral("Unknown error") : error.text;
+    return text::text(u"upgrade.fail") + QStringLiteral(": ") + detail;
 }
 
 int FirmwareUpdateDialog::progress() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/firmware/firmwareupdateerror.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
@@ -85,6 +87,8 @@ private:
     // What the status line reports; kept as its parts so a language switch re-reads the keys.
     enum class Outcome { None, Running, Succeeded, Failed };
 
+    // The status line of a failed update, in the language in force.
+    [[nodiscard]] static QString failureText(const device::FirmwareUpdateError &error);
     void retranslate();
     void refresh();
 
@@ -92,7 +96,7 @@ private:
     Platform &m_platform;
     QString m_path;
     Outcome m_outcome = Outcome::None;
-    QString m_error;
+    device::FirmwareUpdateError m_error;
     bool m_updating = false;
 
     QLabel *m_title;
