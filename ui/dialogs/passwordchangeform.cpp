@@ -3,11 +3,13 @@
 #include "device/session/deviceservice.h"
 #include "device/session/passwordform.h"
 #include "ui/controls/selector.h"
+#include "ui/dialogs/passwordreveal.h"
 #include "ui/shell/logging.h"
 #include "ui/text/text.h"
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,9 +46,14 @@ PasswordChangeForm::PasswordChangeForm(device::DeviceService &service, QWidget *
         m_fields[i]->setEchoMode(QLineEdit::Password);
         m_fields[i]->setInputMethodHints(
             Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+        m_reveals[i] = new PasswordReveal(m_fields[i], this);
         m_labels[i]->setBuddy(m_fields[i]);
         grid->addWidget(m_labels[i], 2 + int(i), 0);
-        grid->addWidget(m_fields[i], 2 + int(i), 1);
+        auto *entry = new QHBoxLayout;
+        entry->setSpacing(0);
+        entry->addWidget(m_fields[i], 1);
+        entry->addWidget(m_reveals[i]);
+        grid->addLayout(entry, 2 + int(i), 1);
         QLineEdit *field = m_fields[i];
         connect(field, &QLineEdit::textEdited, this, [field](const QString &text) {
             const QString digits = device::PasswordForm::filterDigits(text);
@@ -106,6 +113,8 @@ void PasswordChangeForm::resetPasswordForm()
     m_type->setSelectedIndex(0);
     applyLength();
     clearFields();
+    for (PasswordReveal *reveal : m_reveals)
+        reveal->setChecked(false);
 }
 
 void PasswordChangeForm::clearFields()

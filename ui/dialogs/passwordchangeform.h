@@ -17,14 +17,15 @@ class DeviceService;
 
 namespace ui {
 
+class PasswordReveal;
 class Selector;
 
 // The change form of the installer passwords: which password (keyboard lock or user
 // management), old, new and confirmation fields (masked, digits only, as long as the chosen
-// password) and Modify. The processor checks the old password itself, so no verification is
-// needed first. A refused or failed change empties the fields; a done one resets the form.
-// Shared by the System and the installer password dialogs. The service must outlive it; UI
-// thread only.
+// password, each with its eye to show the digits) and Modify. The processor checks the old password
+// itself, so no verification is needed first. A refused or failed change empties the fields; a done
+// one resets the form. Shared by the System and the installer password dialogs. The service must
+// outlive it; UI thread only.
 class PasswordChangeForm : public QWidget
 {
     Q_OBJECT
@@ -37,10 +38,14 @@ public:
     [[nodiscard]] int type() const;
     [[nodiscard]] Selector *typeChoice() const { return m_type; }
     [[nodiscard]] QLineEdit *field(Field which) const { return m_fields[std::size_t(which)]; }
+    [[nodiscard]] PasswordReveal *revealButton(Field which) const
+    {
+        return m_reveals[std::size_t(which)];
+    }
     [[nodiscard]] QPushButton *modifyButton() const { return m_modify; }
 
     void submitPasswordChange();
-    // Keyboard lock, empty fields.
+    // Keyboard lock, empty and masked fields.
     void resetPasswordForm();
 
 Q_SIGNALS:
@@ -60,6 +65,7 @@ private:
     Selector *m_type;
     std::array<QLabel *, 3> m_labels {};
     std::array<QLineEdit *, 3> m_fields {};
+    std::array<PasswordReveal *, 3> m_reveals {};
     QPushButton *m_modify;
     bool m_busy = false;
 };

@@ -4,11 +4,13 @@
 #include "device/session/fieldbinding.h"
 #include "device/session/passwordform.h"
 #include "ui/controls/selector.h"
+#include "ui/dialogs/passwordreveal.h"
 #include "ui/panels/headinglabel.h"
 #include "ui/shell/logging.h"
 #include "ui/text/text.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -30,6 +32,7 @@ PasswordLock::PasswordLock(device::DeviceService &service, int role, QWidget *pa
     , m_length(device::PasswordForm::lengthOfRole(role))
     , m_heading(nullptr)
     , m_field(new QLineEdit(this))
+    , m_reveal(new PasswordReveal(m_field, this))
     , m_choice(new Selector(Selector::Look::Radio, Qt::Horizontal, this))
     , m_binding(new device::FieldBinding(service.trees(),
           isKeyboardLock(role) ? QStringLiteral("system.autoLock")
@@ -43,7 +46,11 @@ PasswordLock::PasswordLock(device::DeviceService &service, int role, QWidget *pa
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_heading);
-    layout->addWidget(m_field);
+    auto *entry = new QHBoxLayout;
+    entry->setSpacing(0);
+    entry->addWidget(m_field, 1);
+    entry->addWidget(m_reveal);
+    layout->addLayout(entry);
     layout->addWidget(m_choice);
     layout->addStretch(1);
 
@@ -84,6 +91,7 @@ void PasswordLock::refresh()
     if (unlocked)
         m_field->clear();
     m_field->setVisible(!unlocked);
+    m_reveal->setVisible(!unlocked);
     m_choice->setVisible(unlocked);
 }
 

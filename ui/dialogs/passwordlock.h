@@ -15,14 +15,15 @@ class FieldBinding;
 namespace ui {
 
 class HeadingLabel;
+class PasswordReveal;
 class Selector;
 
 // One installer lock (the keyboard lock, role 0, or user management, role 2): a masked digit
-// field until its password is verified, then the two-way choice of the setting it guards,
-// written at once. The verification goes out as soon as the last digit is typed; whatever the
-// answer, the field is emptied. The unlocked state is the session's, so every lock of the same
-// role shows the same and a loss of the link locks them again. The service must outlive it;
-// UI thread only.
+// field, with its eye to show the digits, until its password is verified, then the two-way choice
+// of the setting it guards, written at once. The verification goes out as soon as the last digit is
+// typed; whatever the answer, the field is emptied. The unlocked state is the session's, so every
+// lock of the same role shows the same and a loss of the link locks them again. The service must
+// outlive it; UI thread only.
 class PasswordLock : public QWidget
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
     [[nodiscard]] int role() const { return m_role; }
     [[nodiscard]] bool isUnlocked() const;
     [[nodiscard]] QLineEdit *passwordField() const { return m_field; }
+    [[nodiscard]] PasswordReveal *revealButton() const { return m_reveal; }
     [[nodiscard]] Selector *choice() const { return m_choice; }
     // Shows the field or the choice as the session's flag stands.
     void refresh();
@@ -54,6 +56,7 @@ private:
     int m_length;
     HeadingLabel *m_heading;
     QLineEdit *m_field;
+    PasswordReveal *m_reveal;
     Selector *m_choice;
     device::FieldBinding *m_binding;
 };
