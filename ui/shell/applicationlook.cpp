@@ -15,6 +15,9 @@ void applyApplicationLook()
     palette.setColor(QPalette::Base, QColor(0x14, 0x15, 0x19));
     palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x27, 0x2d));
     palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+    // Qt derives the hint of an empty field ("Enter password") from Text at half strength,
+    // too faint on the dark Base; this grey reads at better than 4.5:1 and stays plainly a hint.
+    palette.setColor(QPalette::PlaceholderText, QColor(0x8c, 0x8c, 0x8c));
     palette.setColor(QPalette::Button, QColor(0x2a, 0x2b, 0x31));
     palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
     palette.setColor(QPalette::Highlight, QColor(0xff, 0x47, 0x13));
