@@ -15,6 +15,7 @@
 #include "ui/shell/loadingoverlay.h"
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/tabrow.h"
+#include "ui/shell/toastnotice.h"
 #include "ui/shell/toastservice.h"
 #include "ui/text/text.h"
 
@@ -198,9 +199,29 @@ TEST(SystemDialogs, RouteTheirRequestsToThePage)
     ASSERT_NE(dialog, nullptr);
     auto *passwords = qobject_cast<ui::InstallerPasswordPanel *>(dialog->content());
     ASSERT_NE(passwords, nullptr);
-    QTest::keyClicks(
-        passwords->lockSection()->keyboardLock()->passwordField(), QStringLiteral("9876"));
-    ASSERT_TRUE(shelltest::eventually([&] { return !page.toasts().notices().isEmpty(); }));
+    // The notice shows inside the dialog, not at the foot of the page underneath it, at the
+    // design size and on a small window alike.
+    for (const QSize size : { QSize(980, 650), QSize(640, 360) }) {
+        SCOPED_TRACE(size.width());
+        page.resize(size);
+        ASSERT_TRUE(shelltest::eventually([&] { return page.size() == size; }));
+        const QList<ui::ToastNotice *> before = dialog->findChildren<ui::ToastNotice *>();
+        QTest::keyClicks(
+            passwords->lockSection()->keyboardLock()->passwordField(), QStringLiteral("9876"));
+        ui::ToastNotice *notice = nullptr;
+        ASSERT_TRUE(shelltest::eventually([&] {
+            for (ui::ToastNotice *shown : dialog->findChildren<ui::ToastNotice *>()) {
+                if (!before.contains(shown))
+                    notice = shown;
+            }
+            return notice != nullptr;
+        }));
+        EXPECT_EQ(notice->textKey(), QStringLiteral("msg.invalid_password"));
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_TRUE(
+            dialog->rect().contains(QRect(notice->mapTo(dialog, QPoint()), notice->size())));
+        EXPECT_TRUE(page.toasts().notices().isEmpty());
+    }
     EXPECT_EQ(calls(Call::Message), 2);
     dialog->close();
 }

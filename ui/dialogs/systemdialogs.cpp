@@ -6,6 +6,7 @@
 #include "ui/dialogs/systempanel.h"
 #include "ui/shell/devicepage.h"
 #include "ui/shell/loadingservice.h"
+#include "ui/shell/toastservice.h"
 
 #include <memory>
 
@@ -68,9 +69,12 @@ ShellDialog *SystemDialogs::openInstallerPassword()
         return nullptr;
     DevicePage *page = m_page;
     auto *panel = new InstallerPasswordPanel(page->service());
-    connect(panel, &InstallerPasswordPanel::noticeRequested, page,
-        [page](const QString &key) { page->toasts().show(key); });
-    return open(int(ShellDialog::Frame::Centred60), panel);
+    ShellDialog *dialog = open(int(ShellDialog::Frame::Centred60), panel);
+    // The page's notices would sit at its foot, under the dialog; this one shows its own.
+    auto *notices = new ToastService(dialog);
+    connect(panel, &InstallerPasswordPanel::noticeRequested, notices,
+        [notices](const QString &key) { notices->show(key); });
+    return dialog;
 }
 
 } // namespace ui

@@ -9,8 +9,9 @@ class DevicePage;
 class ShellDialog;
 
 // Opens the System, device options and installer password dialogs over the page's window and
-// routes their reports, overlays and preset file requests to the page's services. A child of
-// the page; each dialog deletes itself when closed. UI thread only.
+// routes their reports and preset file requests to the page's services; overlays and the
+// password dialog's notices show inside the dialog. A child of the page; each dialog deletes
+// itself when closed. UI thread only.
 class SystemDialogs : public QObject
 {
     Q_OBJECT
