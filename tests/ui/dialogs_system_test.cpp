@@ -9,6 +9,7 @@
 #include "ui/dialogs/locksection.h"
 #include "ui/dialogs/passwordchangeform.h"
 #include "ui/dialogs/passwordlock.h"
+#include "ui/dialogs/passwordreveal.h"
 #include "ui/dialogs/presetsection.h"
 #include "ui/dialogs/startupvolumes.h"
 #include "ui/dialogs/systempanel.h"
@@ -17,11 +18,13 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using dialogtest::stored;
@@ -79,6 +82,55 @@ void choose(ui::FieldDropDown *dropDown, int index)
     ASSERT_LT(index, combo->count());
     combo->setCurrentIndex(index);
     Q_EMIT combo->activated(index);
+}
+
+// Every password field of the System dialog with its eye.
+struct PasswordEntry
+{
+    const char *name;
+    QLineEdit *field;
+    ui::PasswordReveal *reveal;
+};
+
+std::vector<PasswordEntry> passwordEntries(ui::SystemPanel &panel)
+{
+    using Form = ui::PasswordChangeForm;
+    ui::LockSection *locks = panel.lockSection();
+    Form *form = panel.passwordForm();
+    return {
+        { "keyboard lock", locks->keyboardLock()->passwordField(),
+            locks->keyboardLock()->revealButton() },
+        { "user management", locks->userManagement()->passwordField(),
+            locks->userManagement()->revealButton() },
+        { "old", form->field(Form::OldPassword), form->revealButton(Form::OldPassword) },
+        { "new", form->field(Form::NewPassword), form->revealButton(Form::NewPassword) },
+        { "confirm", form->field(Form::ConfirmPassword),
+            form->revealButton(Form::ConfirmPassword) },
+    };
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+            + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A colour with its alpha as it lands on an opaque background.
+QColor over(const QColor &top, const QColor &below)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)),
+        float(top.greenF() * a + below.greenF() * (1 - a)),
+        float(top.blueF() * a + below.blueF() * (1 - a)));
 }
 
 void makeAdministrator(Synced &synced)
@@ -478,4 +530,104 @@ TEST(SystemDialog, ControlsAreNamedForAssistiveTechnology)
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     // The press is animated: the click follows on a later turn.
     EXPECT_TRUE(spinUntil([&license] { return license.count() == 1; }));
+}
+
+// Each password field has its eye beside it, reached with Tab from the field: Space shows the
+// digits and masks them again; a screen reader finds it by its name in the language shown and
+// toggles it through its action.
+TEST(SystemDialog, EveryPasswordFieldHasAnEyeThatShowsItsDigits)
+{
+    SystemRig rig;
+    ui::text::TextService texts;
+    texts.setLanguage(ui::text::Language::En);
+    QCoreApplication::processEvents();
+    rig.panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.panel));
+    for (const PasswordEntry &entry : passwordEntries(rig.panel)) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_NE(entry.reveal, nullptr);
+        EXPECT_TRUE(entry.reveal->isVisible());
+        EXPECT_FALSE(entry.reveal->isChecked());
+        EXPECT_EQ(entry.field->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(entry.field, QStringLiteral("12"));
+        EXPECT_NE(entry.field->displayText(), QStringLiteral("12"));
+
+        entry.field->setFocus();
+        QTest::keyClick(entry.field, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), entry.reveal);
+        QTest::keyClick(entry.reveal, Qt::Key_Space);
+        EXPECT_TRUE(entry.reveal->isChecked());
+        EXPECT_EQ(entry.field->displayText(), QStringLiteral("12"));
+        QTest::keyClick(entry.reveal, Qt::Key_Space);
+        EXPECT_EQ(entry.field->echoMode(), QLineEdit::Password);
+        EXPECT_NE(entry.field->displayText(), QStringLiteral("12"));
+
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(entry.reveal);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Show password"));
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(accessible->state().checked);
+        EXPECT_EQ(entry.field->echoMode(), QLineEdit::Normal);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(entry.field->echoMode(), QLineEdit::Password);
+        entry.field->clear();
+    }
+    texts.setLanguage(ui::text::Language::Zh);
+    QCoreApplication::processEvents();
+    for (const PasswordEntry &entry : passwordEntries(rig.panel)) {
+        SCOPED_TRACE(entry.name);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(entry.reveal);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("显示密码"));
+    }
+}
+
+// Digits shown are masked again once their field goes: a lock that opens, a form that resets
+// after a change, a dialog that closes.
+TEST(SystemDialog, ShownDigitsAreMaskedAgainWhenTheFieldGoes)
+{
+    SystemRig rig;
+    const std::vector<PasswordEntry> entries = passwordEntries(rig.panel);
+    for (const PasswordEntry &entry : entries)
+        entry.reveal->setChecked(true);
+
+    ui::PasswordLock *keyboard = rig.panel.lockSection()->keyboardLock();
+    QTest::keyClicks(keyboard->passwordField(), QStringLiteral("0000"));
+    ASSERT_TRUE(spinUntil([keyboard] { return keyboard->choice()->isVisible(); }));
+    EXPECT_FALSE(keyboard->revealButton()->isVisible());
+    EXPECT_EQ(keyboard->passwordField()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(entries[1].field->echoMode(), QLineEdit::Normal); // the user lock is still shut
+
+    ui::PasswordChangeForm *form = rig.panel.passwordForm();
+    QTest::keyClicks(form->field(ui::PasswordChangeForm::OldPassword), QStringLiteral("0000"));
+    QTest::keyClicks(form->field(ui::PasswordChangeForm::NewPassword), QStringLiteral("4321"));
+    QTest::keyClicks(form->field(ui::PasswordChangeForm::ConfirmPassword), QStringLiteral("4321"));
+    QTest::mouseClick(form->modifyButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitForReports(1));
+    ASSERT_EQ(rig.reports.back().key, QStringLiteral("msg.changePassword.success"));
+    for (std::size_t i = 2; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i].name);
+        EXPECT_FALSE(entries[i].reveal->isChecked());
+        EXPECT_EQ(entries[i].field->echoMode(), QLineEdit::Password);
+    }
+
+    entries[1].reveal->setChecked(true);
+    rig.panel.hide();
+    EXPECT_EQ(entries[1].field->echoMode(), QLineEdit::Password);
+}
+
+// The hint in an empty field ("Enter password") reads against the field's own background.
+TEST(SystemDialog, ThePasswordHintIsReadableOnTheDarkLook)
+{
+    SystemRig rig;
+    const QPalette palette = rig.panel.lockSection()->keyboardLock()->passwordField()->palette();
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+        SCOPED_TRACE(int(group));
+        const QColor base = palette.color(group, QPalette::Base);
+        const QColor hint = over(palette.color(group, QPalette::PlaceholderText), base);
+        EXPECT_GE(contrast(hint, base), 4.5) << hint.name().toStdString();
+        // Still a hint: dimmer than what is typed.
+        EXPECT_LT(contrast(hint, base), contrast(palette.color(group, QPalette::Text), base));
+    }
 }
