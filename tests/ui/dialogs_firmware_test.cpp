@@ -117,6 +117,11 @@ struct FirmwareRig
         auto knobs = link.knobs();
         knobs.firmwareModePresent = false;
         link.setKnobs(knobs);
+        // Closing the dialog began looking for the processor again; that attempt waits on a
+        // timer and would be left suspended, its frames never freed, once the link is gone.
+        QCoro::waitFor(link.connection.disconnect());
+        EXPECT_TRUE(
+            sessiontest::spinUntil([this] { return !link.connection.attemptInProgress(); }));
     }
 };
 
