@@ -10,9 +10,11 @@
 #include "host/bridge/hostbridge.h"
 #include "host/usb/processorids.h"
 
-#include <QCoroTimer>
+#include <QTimer>
 
 #include <algorithm>
+#include <coroutine>
+#include <memory>
 
 namespace device {
 
@@ -31,6 +33,28 @@ QStringList expectedAnswers()
 // to this probe queued behind an old reply comes within the unit's usual reply time.
 constexpr int kMaxForeignReplies = 8;
 constexpr int kReadPastTimeoutMs = 300;
+
+// Waits for a timer that belongs to the connection. It resumes when the timer fires and also
+// when the connection is destroyed with the timer, so a wait never outlives its owner: a free
+// timer (QCoro::sleepFor) left pending when the connection and the event loop go first is never
+// fired, and the suspended frame, its timer and everything it holds leak.
+struct OwnedTimerWait
+{
+    QTimer *timer;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) const
+    {
+        auto resumeOnce = [waiting, done = std::make_shared<bool>(false)] {
+            if (!std::exchange(*done, true))
+                waiting.resume();
+        };
+        QObject::connect(timer, &QTimer::timeout, timer, &QObject::deleteLater);
+        QObject::connect(timer, &QTimer::timeout, timer, resumeOnce);
+        QObject::connect(timer, &QObject::destroyed, resumeOnce);
+    }
+    void await_resume() const noexcept { }
+};
 
 bool isExpectedAnswer(const QString &answer, const QStringList &expected)
 {
@@ -187,7 +211,10 @@ QCoro::Task<> DeviceConnection::attemptReconnect()
         co_return;
     m_attemptInProgress = true;
     QPointer<DeviceConnection> self(this);
-    co_await QCoro::sleepFor(m_timing.reconnectWait);
+    auto *wait = new QTimer(this);
+    wait->setSingleShot(true);
+    wait->start(m_timing.reconnectWait);
+    co_await OwnedTimerWait { wait };
     if (!self)
         co_return;
     if (!m_shouldReconnect) {

@@ -7,7 +7,8 @@ work=$(mktemp -d)
 listener_pid=
 cleanup() {
     if [[ -n $listener_pid ]]; then
-        kill "$listener_pid" 2>/dev/null
+        # It may have ended on its own already: a slow run outlasts its minute.
+        kill "$listener_pid" 2>/dev/null || true
         wait "$listener_pid" 2>/dev/null || true
     fi
     rm -rf "$work"
