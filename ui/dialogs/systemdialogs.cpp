@@ -32,6 +32,7 @@ ShellDialog *SystemDialogs::openSystem()
     DevicePage *page = m_page;
     auto *panel = new SystemPanel(page->service());
     ShellDialog *dialog = open(int(ShellDialog::Frame::WindowBox), panel);
+    dialog->setNameKey(QStringLiteral("tab.sys"));
     connect(panel, &SystemPanel::reportRequested, page,
         [page](Platform::MessageKind kind, const QString &key) {
             if (kind == Platform::MessageKind::Information)
@@ -59,7 +60,10 @@ ShellDialog *SystemDialogs::openDeviceOptions()
 {
     if (!m_page)
         return nullptr;
-    return open(int(ShellDialog::Frame::Centred60), new DeviceOptionsPanel(m_page->service()));
+    ShellDialog *dialog
+        = open(int(ShellDialog::Frame::Centred60), new DeviceOptionsPanel(m_page->service()));
+    dialog->setNameKey(QStringLiteral("menu.device.control"));
+    return dialog;
 }
 
 ShellDialog *SystemDialogs::openInstallerPassword()
@@ -70,7 +74,9 @@ ShellDialog *SystemDialogs::openInstallerPassword()
     auto *panel = new InstallerPasswordPanel(page->service());
     connect(panel, &InstallerPasswordPanel::noticeRequested, page,
         [page](const QString &key) { page->toasts().show(key); });
-    return open(int(ShellDialog::Frame::Centred60), panel);
+    ShellDialog *dialog = open(int(ShellDialog::Frame::Centred60), panel);
+    dialog->setNameKey(QStringLiteral("menu.device.passwordConfig"));
+    return dialog;
 }
 
 } // namespace ui
