@@ -34,6 +34,7 @@ void EditHistory::addRecord()
         m_undo.pop_front();
     m_undo.push_back(std::move(snapshot).value());
     m_redo.clear();
+    notifyChanged();
 }
 
 void EditHistory::undo()
@@ -44,6 +45,7 @@ void EditHistory::undo()
     m_undo.pop_back();
     if (m_apply)
         m_apply(m_undo.back());
+    notifyChanged();
 }
 
 void EditHistory::redo()
@@ -54,6 +56,7 @@ void EditHistory::redo()
     m_redo.pop_back();
     if (m_apply)
         m_apply(m_undo.back());
+    notifyChanged();
 }
 
 void EditHistory::reset()
@@ -61,6 +64,13 @@ void EditHistory::reset()
     m_debounce.cancel();
     m_undo.clear();
     m_redo.clear();
+    notifyChanged();
+}
+
+void EditHistory::notifyChanged() const
+{
+    if (m_changed)
+        m_changed();
 }
 
 } // namespace model

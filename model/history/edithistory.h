@@ -23,6 +23,7 @@ public:
     using TakeSnapshot = std::function<Result<Snapshot>()>;
     using ApplySnapshot = std::function<void(const Snapshot &)>;
     using Warn = std::function<void(const std::string &)>;
+    using Changed = std::function<void()>;
 
     static constexpr std::size_t kMaxSnapshots = 15;
 
@@ -43,6 +44,10 @@ public:
     // Forgets every snapshot and drops a pending record().
     void reset();
 
+    // Called after every change of what can be undone or redone (the undo and redo buttons
+    // follow it); one listener, replaced by the next call.
+    void setChangedListener(Changed listener) { m_changed = std::move(listener); }
+
     bool canUndo() const { return m_undo.size() > 1; }
     bool canRedo() const { return !m_redo.empty(); }
     std::size_t undoCount() const { return m_undo.size(); }
@@ -50,9 +55,12 @@ public:
     bool isRecordPending() const { return m_debounce.isPending(); }
 
 private:
+    void notifyChanged() const;
+
     TakeSnapshot m_take;
     ApplySnapshot m_apply;
     Warn m_warn;
+    Changed m_changed;
     std::deque<Snapshot> m_undo; // newest last; the front is the baseline
     std::vector<Snapshot> m_redo; // newest last
     RecordDebounce m_debounce;

@@ -761,3 +761,79 @@ TEST(SliderControl, AVerticalLabelShrinksToItsColumn)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&horizontal));
     EXPECT_EQ(labelPixels(horizontal), 12);
 }
+
+TEST(ControlAccessibility, IconButtonsAreNamedInTheLanguageAndCheckedWhileOn)
+{
+    text::TextService texts;
+    VolumeSlider volume(QStringLiteral("sub.vol"));
+    volume.setMutable(true);
+    DeVolumeSlider level(QStringLiteral("mscVol"));
+    struct Case
+    {
+        IconButton *button;
+        std::function<void(bool)> turn;
+        QString english;
+        QString chinese;
+    };
+    const Case cases[] = {
+        { volume.muteButton(), [&](bool on) { volume.setMute(on); }, QStringLiteral("Mute"),
+            QStringLiteral("静音") },
+        { level.polarityButton(), [&](bool on) { level.setPhase(on); }, QStringLiteral("Polarity"),
+            QStringLiteral("反相") },
+    };
+    for (const Case &c : cases) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c.button);
+        ASSERT_NE(a, nullptr);
+        texts.setLanguage(text::Language::En);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(a->text(QAccessible::Name), c.english);
+        texts.setLanguage(text::Language::Zh);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(a->text(QAccessible::Name), c.chinese);
+        EXPECT_TRUE(a->state().checkable);
+        c.turn(true);
+        EXPECT_TRUE(a->state().checked) << c.english.toStdString();
+        c.turn(false);
+        EXPECT_FALSE(a->state().checked) << c.english.toStdString();
+    }
+}
+
+TEST(FocusMark, FocusedSlidersAndValueBoxesShowAnAccentFrame)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *slider = new NamedSlider(QStringLiteral("lr.lchDelay"));
+    auto *other = new NamedSlider(QStringLiteral("lr.rchDelay"));
+    layout->addWidget(slider);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Accent pixels along the top edge, where only the frame can put them.
+    const auto topEdgeAccent = [](QWidget *w) {
+        const QImage picture = w->grab().toImage();
+        int count = 0;
+        for (int x = 4; x < picture.width() - 4; ++x)
+            count += picture.pixelColor(x, 1) == ControlStyle::kAccent ? 1 : 0;
+        return count;
+    };
+    struct Case
+    {
+        const char *name;
+        QWidget *target;
+        std::function<void()> focus;
+    };
+    const Case cases[] = {
+        { "slider", slider, [&] { slider->setFocus(Qt::TabFocusReason); } },
+        { "value box", slider->valueBox(), [&] { slider->valueBox()->beginEdit(); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        other->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+        EXPECT_EQ(topEdgeAccent(c.target), 0);
+        c.focus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.target->hasFocus(); }));
+        EXPECT_GT(topEdgeAccent(c.target), c.target->width() / 2);
+    }
+}

@@ -2,6 +2,7 @@
 #include "tests/ui/dialogfixture.h"
 #include "ui/controls/selector.h"
 #include "ui/controls/selectoritem.h"
+#include "ui/controls/valuebox.h"
 #include "ui/controls/volumeslider.h"
 #include "ui/dialogs/deviceoptionspanel.h"
 #include "ui/dialogs/fielddropdown.h"
@@ -11,6 +12,7 @@
 #include "ui/dialogs/passwordlock.h"
 #include "ui/dialogs/passwordreveal.h"
 #include "ui/dialogs/presetsection.h"
+#include "ui/dialogs/shelldialog.h"
 #include "ui/dialogs/startupvolumes.h"
 #include "ui/dialogs/systempanel.h"
 #include "ui/panels/headinglabel.h"
@@ -501,14 +503,18 @@ TEST(SystemDialog, ControlsAreNamedForAssistiveTechnology)
         { form->modifyButton(), "Modify", nullptr },
         { rig.panel.licenseLink(), "View license", u"许可信息" },
     };
-    // A drop-down's name is its label's (Linux reads the shown entry as the name itself).
+    // A drop-down's own name is its label (not the entry it shows), and the label names it too.
     const auto nameOf = [](QWidget *widget) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         if (!accessible)
             return QString();
         if (qobject_cast<QComboBox *>(widget)) {
             const auto labels = accessible->relations(QAccessible::Label);
-            return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+            const QString label
+                = labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+            EXPECT_EQ(accessible->text(QAccessible::Name), label);
+            EXPECT_EQ(accessible->text(QAccessible::Value),
+                static_cast<QComboBox *>(widget)->currentText());
         }
         return accessible->text(QAccessible::Name);
     };
@@ -629,5 +635,50 @@ TEST(SystemDialog, ThePasswordHintIsReadableOnTheDarkLook)
         EXPECT_GE(contrast(hint, base), 4.5) << hint.name().toStdString();
         // Still a hint: dimmer than what is typed.
         EXPECT_LT(contrast(hint, base), contrast(palette.color(group, QPalette::Text), base));
-    }
-}
+
+        // The start-up sliders of both dialogs are named with their channel, and the dialogs by
+        // their heading, in the language shown.
+        TEST(SystemDialog, StartupSlidersAndDialogsAreNamedWithTheirContext)
+        {
+            Synced synced;
+            ui::text::TextService texts;
+            ui::SystemPanel system(synced.link.service, nullptr, std::chrono::milliseconds(1));
+            ui::DeviceOptionsPanel options(
+                synced.link.service, nullptr, std::chrono::milliseconds(1));
+            ui::ShellDialog dialog(nullptr, ui::ShellDialog::Frame::Centred60, true);
+            dialog.setNameKey(QStringLiteral("menu.device.control"));
+            const auto name = [](QWidget *w) {
+                return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+            };
+            struct Case
+            {
+                const char *path;
+                const char *english;
+                const char16_t *chinese;
+            };
+            const Case cases[] = {
+                { "music.initVol", "Music Init", u"音乐 开机" },
+                { "music.maxVol", "Music Max", u"音乐 最大" },
+                { "mic1.initVol", "Mic Init", u"话筒 开机" },
+                { "effect.maxVol", "Effect Max", u"效果 最大" },
+            };
+            for (const ui::text::Language language :
+                { ui::text::Language::En, ui::text::Language::Zh }) {
+                texts.setLanguage(language);
+                QCoreApplication::processEvents();
+                const bool english = language == ui::text::Language::En;
+                for (ui::StartupVolumes *volumes :
+                    { system.startupVolumes(), options.startupVolumes() }) {
+                    for (const Case &c : cases) {
+                        ui::VolumeSlider *slider = volumes->slider(QString::fromLatin1(c.path));
+                        ASSERT_NE(slider, nullptr) << c.path;
+                        const QString wanted = english ? QString::fromLatin1(c.english)
+                                                       : QString::fromUtf16(c.chinese);
+                        EXPECT_EQ(name(slider), wanted);
+                        EXPECT_EQ(name(slider->valueBox()), wanted);
+                    }
+                }
+                EXPECT_EQ(name(&dialog),
+                    english ? QStringLiteral("Device Setting") : QString::fromUtf16(u"设备选项"));
+            }
+        }

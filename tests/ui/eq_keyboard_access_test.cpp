@@ -1,10 +1,12 @@
 #include "model/eq/eqband.h"
 #include "tests/support/panelfixture.h"
+#include "ui/controls/controlstyle.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/curve/eqhandlestate.h"
 #include "ui/eq/eqbar.h"
 #include "ui/eq/eqeditinput.h"
 #include "ui/eq/eqpanel.h"
+#include "ui/eq/eqtypeicon.h"
 #include "ui/panels/musicpanel.h"
 #include "ui/text/text.h"
 #include "ui/text/textservice.h"
@@ -215,9 +217,31 @@ TEST(BarAccessibility, SlidersBoxesAndBypassAreNamedPerBandAndFollowTheLanguage)
         EXPECT_EQ(name(bar->input(1)), ui::text::text(u"eq.freq") + u" 3");
         EXPECT_EQ(name(bar->input(2)), ui::text::text(u"eq.q") + u" 3");
         EXPECT_EQ(name(bar->bypassBox()), ui::text::text(u"eq.bypass") + u" 3");
+        EXPECT_EQ(name(bar->typeIcon(0)),
+            ui::text::text(u"a11y.eqType", { { QStringLiteral("band"), QStringLiteral("3") } })
+                + u" PEQ");
+        EXPECT_EQ(name(rig.panel->curve()), ui::text::text(u"a11y.eqCurve"));
     }
+    EXPECT_EQ(ui::text::text(u"a11y.eqType", { { QStringLiteral("band"), QStringLiteral("3") } }),
+        QStringLiteral("类型 3"));
     texts.setLanguage(ui::text::Language::En);
     EXPECT_EQ(ui::text::text(u"eq.gain"), QStringLiteral("Gain"));
+}
+
+TEST(CurveAccessibility, ASwitchedOffFilterReadsOffWithAValueInItsRange)
+{
+    Rig rig(0);
+    ui::EqCurveView *curve = rig.panel->curve();
+    QAccessibleInterface *highPass = handle(rig, 15);
+    ASSERT_NE(highPass, nullptr);
+    curve->setHpfFreq(0);
+    QAccessibleValueInterface *value = highPass->valueInterface();
+    EXPECT_EQ(highPass->text(QAccessible::Value), QStringLiteral("OFF"));
+    EXPECT_GE(value->currentValue().toInt(), value->minimumValue().toInt());
+    EXPECT_LE(value->currentValue().toInt(), value->maximumValue().toInt());
+    curve->setHpfFreq(1000);
+    EXPECT_EQ(value->currentValue().toInt(), 1000);
+    EXPECT_EQ(highPass->text(QAccessible::Value), QStringLiteral("100 Hz"));
 }
 
 TEST(BarAccessibility, GainSliderValueIsSettableExceptWhileBypassed)
@@ -245,4 +269,25 @@ TEST(BarAccessibility, GainSliderValueIsSettableExceptWhileBypassed)
     slider->valueInterface()->setCurrentValue(wanted + 7);
     ASSERT_TRUE(rig.link.settle());
     EXPECT_EQ(bandOf(rig.processorTree(), bandPath(5)).gain, wanted);
+}
+
+TEST(CurveFocus, AFocusedCurveShowsAnAccentFrame)
+{
+    Rig rig(0);
+    ui::EqCurveView *curve = rig.panel->curve();
+    rig.panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.panel.get()));
+    const auto topEdgeAccent = [curve] {
+        const QImage picture = curve->grab().toImage();
+        int count = 0;
+        for (int x = 4; x < picture.width() - 4; ++x)
+            count += picture.pixelColor(x, 1) == ui::ControlStyle::kAccent ? 1 : 0;
+        return count;
+    };
+    curve->clearFocus();
+    ASSERT_FALSE(curve->hasFocus());
+    EXPECT_EQ(topEdgeAccent(), 0);
+    curve->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([curve] { return curve->hasFocus(); }));
+    EXPECT_GT(topEdgeAccent(), curve->width() / 2);
 }

@@ -9,11 +9,14 @@
 #include "ui/eq/qtdebouncetimer.h"
 #include "ui/panels/musicpanel.h"
 #include "ui/text/text.h"
+#include "ui/text/textservice.h"
 
 #include <QAccessibleActionInterface>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace paneltest;
 using ui::MusicPanel;
@@ -174,6 +177,66 @@ TEST(MusicPanel, UndoAfterABandMoveResendsBandsAndFilters)
     EXPECT_EQ(number(stored, "music.lpfFreq"), 220000);
     EXPECT_EQ(bar(rig, 2)->info()->gain, 0);
     EXPECT_EQ(hpf(rig)->value(), 1570);
+}
+
+// Undo and redo are disabled, and drawn faint, while the history has nothing for them; they are
+// named in the language shown.
+TEST(MusicPanel, UndoAndRedoFollowTheHistory)
+{
+    Rig rig(0);
+    std::chrono::milliseconds now { 0 };
+    rig.panel->setHistoryFactory([&now](std::vector<model::FieldPtr> fields,
+                                     std::function<void()> update, QObject *context) {
+        return ui::createPanelHistory(std::move(fields), std::move(update), context,
+            std::make_unique<ui::QtDebounceTimer>(), [&now] { return now; });
+    });
+    const auto settleHistory = [&] {
+        now += std::chrono::seconds(2);
+        return sessiontest::spinUntil([&] { return !rig.panel->history().isRecordPending(); });
+    };
+    QPushButton *undo = rig.bar->undoButton();
+    QPushButton *redo = rig.bar->redoButton();
+    const auto states = [&] { return std::pair { undo->isEnabled(), redo->isEnabled() }; };
+    ASSERT_TRUE(settleHistory());
+    EXPECT_EQ(states(), std::pair(false, false));
+    EXPECT_TRUE(wheel(bar(rig, 2), 120));
+    ASSERT_TRUE(settleHistory());
+    EXPECT_EQ(states(), std::pair(true, false));
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(states(), std::pair(false, true));
+    QTest::mouseClick(redo, Qt::LeftButton);
+    EXPECT_EQ(states(), std::pair(true, false));
+
+    // Enabled arrows are drawn in the buttons' text colour, disabled ones faint.
+    const QColor ink = rig.bar->palette().color(QPalette::ButtonText);
+    const auto strongest = [&](QIcon::Mode mode) {
+        const QImage picture = undo->icon().pixmap(QSize(24, 24), mode).toImage();
+        int alpha = 0;
+        bool inked = true;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                alpha = std::max(alpha, pixel.alpha());
+                if (pixel.alpha() == 255)
+                    inked = inked && pixel.rgb() == ink.rgb();
+            }
+        }
+        return std::pair { alpha, inked };
+    };
+    const auto [normalAlpha, normalInked] = strongest(QIcon::Normal);
+    EXPECT_EQ(normalAlpha, 255);
+    EXPECT_TRUE(normalInked);
+    EXPECT_LE(strongest(QIcon::Disabled).first, 255 * 4 / 10);
+
+    ui::text::TextService texts;
+    for (const auto &[language, undoName, redoName] :
+        { std::tuple { ui::text::Language::En, u"Undo", u"Redo" },
+            std::tuple { ui::text::Language::Zh, u"撤销", u"重做" } }) {
+        texts.setLanguage(language);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(undo->accessibleName(), QString::fromUtf16(undoName));
+        EXPECT_EQ(redo->accessibleName(), QString::fromUtf16(redoName));
+    }
 }
 
 // In auto EQ mode the EQ and both filters refuse wheel, keys and typing; the input source stays.

@@ -72,8 +72,9 @@ TEST(Pictures, MusicCurveWithBothFilters)
     f.now += 1800;
     EXPECT_TRUE(f.view.grab().toImage().save(picturePath("curve-music-sum.png")));
 
-    // A background stripe at the far left, and the stripe colour again in the cleared strip.
-    EXPECT_EQ(one.pixelColor(2, 2), QColor(0xee, 0x73, 0x37));
+    // A background stripe at the far left (inside the focus frame the lone view shows), and the
+    // stripe colour again in the cleared strip.
+    EXPECT_EQ(one.pixelColor(5, 5), QColor(0xee, 0x73, 0x37));
     EXPECT_EQ(one.pixelColor(1650, 5), QColor(0xf1, 0x8e, 0x5e));
 }
 

@@ -1,4 +1,5 @@
 // The selector: positions count every child, only items select, a repeated choice is silent.
+#include "ui/controls/controlstyle.h"
 #include "ui/controls/selector.h"
 #include "ui/controls/selectoritem.h"
 #include "ui/text/textservice.h"
@@ -106,4 +107,82 @@ TEST(Selector, ItemKeysFollowTheLanguageAndFixedCaptionsStay)
     QCoreApplication::processEvents();
     EXPECT_EQ(row.music->text(), QStringLiteral("音乐"));
     EXPECT_EQ(row.mic->text(), QStringLiteral("Mic 1.2"));
+}
+
+TEST(Selector, ReadersHearWhichItemIsChosenAndWhichIsUnavailable)
+{
+    text::TextService texts;
+    texts.setLanguage(text::Language::En);
+    TabRow row;
+    row.selector.setSelectedIndex(0);
+    row.main->setSelectEnabled(false);
+    Selector radios(Selector::Look::Radio);
+    SelectorItem *vod = radios.addFixedItem(QStringLiteral("VOD"));
+    SelectorItem *ext = radios.addFixedItem(QStringLiteral("EXT"));
+    radios.setSelectedIndex(1);
+
+    struct Case
+    {
+        SelectorItem *item;
+        QAccessible::Role role;
+        bool checked;
+        QString description;
+    };
+    const Case cases[] = {
+        { row.music, QAccessible::PageTab, true, {} },
+        { row.mic, QAccessible::PageTab, false, {} },
+        { row.main, QAccessible::PageTab, false, QStringLiteral("Unavailable") },
+        { vod, QAccessible::RadioButton, false, {} },
+        { ext, QAccessible::RadioButton, true, {} },
+    };
+    for (const Case &c : cases) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c.item);
+        ASSERT_NE(a, nullptr);
+        SCOPED_TRACE(a->text(QAccessible::Name).toStdString());
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_TRUE(a->state().checkable);
+        EXPECT_EQ(bool(a->state().checked), c.checked);
+        EXPECT_EQ(bool(a->state().selected), c.checked);
+        EXPECT_FALSE(a->state().disabled) << "unavailable items can still be chosen";
+        EXPECT_EQ(a->text(QAccessible::Description), c.description);
+    }
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(&row.selector)->role(), QAccessible::PageTabList);
+
+    // The unavailable item is chosen through the reader; its state follows.
+    QAccessibleInterface *main = QAccessible::queryAccessibleInterface(row.main);
+    main->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(row.emitted(), (std::vector<int> { 3 }));
+    EXPECT_TRUE(main->state().checked);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(row.music)->state().checked);
+    texts.setLanguage(text::Language::Zh);
+    EXPECT_EQ(main->text(QAccessible::Description), QStringLiteral("不可用"));
+}
+
+TEST(Selector, ASelectedUnavailableTabIsDrawnUnavailableWithItsBar)
+{
+    TabRow row;
+    row.selector.setSelectedIndex(0);
+    const auto inks = [&](bool available) {
+        row.music->setSelectEnabled(available);
+        const QImage picture = row.music->grab().toImage();
+        const int textRows = picture.height() - 4; // above the selection bar
+        int accentText = 0;
+        int accentBar = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                // Anti-aliased glyphs: any clearly orange pixel counts.
+                const QColor pixel = picture.pixelColor(x, y);
+                if (pixel.red() > 150 && pixel.green() < 120 && pixel.blue() < 80)
+                    ++(y < textRows ? accentText : accentBar);
+            }
+        }
+        return std::pair { accentText, accentBar };
+    };
+    const auto [availableText, availableBar] = inks(true);
+    const auto [unavailableText, unavailableBar] = inks(false);
+    EXPECT_GT(availableText, 0) << "the chosen tab's caption is in the accent colour";
+    EXPECT_EQ(unavailableText, 0) << "an unavailable caption is not";
+    EXPECT_GT(unavailableBar, 0) << "the selection bar stays";
+    EXPECT_EQ(unavailableBar, availableBar);
 }

@@ -1,6 +1,7 @@
 // Pictures of the whole device page, written into the build tree for a look by eye:
 // <build>/tests/ui/pictures/shell-*.png.
 #include "tests/ui/shellpage.h"
+#include "ui/shell/bottombar.h"
 #include "ui/shell/leftbar.h"
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/tabrow.h"
@@ -66,6 +67,19 @@ TEST(ShellPictures, WholePageInBothLanguagesAndSizes)
         ASSERT_TRUE(shelltest::eventually([&] { return page.size() == picture.size; })) << "size";
         QCoreApplication::processEvents(); // the layouts' pending requests
         expectFrameInside(page);
+        // Undo and redo show whole at every size.
+        ui::BottomBar *bar = nullptr;
+        for (ui::BottomBar *candidate : page.findChildren<ui::BottomBar *>()) {
+            if (candidate->isVisible())
+                bar = candidate;
+        }
+        ASSERT_NE(bar, nullptr);
+        for (QPushButton *arrow : { bar->undoButton(), bar->redoButton() }) {
+            EXPECT_TRUE(arrow->isVisible());
+            EXPECT_TRUE(page.rect().contains(QRect(arrow->mapTo(&page, QPoint()), arrow->size())));
+            EXPECT_GE(arrow->width(), arrow->iconSize().width());
+            EXPECT_TRUE(bar->rect().contains(QRect(arrow->mapTo(bar, QPoint()), arrow->size())));
+        }
         const QImage image = page.grab().toImage();
         ASSERT_EQ(image.size(), picture.size);
         EXPECT_TRUE(image.save(picturePath(QString::fromLatin1(picture.name))));

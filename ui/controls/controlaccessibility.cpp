@@ -1,8 +1,14 @@
 #include "ui/controls/controlaccessibility.h"
 
+#include "ui/controls/iconbutton.h"
+#include "ui/controls/namedcombobox.h"
+#include "ui/controls/selector.h"
+#include "ui/controls/selectoritem.h"
 #include "ui/controls/slidercontrol.h"
 #include "ui/controls/valuebox.h"
+#include "ui/text/text.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 
 namespace ui {
@@ -49,10 +55,133 @@ private:
     SliderControl *m_control;
 };
 
+// One choice of a selector: a page tab in a tab row, a radio button elsewhere, checked while it
+// is the selected one so a reader says which is chosen. An unavailable item says so in its
+// description but stays enabled: it can still be chosen, as with the mouse.
+class SelectorItemAccessible : public QAccessibleWidget
+{
+public:
+    explicit SelectorItemAccessible(SelectorItem *item)
+        : QAccessibleWidget(item, roleOf(item))
+    { }
+
+    SelectorItem *item() const { return static_cast<SelectorItem *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && item()->accessibleName().isEmpty())
+            return item()->text();
+        if (t == QAccessible::Description && !item()->selectEnabled())
+            return text::text(u"a11y.unavailable");
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = item()->isSelected();
+        s.selectable = true;
+        s.selected = item()->isSelected();
+        return s;
+    }
+
+    QStringList actionNames() const override { return { pressAction() }; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && item()->isEnabled())
+            item()->click();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    static QAccessible::Role roleOf(const SelectorItem *item)
+    {
+        const auto *selector = qobject_cast<const Selector *>(item->parentWidget());
+        return selector && selector->look() == Selector::Look::Tab ? QAccessible::PageTab
+                                                                   : QAccessible::RadioButton;
+    }
+};
+
+// The mute and polarity buttons: a button that is checked while muted (or negative).
+class IconButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit IconButtonAccessible(IconButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    { }
+
+    IconButton *button() const { return static_cast<IconButton *>(widget()); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isOn();
+        return s;
+    }
+
+    QStringList actionNames() const override { return { pressAction(), toggleAction() }; }
+    void doAction(const QString &name) override
+    {
+        if ((name == pressAction() || name == toggleAction()) && button()->isEnabled())
+            button()->click();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+// A drop-down named by its accessible name, with the shown entry as its value.
+class NamedComboBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit NamedComboBoxAccessible(NamedComboBox *combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox)
+    { }
+
+    NamedComboBox *combo() const { return static_cast<NamedComboBox *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return combo()->currentText();
+        if (t == QAccessible::Name && combo()->accessibleName().isEmpty())
+            return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view() && combo()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+
+    QStringList actionNames() const override { return { showMenuAction(), pressAction() }; }
+    void doAction(const QString &name) override
+    {
+        if ((name == showMenuAction() || name == pressAction()) && combo()->isEnabled())
+            combo()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
 QAccessibleInterface *controlFactory(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    if (auto *item = qobject_cast<SelectorItem *>(object))
+        return new SelectorItemAccessible(item);
+    if (auto *button = qobject_cast<IconButton *>(object))
+        return new IconButtonAccessible(button);
+    if (auto *combo = qobject_cast<NamedComboBox *>(object))
+        return new NamedComboBoxAccessible(combo);
+    if (auto *selector = qobject_cast<Selector *>(object)) {
+        return new QAccessibleWidget(selector,
+            selector->look() == Selector::Look::Tab ? QAccessible::PageTabList
+                                                    : QAccessible::Grouping);
+    }
     if (auto *control = qobject_cast<SliderControl *>(object))
         return new ControlValueAccessible(control, control, QAccessible::Slider);
     if (auto *box = qobject_cast<ValueBox *>(object)) {

@@ -1,10 +1,14 @@
 #include "ui/controls/iconbutton.h"
 
 #include "ui/controls/clickonly.h"
+#include "ui/controls/controlaccessibility.h"
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/inputdisabler.h"
 #include "ui/controls/textscaled.h"
+#include "ui/text/text.h"
 
+#include <QAccessible>
+#include <QEvent>
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,17 +36,31 @@ IconButton::IconButton(Kind kind, QWidget *parent)
     : QAbstractButton(parent)
     , m_kind(kind)
 {
+    installControlAccessibility();
     if (kind == Kind::Mute) {
         m_offIcon = resourceIcon(QStringLiteral(":/icons/speaker.svg"));
         m_onIcon = resourceIcon(QStringLiteral(":/icons/speaker-muted.svg"));
-        setText(QStringLiteral("Mute"));
     } else {
         m_offIcon = resourceIcon(QStringLiteral(":/icons/plus.svg"));
         m_onIcon = resourceIcon(QStringLiteral(":/icons/minus.svg"));
-        setText(QStringLiteral("Polarity"));
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     ClickOnly::apply(this);
+    retranslate();
+}
+
+void IconButton::retranslate()
+{
+    const QString name = text::text(m_kind == Kind::Mute ? u"a11y.mute" : u"a11y.polarity");
+    setText(name);
+    setAccessibleName(name);
+}
+
+void IconButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QAbstractButton::changeEvent(event);
 }
 
 void IconButton::setOn(bool on)
@@ -51,6 +69,10 @@ void IconButton::setOn(bool on)
         return;
     m_on = on;
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QSize IconButton::sizeHint() const

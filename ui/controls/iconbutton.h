@@ -8,7 +8,8 @@ namespace ui {
 // The small two-state picture button of the volume controls: the mute button (speaker, crossed
 // red speaker) and the polarity button (plus, minus). Draws the icon from the resources when it
 // is there and a plain glyph otherwise; its text is never drawn and only names it for
-// accessibility. Mouse only (clickOnly). Child of its control; UI thread.
+// accessibility (a text key, read again on a language change), where it is a checkable button
+// checked while on. Mouse only (clickOnly). Child of its control; UI thread.
 class IconButton : public QAbstractButton
 {
     Q_OBJECT
@@ -26,9 +27,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void paintGlyph(class QPainter &painter, const QRectF &box) const;
+    void retranslate();
 
     Kind m_kind;
     QIcon m_offIcon;

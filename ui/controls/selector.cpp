@@ -1,5 +1,6 @@
 #include "ui/controls/selector.h"
 
+#include "ui/controls/controlaccessibility.h"
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/selectoritem.h"
 #include "ui/controls/textscaledlayout.h"
@@ -15,6 +16,7 @@ Selector::Selector(Look look, Qt::Orientation orientation, QWidget *parent)
     , m_layout(orientation == Qt::Horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(this))
                                              : static_cast<QBoxLayout *>(new QVBoxLayout(this)))
 {
+    installControlAccessibility();
     setFocusPolicy(Qt::NoFocus);
     TextScaledLayout::apply(this, m_layout, 0, look == Look::Radio ? 12 : 2);
 }

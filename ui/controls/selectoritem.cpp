@@ -1,11 +1,13 @@
 #include "ui/controls/selectoritem.h"
 
+#include "ui/controls/controlaccessibility.h"
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/inputdisabler.h"
 #include "ui/controls/selector.h"
 #include "ui/controls/textscaled.h"
 #include "ui/text/text.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPainter>
 
@@ -35,6 +37,7 @@ SelectorItem::SelectorItem(const QString &caption, Caption kind, QWidget *parent
     , m_caption(caption)
     , m_kind(kind)
 {
+    installControlAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -46,8 +49,12 @@ SelectorItem::SelectorItem(const QString &caption, Caption kind, QWidget *parent
 
 void SelectorItem::setSelectEnabled(bool enabled)
 {
+    if (enabled == m_selectEnabled)
+        return;
     m_selectEnabled = enabled;
     update();
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 void SelectorItem::setSelected(bool selected)
@@ -56,6 +63,11 @@ void SelectorItem::setSelected(bool selected)
         return;
     m_selected = selected;
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void SelectorItem::retranslate()
@@ -133,7 +145,10 @@ void SelectorItem::paintEvent(QPaintEvent *)
         if (m_selected) {
             painter.fillRect(box, QColor(0xff, 0xff, 0xff, 0x18));
             painter.fillRect(QRectF(0, height() - tabBar, width(), tabBar), accent);
-            ink = accent;
+            // A selected tab that is unavailable keeps the unavailable ink; the bar shows it is
+            // the chosen one.
+            if (m_selectEnabled)
+                ink = accent;
         }
         box.setBottom(height() - tabBar);
         break;

@@ -2,6 +2,7 @@
 
 #include "ui/controls/controlaccessibility.h"
 #include "ui/controls/controlstyle.h"
+#include "ui/controls/focusmark.h"
 #include "ui/controls/keyboardstepping.h"
 #include "ui/controls/slidertrack.h"
 #include "ui/controls/valuebox.h"
@@ -13,6 +14,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -47,6 +49,12 @@ void SliderControl::setLabelKey(const QString &key)
     retranslate();
 }
 
+void SliderControl::setNameContextKey(const QString &key)
+{
+    m_nameContextKey = key;
+    retranslate();
+}
+
 void SliderControl::setAccentColor(const QColor &color)
 {
     m_accent = color;
@@ -71,8 +79,11 @@ void SliderControl::retranslate()
     const QString shown = m_labelKey.isEmpty() ? QString() : text::text(m_labelKey);
     m_label->setText(shown);
     m_label->setVisible(!shown.isEmpty());
-    setAccessibleName(shown);
-    m_valueBox->setAccessibleName(shown);
+    const QString name = m_nameContextKey.isEmpty() || shown.isEmpty()
+        ? shown
+        : text::text(m_nameContextKey) + QLatin1Char(' ') + shown;
+    setAccessibleName(name);
+    m_valueBox->setAccessibleName(name);
     fitLabel();
 }
 
@@ -89,7 +100,15 @@ bool SliderControl::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == this && event->type() == QEvent::Resize)
         fitLabel();
+    if (watched == this && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
     return QWidget::eventFilter(watched, event);
+}
+
+void SliderControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintFocusMark(painter, *this, m_accent);
 }
 
 void SliderControl::fitLabel()

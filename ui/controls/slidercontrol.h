@@ -31,6 +31,9 @@ public:
     void setLabelKey(const QString &key);
     void setAccentColor(const QColor &color);
     [[nodiscard]] QColor accentColor() const { return m_accent; }
+    // Where several controls of a dialog share a label ("Init"), a reader hears the row's
+    // caption before it: "Music Init". A text key; empty for the label alone.
+    void setNameContextKey(const QString &key);
 
     // A new value from the owner; shown, not announced.
     virtual void setValue(int value) = 0;
@@ -67,6 +70,8 @@ protected:
     virtual void retranslate();
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The focus frame; the parts draw themselves.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // A vertical slider's label wider than its column ("Effect" under a master volume) is drawn
@@ -74,6 +79,7 @@ private:
     void fitLabel();
 
     QString m_labelKey;
+    QString m_nameContextKey;
     QColor m_accent;
     QLabel *m_label;
     SliderTrack *m_track;

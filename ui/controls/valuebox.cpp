@@ -2,10 +2,12 @@
 
 #include "ui/controls/controlaccessibility.h"
 #include "ui/controls/controlstyle.h"
+#include "ui/controls/focusmark.h"
 #include "ui/controls/steppablecontrol.h"
 #include "ui/controls/textscaled.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +89,13 @@ void ValueBox::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     beginEdit();
+}
+
+void ValueBox::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    paintFocusMark(painter, *this, ControlStyle::kAccent);
 }
 
 void ValueBox::focusOutEvent(QFocusEvent *event)

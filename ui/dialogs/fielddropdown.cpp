@@ -1,6 +1,7 @@
 #include "ui/dialogs/fielddropdown.h"
 
 #include "device/session/fieldbinding.h"
+#include "ui/controls/namedcombobox.h"
 #include "ui/text/text.h"
 
 #include <QComboBox>
@@ -15,14 +16,14 @@ FieldDropDown::FieldDropDown(
     : QWidget(parent)
     , m_labelKey(labelKey)
     , m_label(new QLabel(this))
-    , m_combo(new QComboBox(this))
+    , m_combo(new NamedComboBox(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label);
     layout->addWidget(m_combo, 1);
     m_combo->setFocusPolicy(Qt::NoFocus);
-    // Screen readers on Linux read a drop-down's name from its label.
+    // Screen readers read the drop-down's name from the label as well as from its own name.
     m_label->setBuddy(m_combo);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(3);

@@ -123,6 +123,7 @@ ShellDialog *FirmwareUpdateDialog::open(QWidget *window, host::HostBridge *bridg
 {
     auto *dialog = new ShellDialog(window, ShellDialog::Frame::Centred60, false);
     dialog->setObjectName(QStringLiteral("firmware-update-dialog"));
+    dialog->setNameKey(QStringLiteral("sys.firmwareUpdate"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *content = new FirmwareUpdateDialog(bridge, stack, platform, settleBeforeClose);
     content->applyScale(dialog->baseTextSize());

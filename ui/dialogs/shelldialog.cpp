@@ -1,6 +1,7 @@
 #include "ui/dialogs/shelldialog.h"
 
 #include "ui/shell/textscale.h"
+#include "ui/text/text.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -75,6 +76,19 @@ void ShellDialog::setContent(QWidget *content)
         m_boxLayout->addWidget(content, 1);
     }
     fitToWindow();
+}
+
+void ShellDialog::setNameKey(const QString &key)
+{
+    m_nameKey = key;
+    setAccessibleName(text::text(key));
+}
+
+void ShellDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && !m_nameKey.isEmpty())
+        setAccessibleName(text::text(m_nameKey));
+    QDialog::changeEvent(event);
 }
 
 void ShellDialog::setClosable(bool closable)

@@ -41,6 +41,10 @@ public:
     void setClosable(bool closable);
     [[nodiscard]] bool closable() const { return m_closable; }
 
+    // The text key of the dialog's heading, which names it for screen readers (read again on a
+    // language change).
+    void setNameKey(const QString &key);
+
     // The text size, in pixels, for the window the dialog stands over.
     [[nodiscard]] int baseTextSize() const { return m_baseTextSize; }
 
@@ -54,6 +58,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void fitToWindow();
@@ -64,6 +69,7 @@ private:
     QVBoxLayout *m_boxLayout;
     QToolButton *m_close = nullptr;
     QPointer<QWidget> m_content;
+    QString m_nameKey;
     bool m_closable = true;
     int m_baseTextSize = 0;
 };

@@ -20,6 +20,8 @@ StartupVolumes::StartupVolumes(device::SessionTrees &trees, QWidget *parent)
         layout->addWidget(new HeadingLabel(QString::fromLatin1(channel.headingKey), nullptr, this));
         const Bound init = bind(trees, channel.initPath, "app.init_vol");
         const Bound max = bind(trees, channel.maxPath, "app.max_vol");
+        init.slider->setNameContextKey(QString::fromLatin1(channel.headingKey));
+        max.slider->setNameContextKey(QString::fromLatin1(channel.headingKey));
         layout->addWidget(init.slider);
         layout->addWidget(max.slider);
         // Init's upper limit is Max's value, whoever changes it.

@@ -33,6 +33,7 @@ ShellDialog *SystemDialogs::openSystem()
     DevicePage *page = m_page;
     auto *panel = new SystemPanel(page->service());
     ShellDialog *dialog = open(int(ShellDialog::Frame::WindowBox), panel);
+    dialog->setNameKey(QStringLiteral("tab.sys"));
     connect(panel, &SystemPanel::reportRequested, page,
         [page](Platform::MessageKind kind, const QString &key) {
             if (kind == Platform::MessageKind::Information)
@@ -60,7 +61,10 @@ ShellDialog *SystemDialogs::openDeviceOptions()
 {
     if (!m_page)
         return nullptr;
-    return open(int(ShellDialog::Frame::Centred60), new DeviceOptionsPanel(m_page->service()));
+    ShellDialog *dialog
+        = open(int(ShellDialog::Frame::Centred60), new DeviceOptionsPanel(m_page->service()));
+    dialog->setNameKey(QStringLiteral("menu.device.control"));
+    return dialog;
 }
 
 ShellDialog *SystemDialogs::openInstallerPassword()
@@ -74,6 +78,7 @@ ShellDialog *SystemDialogs::openInstallerPassword()
     auto *notices = new ToastService(dialog);
     connect(panel, &InstallerPasswordPanel::noticeRequested, notices,
         [notices](const QString &key) { notices->show(key); });
+    dialog->setNameKey(QStringLiteral("menu.device.passwordConfig"));
     return dialog;
 }
 

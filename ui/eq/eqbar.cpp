@@ -6,6 +6,7 @@
 #include "ui/eq/eqeditinput.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/eq/eqtypeicon.h"
+#include "ui/text/text.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -216,6 +217,15 @@ void EqBar::applyAccessibleNames()
     for (std::size_t i = 0; i < m_inputs.size(); ++i)
         name(m_inputs[i], m_rowCaptions[i]->text());
     name(m_bypass, m_rowCaptions[3]->text());
+    // The three type boxes read as "Type 3 PEQ", "Type 3 LS", "Type 3 HS".
+    for (EqTypeIcon *icon : m_typeIcons) {
+        const QString named = band.isEmpty()
+            ? icon->toolTip()
+            : text::text(u"a11y.eqType", { { QStringLiteral("band"), band } }) + QLatin1Char(' ')
+                + icon->toolTip();
+        if (icon->accessibleName() != named)
+            icon->setAccessibleName(named);
+    }
 }
 
 void EqBar::setShowLeftLabel(bool show)

@@ -190,6 +190,23 @@ void ChannelPanel::redo()
     m_history->redo();
 }
 
+bool ChannelPanel::canUndo() const
+{
+    return m_history && m_history->canUndo();
+}
+
+bool ChannelPanel::canRedo() const
+{
+    return m_history && m_history->canRedo();
+}
+
+void ChannelPanel::setHistoryListener(std::function<void()> listener)
+{
+    m_historyListener = std::move(listener);
+    if (m_history)
+        m_history->setChangedListener(m_historyListener);
+}
+
 void ChannelPanel::resetFrequencies()
 {
     QCoro::connect(resetAndSend(), this, [] {});
@@ -329,6 +346,9 @@ void ChannelPanel::rebuildHistory()
                 QCoro::connect(self->updateFrequencies(), self.data(), [] {});
         },
         this);
+    m_history->setChangedListener(m_historyListener);
+    if (m_historyListener)
+        m_historyListener();
 }
 
 } // namespace ui

@@ -99,6 +99,9 @@ public:
     void resetFrequencies() override;
     void undo() override;
     void redo() override;
+    [[nodiscard]] bool canUndo() const override;
+    [[nodiscard]] bool canRedo() const override;
+    void setHistoryListener(std::function<void()> listener) override;
 
     [[nodiscard]] EqCurveView *curve() const { return m_curve; }
     [[nodiscard]] EqPanel *eqPanel() const { return m_eqPanel; }
@@ -149,6 +152,7 @@ private:
     int m_selectedEqIndex = 0;
     HistoryFactory m_historyFactory;
     std::unique_ptr<model::PanelHistory> m_history;
+    std::function<void()> m_historyListener;
 };
 
 } // namespace ui

@@ -12,8 +12,11 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+
+#include <utility>
 
 namespace ui {
 
@@ -41,6 +44,26 @@ QIcon iconOr(const QString &resource, const QIcon &fallback)
     return QFile::exists(resource) ? QIcon(resource) : fallback;
 }
 
+// The arrow pictures come in one dark ink that vanishes on the dark look: they are drawn in the
+// button's text colour instead, and faint while there is nothing to undo or redo.
+QIcon inked(const QIcon &source, const QColor &ink)
+{
+    constexpr int kSide = 48;
+    QColor faint = ink;
+    faint.setAlphaF(0.3F);
+    QIcon icon;
+    for (const auto &[mode, colour] : { std::pair { QIcon::Normal, ink },
+             std::pair { QIcon::Active, ink }, std::pair { QIcon::Disabled, faint } }) {
+        QPixmap picture = source.pixmap(kSide, kSide);
+        QPainter tint(&picture);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(picture.rect(), colour);
+        tint.end();
+        icon.addPixmap(picture, mode);
+    }
+    return icon;
+}
+
 } // namespace
 
 BottomBar::BottomBar(device::DeviceService &service, BottomBarHost *host, QWidget *parent)
@@ -65,10 +88,7 @@ BottomBar::BottomBar(device::DeviceService &service, BottomBarHost *host, QWidge
     // Fixed words in both languages.
     m_bypass->setText(QStringLiteral("Bypass"));
     m_reset->setText(QStringLiteral("Reset"));
-    m_undo->setIcon(
-        iconOr(QStringLiteral(":/icons/undo.svg"), style()->standardIcon(QStyle::SP_ArrowBack)));
-    m_redo->setIcon(
-        iconOr(QStringLiteral(":/icons/redo.svg"), style()->standardIcon(QStyle::SP_ArrowForward)));
+    inkArrows();
     for (QPushButton *button : { m_bypass, m_reset, m_undo, m_redo })
         left->addWidget(button);
     layout->addWidget(m_left);
@@ -86,6 +106,12 @@ BottomBar::BottomBar(device::DeviceService &service, BottomBarHost *host, QWidge
         connect(m_reset, &QPushButton::clicked, this, [this] { m_host->resetFrequencies(); });
         connect(m_undo, &QPushButton::clicked, this, [this] { m_host->undo(); });
         connect(m_redo, &QPushButton::clicked, this, [this] { m_host->redo(); });
+        // The host may go before the bar (siblings on a page) or after it: the listener checks.
+        m_host->setHistoryListener([bar = QPointer<BottomBar>(this)] {
+            if (bar)
+                bar->showHistory();
+        });
+        showHistory();
         // Ctrl+Z and Ctrl+Y belong to the panel's history wherever the focus is in the window,
         // a text field's own undo included.
         QCoreApplication::instance()->installEventFilter(this);
@@ -152,6 +178,25 @@ void BottomBar::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    else if (event->type() == QEvent::PaletteChange)
+        inkArrows();
+}
+
+void BottomBar::showHistory()
+{
+    m_undo->setEnabled(m_host->canUndo());
+    m_redo->setEnabled(m_host->canRedo());
+}
+
+void BottomBar::inkArrows()
+{
+    const QColor ink = palette().color(QPalette::ButtonText);
+    m_undo->setIcon(inked(
+        iconOr(QStringLiteral(":/icons/undo.svg"), style()->standardIcon(QStyle::SP_ArrowBack)),
+        ink));
+    m_redo->setIcon(inked(
+        iconOr(QStringLiteral(":/icons/redo.svg"), style()->standardIcon(QStyle::SP_ArrowForward)),
+        ink));
 }
 
 void BottomBar::refresh()
@@ -180,8 +225,8 @@ void BottomBar::retranslate()
     m_copyMode->setAccessibleName(m_copyMode->text());
     m_bypass->setAccessibleName(m_bypass->text());
     m_reset->setAccessibleName(m_reset->text());
-    m_undo->setAccessibleName(QStringLiteral("Undo"));
-    m_redo->setAccessibleName(QStringLiteral("Redo"));
+    m_undo->setAccessibleName(text::text(u"a11y.undo"));
+    m_redo->setAccessibleName(text::text(u"a11y.redo"));
 }
 
 } // namespace ui

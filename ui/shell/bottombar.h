@@ -17,7 +17,8 @@ class Selector;
 
 // The bar at the foot of a channel panel. Left: Bypass (red while on), Reset, undo and redo of
 // the hosting panel, hidden when no host is given; Ctrl+Z and Ctrl+Y undo and redo while the
-// bar is shown. Right: Mode Copy and the sing/disco choice while the sub control mode is manual,
+// bar is shown; undo and redo are dimmed and disabled while the host has nothing to undo or
+// redo. Right: Mode Copy and the sing/disco choice while the sub control mode is manual,
 // and always the manual/auto choice. It reads the device service afresh whenever a new tree is
 // in force. The host and the service outlive the bar. UI thread only.
 class BottomBar : public QWidget
@@ -50,6 +51,8 @@ protected:
 
 private:
     void retranslate();
+    void inkArrows();
+    void showHistory();
 
     QPointer<device::DeviceService> m_service;
     BottomBarHost *m_host = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace ui {
 
 // What a channel panel offers the bottom bar at its foot: its bypass switch, the reset of its
@@ -14,6 +16,12 @@ public:
     virtual void resetFrequencies() = 0;
     virtual void undo() = 0;
     virtual void redo() = 0;
+    // Whether undo and redo have anything to do; a host without a history says yes to both.
+    [[nodiscard]] virtual bool canUndo() const { return true; }
+    [[nodiscard]] virtual bool canRedo() const { return true; }
+    // Called whenever canUndo() or canRedo() may have changed; one listener, an empty one
+    // removes it.
+    virtual void setHistoryListener(std::function<void()> listener) { (void)listener; }
 };
 
 } // namespace ui

@@ -234,6 +234,14 @@ const LanguageTable::Entry kEnglish[] = {
         u"The file has {{filters}} usable filters but the channel has only {{bands}} bands." },
     { u"roomeq.readFail", u"Cannot read {{file}}: {{error}}" },
     { u"roomeq.writeFail", u"Cannot write {{file}}: {{error}}" },
+    // Names and states that only screen readers speak.
+    { u"a11y.mute", u"Mute" },
+    { u"a11y.polarity", u"Polarity" },
+    { u"a11y.undo", u"Undo" },
+    { u"a11y.redo", u"Redo" },
+    { u"a11y.unavailable", u"Unavailable" },
+    { u"a11y.eqCurve", u"EQ curve" },
+    { u"a11y.eqType", u"Type {{band}}" },
 };
 
 const LanguageTable::Entry kChinese[] = {
@@ -460,6 +468,13 @@ const LanguageTable::Entry kChinese[] = {
     { u"roomeq.tooMany", u"文件有 {{filters}} 个可用滤波器，但该通道只有 {{bands}} 个频段。" },
     { u"roomeq.readFail", u"无法读取 {{file}}：{{error}}" },
     { u"roomeq.writeFail", u"无法写入 {{file}}：{{error}}" },
+    { u"a11y.mute", u"静音" },
+    { u"a11y.polarity", u"反相" },
+    { u"a11y.undo", u"撤销" },
+    { u"a11y.redo", u"重做" },
+    { u"a11y.unavailable", u"不可用" },
+    { u"a11y.eqCurve", u"EQ 曲线" },
+    { u"a11y.eqType", u"类型 {{band}}" },
 };
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "ui/eq/curve/eqcurveaccessible.h"
 
 #include "ui/eq/curve/eqcurveview.h"
+#include "ui/text/text.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace ui {
@@ -90,9 +92,14 @@ public:
         return nullptr;
     }
 
+    // A switched-off filter holds a frequency below its range; a reader gets the range's end and
+    // hears "OFF" from the value text.
     QVariant currentValue() const override
     {
-        return isValid() ? QVariant(m_view->handleValue(m_ordinal)) : QVariant();
+        if (!isValid())
+            return {};
+        return std::clamp(m_view->handleValue(m_ordinal), m_view->handleMinimum(m_ordinal),
+            m_view->handleMaximum(m_ordinal));
     }
     void setCurrentValue(const QVariant &value) override
     {
@@ -144,6 +151,13 @@ public:
     }
 
     EqCurveView *view() const { return static_cast<EqCurveView *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && view()->accessibleName().isEmpty())
+            return text::text(u"a11y.eqCurve");
+        return QAccessibleWidget::text(t);
+    }
 
     int childCount() const override { return view()->handleCount(); }
 

@@ -2,6 +2,8 @@
 
 #include "model/eq/eqformats.h"
 #include "model/eq/eqservice.h"
+#include "ui/controls/controlstyle.h"
+#include "ui/controls/focusmark.h"
 #include "ui/controls/textscaled.h"
 #include "ui/eq/curve/eqcurveaccessible.h"
 #include "ui/eq/curve/eqcurveservice.h"
@@ -602,8 +604,15 @@ bool EqCurveView::handleKey(QKeyEvent *event)
 void EqCurveView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    update();
     // A reader arriving by Tab hears the handle that keys will move.
     announceSelection();
+}
+
+void EqCurveView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 // --- accessibility --------------------------------------------------------------------------
@@ -817,6 +826,7 @@ void EqCurveView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintFrame(painter);
+    paintFocusMark(painter, *this, ControlStyle::kAccent);
 }
 
 } // namespace ui
