@@ -635,50 +635,49 @@ TEST(SystemDialog, ThePasswordHintIsReadableOnTheDarkLook)
         EXPECT_GE(contrast(hint, base), 4.5) << hint.name().toStdString();
         // Still a hint: dimmer than what is typed.
         EXPECT_LT(contrast(hint, base), contrast(palette.color(group, QPalette::Text), base));
+    }
+}
 
-        // The start-up sliders of both dialogs are named with their channel, and the dialogs by
-        // their heading, in the language shown.
-        TEST(SystemDialog, StartupSlidersAndDialogsAreNamedWithTheirContext)
-        {
-            Synced synced;
-            ui::text::TextService texts;
-            ui::SystemPanel system(synced.link.service, nullptr, std::chrono::milliseconds(1));
-            ui::DeviceOptionsPanel options(
-                synced.link.service, nullptr, std::chrono::milliseconds(1));
-            ui::ShellDialog dialog(nullptr, ui::ShellDialog::Frame::Centred60, true);
-            dialog.setNameKey(QStringLiteral("menu.device.control"));
-            const auto name = [](QWidget *w) {
-                return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
-            };
-            struct Case
-            {
-                const char *path;
-                const char *english;
-                const char16_t *chinese;
-            };
-            const Case cases[] = {
-                { "music.initVol", "Music Init", u"音乐 开机" },
-                { "music.maxVol", "Music Max", u"音乐 最大" },
-                { "mic1.initVol", "Mic Init", u"话筒 开机" },
-                { "effect.maxVol", "Effect Max", u"效果 最大" },
-            };
-            for (const ui::text::Language language :
-                { ui::text::Language::En, ui::text::Language::Zh }) {
-                texts.setLanguage(language);
-                QCoreApplication::processEvents();
-                const bool english = language == ui::text::Language::En;
-                for (ui::StartupVolumes *volumes :
-                    { system.startupVolumes(), options.startupVolumes() }) {
-                    for (const Case &c : cases) {
-                        ui::VolumeSlider *slider = volumes->slider(QString::fromLatin1(c.path));
-                        ASSERT_NE(slider, nullptr) << c.path;
-                        const QString wanted = english ? QString::fromLatin1(c.english)
-                                                       : QString::fromUtf16(c.chinese);
-                        EXPECT_EQ(name(slider), wanted);
-                        EXPECT_EQ(name(slider->valueBox()), wanted);
-                    }
-                }
-                EXPECT_EQ(name(&dialog),
-                    english ? QStringLiteral("Device Setting") : QString::fromUtf16(u"设备选项"));
+// The start-up sliders of both dialogs are named with their channel, and the dialogs by their
+// heading, in the language shown.
+TEST(SystemDialog, StartupSlidersAndDialogsAreNamedWithTheirContext)
+{
+    Synced synced;
+    ui::text::TextService texts;
+    ui::SystemPanel system(synced.link.service, nullptr, std::chrono::milliseconds(1));
+    ui::DeviceOptionsPanel options(synced.link.service, nullptr, std::chrono::milliseconds(1));
+    ui::ShellDialog dialog(nullptr, ui::ShellDialog::Frame::Centred60, true);
+    dialog.setNameKey(QStringLiteral("menu.device.control"));
+    const auto name = [](QWidget *w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    };
+    struct Case
+    {
+        const char *path;
+        const char *english;
+        const char16_t *chinese;
+    };
+    const Case cases[] = {
+        { "music.initVol", "Music Init", u"音乐 开机" },
+        { "music.maxVol", "Music Max", u"音乐 最大" },
+        { "mic1.initVol", "Mic Init", u"话筒 开机" },
+        { "effect.maxVol", "Effect Max", u"效果 最大" },
+    };
+    for (const ui::text::Language language : { ui::text::Language::En, ui::text::Language::Zh }) {
+        texts.setLanguage(language);
+        QCoreApplication::processEvents();
+        const bool english = language == ui::text::Language::En;
+        for (ui::StartupVolumes *volumes : { system.startupVolumes(), options.startupVolumes() }) {
+            for (const Case &c : cases) {
+                ui::VolumeSlider *slider = volumes->slider(QString::fromLatin1(c.path));
+                ASSERT_NE(slider, nullptr) << c.path;
+                const QString wanted
+                    = english ? QString::fromLatin1(c.english) : QString::fromUtf16(c.chinese);
+                EXPECT_EQ(name(slider), wanted);
+                EXPECT_EQ(name(slider->valueBox()), wanted);
             }
         }
+        EXPECT_EQ(name(&dialog),
+            english ? QStringLiteral("Device Setting") : QString::fromUtf16(u"设备选项"));
+    }
+}
