@@ -750,6 +750,15 @@ TEST(SliderControl, AVerticalLabelShrinksToItsColumn)
     const QFontMetrics fitted(label->font());
     EXPECT_LT(labelPixels(*vertical), 12);
     EXPECT_LE(fitted.horizontalAdvance(label->text()), label->contentsRect().width() + 1);
+    // Its neighbour keeps its whole label; both tracks still stand level.
+    auto *neighbour = new ui::VolumeSlider(QStringLiteral("Mic"), Qt::Vertical, &page);
+    neighbour->setGeometry(40, 0, 40, 300);
+    neighbour->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return neighbour->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(labelPixels(*neighbour), 12);
+    EXPECT_EQ(neighbour->track()->geometry().top(), vertical->track()->geometry().top());
+    EXPECT_EQ(neighbour->track()->geometry().height(), vertical->track()->geometry().height());
 
     vertical->setGeometry(0, 0, 400, 300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return labelPixels(*vertical) == 12; }));

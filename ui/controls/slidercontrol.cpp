@@ -135,6 +135,9 @@ void SliderControl::fitLabel()
     }
     if (m_label->font() != fitted)
         m_label->setFont(fitted);
+    // A smaller label keeps the line height of the page's text, so a column whose label shrank
+    // keeps its slider, value and mute button level with its neighbours'.
+    m_label->setMinimumHeight(narrowColumn ? QFontMetrics(font()).height() : 0);
 }
 
 } // namespace ui
