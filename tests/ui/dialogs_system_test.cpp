@@ -623,6 +623,19 @@ TEST(SystemDialog, ShownDigitsAreMaskedAgainWhenTheFieldGoes)
     EXPECT_EQ(entries[1].field->echoMode(), QLineEdit::Password);
 }
 
+// A button that cannot be used (Modify before the fields are filled, DOWNLOAD before a file is
+// chosen) is drawn plainly dimmer than one that can.
+TEST(SystemDialog, ADisabledButtonLooksDisabled)
+{
+    const QPalette palette = QApplication::palette();
+    const auto legibility = [&palette](QPalette::ColorGroup group) {
+        return contrast(
+            palette.color(group, QPalette::ButtonText), palette.color(group, QPalette::Button));
+    };
+    EXPECT_LT(legibility(QPalette::Disabled), legibility(QPalette::Active) / 2);
+    EXPECT_GT(legibility(QPalette::Disabled), 1.5); // dim, still there
+}
+
 // The hint in an empty field ("Enter password") reads against the field's own background.
 TEST(SystemDialog, ThePasswordHintIsReadableOnTheDarkLook)
 {

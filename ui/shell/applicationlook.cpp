@@ -22,6 +22,14 @@ void applyApplicationLook()
     palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
     palette.setColor(QPalette::Highlight, QColor(0xff, 0x47, 0x13));
     palette.setColor(QPalette::HighlightedText, Qt::white);
+    // Colours set above apply to every state; a control that cannot be used (DOWNLOAD before a
+    // file is chosen) must look so.
+    const QColor unusable(0x6e, 0x6f, 0x75);
+    for (const QPalette::ColorRole role :
+        { QPalette::WindowText, QPalette::Text, QPalette::ButtonText }) {
+        palette.setColor(QPalette::Disabled, role, unusable);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0x23, 0x24, 0x29));
     QApplication::setPalette(palette);
 }
 
