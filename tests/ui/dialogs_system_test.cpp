@@ -623,6 +623,25 @@ TEST(SystemDialog, ShownDigitsAreMaskedAgainWhenTheFieldGoes)
     EXPECT_EQ(entries[1].field->echoMode(), QLineEdit::Password);
 }
 
+// Tab walks the change form as it reads: each field and its eye, then Modify.
+TEST(SystemDialog, TabWalksThePasswordFormInReadingOrder)
+{
+    SystemRig rig;
+    using Form = ui::PasswordChangeForm;
+    Form *form = rig.panel.passwordForm();
+    const std::vector<QWidget *> order = { form->field(Form::OldPassword),
+        form->revealButton(Form::OldPassword), form->field(Form::NewPassword),
+        form->revealButton(Form::NewPassword), form->field(Form::ConfirmPassword),
+        form->revealButton(Form::ConfirmPassword), form->modifyButton() };
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        // The next widget on Tab that can take the keyboard focus.
+        QWidget *next = order[i]->nextInFocusChain();
+        while (next != order[i] && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, order[i + 1]) << i;
+    }
+}
+
 // A button that cannot be used (Modify before the fields are filled, DOWNLOAD before a file is
 // chosen) is drawn plainly dimmer than one that can.
 TEST(SystemDialog, ADisabledButtonLooksDisabled)

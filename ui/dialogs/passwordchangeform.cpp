@@ -63,6 +63,8 @@ PasswordChangeForm::PasswordChangeForm(device::DeviceService &service, QWidget *
     }
     grid->addWidget(m_modify, 5, 1, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
+    // Made before the fields, the button would come before them on Tab.
+    setTabOrder(m_reveals.back(), m_modify);
     connect(m_type, &Selector::selectedIndexChanged, this, &PasswordChangeForm::applyLength);
     connect(m_modify, &QPushButton::clicked, this, &PasswordChangeForm::submitPasswordChange);
     applyLength();
