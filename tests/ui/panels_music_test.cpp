@@ -139,21 +139,32 @@ TEST(MusicPanel, ResetSendsDefaultBandsAndOpensBothFilters)
     EXPECT_EQ(bar(rig, 7)->info()->gain, 0);
 }
 
+namespace {
+
+// Gives the panel a history whose clock the test moves. The returned step lets two seconds pass
+// and waits until the pending record is taken.
+std::function<bool()> steppedHistory(Rig &rig)
+{
+    auto now = std::make_shared<std::chrono::milliseconds>(0);
+    rig.panel->setHistoryFactory(
+        [now](std::vector<model::FieldPtr> fields, std::function<void()> update, QObject *context) {
+            return ui::createPanelHistory(std::move(fields), std::move(update), context,
+                std::make_unique<ui::QtDebounceTimer>(), [now] { return *now; });
+        });
+    return [&rig, now] {
+        *now += std::chrono::seconds(2);
+        return sessiontest::spinUntil([&rig] { return !rig.panel->history().isRecordPending(); });
+    };
+}
+
+} // namespace
+
 // Undo restores the band and sends every band and both filters again: values changed on the
 // processor behind the panel's back come back too.
 TEST(MusicPanel, UndoAfterABandMoveResendsBandsAndFilters)
 {
     Rig rig(0);
-    std::chrono::milliseconds now { 0 };
-    rig.panel->setHistoryFactory([&now](std::vector<model::FieldPtr> fields,
-                                     std::function<void()> update, QObject *context) {
-        return ui::createPanelHistory(std::move(fields), std::move(update), context,
-            std::make_unique<ui::QtDebounceTimer>(), [&now] { return now; });
-    });
-    const auto settleHistory = [&] {
-        now += std::chrono::seconds(2);
-        return sessiontest::spinUntil([&] { return !rig.panel->history().isRecordPending(); });
-    };
+    const auto settleHistory = steppedHistory(rig);
     type(hpf(rig), QStringLiteral("155"));
     ASSERT_TRUE(settleHistory());
     EXPECT_TRUE(wheel(bar(rig, 2), 120));
@@ -184,16 +195,7 @@ TEST(MusicPanel, UndoAfterABandMoveResendsBandsAndFilters)
 TEST(MusicPanel, UndoAndRedoFollowTheHistory)
 {
     Rig rig(0);
-    std::chrono::milliseconds now { 0 };
-    rig.panel->setHistoryFactory([&now](std::vector<model::FieldPtr> fields,
-                                     std::function<void()> update, QObject *context) {
-        return ui::createPanelHistory(std::move(fields), std::move(update), context,
-            std::make_unique<ui::QtDebounceTimer>(), [&now] { return now; });
-    });
-    const auto settleHistory = [&] {
-        now += std::chrono::seconds(2);
-        return sessiontest::spinUntil([&] { return !rig.panel->history().isRecordPending(); });
-    };
+    const auto settleHistory = steppedHistory(rig);
     QPushButton *undo = rig.bar->undoButton();
     QPushButton *redo = rig.bar->redoButton();
     const auto states = [&] { return std::pair { undo->isEnabled(), redo->isEnabled() }; };
