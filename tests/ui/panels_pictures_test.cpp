@@ -36,6 +36,18 @@ template<typename Panel> void savePictures(PanelRig<Panel> &rig, const std::stri
     texts.setLanguage(Language::En);
 }
 
+// Resizes the page, lets its layout settle and gives the channel panel it shows (null when the
+// size was not taken or no channel panel is shown).
+ui::ChannelPanel *settledPanelAt(ui::DevicePage &page, QSize size)
+{
+    page.resize(size);
+    if (!shelltest::eventually([&] { return page.size() == size; }))
+        return nullptr;
+    for (int turn = 0; turn < 10; ++turn)
+        QApplication::processEvents();
+    return page.panelArea()->current()->findChild<ui::ChannelPanel *>();
+}
+
 } // namespace
 
 TEST(PanelPictures, InputPanelsInBothLanguagesAndLooks)
@@ -101,11 +113,7 @@ TEST(PanelPictures, OutputPanelsFitTheirPageAtBothSizes)
         page.setSelectedTabIndex(index);
         for (const QSize size : { QSize(980, 650), QSize(640, 360) }) {
             SCOPED_TRACE(std::string(name) + ' ' + std::to_string(size.width()));
-            page.resize(size);
-            ASSERT_TRUE(shelltest::eventually([&] { return page.size() == size; }));
-            for (int turn = 0; turn < 10; ++turn)
-                QApplication::processEvents();
-            auto *panel = page.panelArea()->current()->findChild<ui::ChannelPanel *>();
+            auto *panel = settledPanelAt(page, size);
             ASSERT_NE(panel, nullptr);
             std::vector<QWidget *> controls;
             for (QWidget *widget : panel->findChildren<QWidget *>()) {
@@ -164,11 +172,7 @@ TEST(PanelPictures, ChannelPanelsShowWholeTextsAtBothSizesInBothLanguages)
             for (const QSize size : { QSize(640, 360), QSize(980, 650) }) {
                 SCOPED_TRACE(
                     std::string(name) + ' ' + std::to_string(size.width()) + ' ' + language);
-                page.resize(size);
-                ASSERT_TRUE(shelltest::eventually([&] { return page.size() == size; }));
-                for (int turn = 0; turn < 10; ++turn)
-                    QApplication::processEvents();
-                auto *panel = page.panelArea()->current()->findChild<ui::ChannelPanel *>();
+                auto *panel = settledPanelAt(page, size);
                 ASSERT_NE(panel, nullptr);
                 for (const std::string &cut : uitest::cutTexts(*panel))
                     ADD_FAILURE() << cut;
