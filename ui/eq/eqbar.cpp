@@ -33,9 +33,13 @@ const QColor kText(0xdd, 0xdd, 0xdd);
 const QColor kGreyText(0x66, 0x66, 0x66);
 const QColor kIdleThumb(0xd0, 0xd0, 0xd0);
 
+// A new palette costs a change event down the widget's children: a bar refreshes often, and
+// mostly with the colours it has.
 void setTextColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
+    if (palette.color(QPalette::WindowText) == color && palette.color(QPalette::Text) == color)
+        return;
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     widget->setPalette(palette);

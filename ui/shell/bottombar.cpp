@@ -39,9 +39,11 @@ Selector *twoWayChoice(const char *first, const char *second, QWidget *parent)
     return choice;
 }
 
-QIcon iconOr(const QString &resource, const QIcon &fallback)
+// The style's own arrow stands in for a missing picture; it is only asked for then, as loading
+// it costs more than the whole bar.
+QIcon iconOr(const QString &resource, const QStyle &style, QStyle::StandardPixmap fallback)
 {
-    return QFile::exists(resource) ? QIcon(resource) : fallback;
+    return QFile::exists(resource) ? QIcon(resource) : style.standardIcon(fallback);
 }
 
 // The arrow pictures come in one dark ink that vanishes on the dark look: they are drawn in the
@@ -191,12 +193,10 @@ void BottomBar::showHistory()
 void BottomBar::inkArrows()
 {
     const QColor ink = palette().color(QPalette::ButtonText);
-    m_undo->setIcon(inked(
-        iconOr(QStringLiteral(":/icons/undo.svg"), style()->standardIcon(QStyle::SP_ArrowBack)),
-        ink));
-    m_redo->setIcon(inked(
-        iconOr(QStringLiteral(":/icons/redo.svg"), style()->standardIcon(QStyle::SP_ArrowForward)),
-        ink));
+    m_undo->setIcon(
+        inked(iconOr(QStringLiteral(":/icons/undo.svg"), *style(), QStyle::SP_ArrowBack), ink));
+    m_redo->setIcon(
+        inked(iconOr(QStringLiteral(":/icons/redo.svg"), *style(), QStyle::SP_ArrowForward), ink));
 }
 
 void BottomBar::refresh()
