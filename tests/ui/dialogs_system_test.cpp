@@ -167,6 +167,45 @@ TEST(SystemDialog, TheNoticeFollowsStartupChanges)
     EXPECT_TRUE(rig.link.settle());
 }
 
+// The notice takes room kept for it: nothing of the dialog moves when it shows, in either
+// language, in the box the dialog gives its content.
+TEST(SystemDialog, TheNoticeMovesNothingWhenItShows)
+{
+    SystemRig rig;
+    ui::text::TextService texts;
+    rig.panel.resize(676, 420);
+    // A new text may take a second pass of the layout to settle.
+    const auto layOut = [&rig] {
+        for (int pass = 0; pass < 5; ++pass) {
+            const QRect before = rig.panel.passwordForm()->geometry();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (rig.panel.passwordForm()->geometry() == before)
+                return;
+        }
+    };
+    for (const ui::text::Language language : { ui::text::Language::En, ui::text::Language::Zh }) {
+        SCOPED_TRACE(int(language));
+        texts.setLanguage(language);
+        layOut();
+        ui::VolumeSlider *slider = rig.slider("music.initVol");
+        const int before = slider->value();
+        const QRect form = rig.panel.passwordForm()->geometry();
+        const QRect volumes = rig.panel.startupVolumes()->geometry();
+        slider->writeValue(before + 1);
+        ASSERT_TRUE(rig.noticeShown());
+        layOut();
+        EXPECT_EQ(rig.panel.passwordForm()->geometry(), form);
+        EXPECT_EQ(rig.panel.startupVolumes()->geometry(), volumes);
+        // The whole notice shows.
+        ui::HeadingLabel *notice = rig.panel.notice();
+        EXPECT_GE(notice->width(), notice->sizeHint().width());
+        EXPECT_GE(notice->height(), notice->sizeHint().height());
+        slider->writeValue(before);
+    }
+    EXPECT_TRUE(rig.link.settle());
+}
+
 // "Auto" heads the start-up list and writes 10; the modes follow by number.
 TEST(SystemDialog, StartupModeWritesAtOnce)
 {

@@ -44,18 +44,24 @@ SystemPanel::SystemPanel(
     grid->addWidget(m_presets, 0, 1);
     grid->addWidget(m_locks, 0, 2);
     grid->addWidget(m_form, 1, 1, 1, 2);
-    grid->addWidget(m_notice, 2, 0);
     auto *versionRow = new QHBoxLayout;
     versionRow->addStretch(1);
     versionRow->addWidget(m_version);
     versionRow->addWidget(m_license);
-    grid->addLayout(versionRow, 2, 1, 1, 2);
+    grid->addLayout(versionRow, 2, 0, 1, 3);
+    // The notice has a row of its own, the dialog's whole width: one line in either language at
+    // any window size (it is some 34 text sizes long, the box 58 wide).
+    grid->addWidget(m_notice, 3, 0, 1, 3);
     grid->setColumnStretch(0, 4);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(2, 3);
     grid->setRowStretch(0, 1);
 
-    m_notice->setWordWrap(true);
+    // Its line is kept free while it hides, so that nothing above jumps when an edit brings it
+    // up.
+    QSizePolicy keepRoom = m_notice->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_notice->setSizePolicy(keepRoom);
     m_notice->setVisible(false);
     m_license->setFlat(true);
     QFont link = m_license->font();
