@@ -15,6 +15,7 @@
 #include "ui/text/textservice.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -234,7 +235,14 @@ TEST(RecDialog, TabRowOpensItModalOverTheWindowWithoutChangingTheTab)
         for (int turn = 0; turn < 10; ++turn)
             QApplication::processEvents();
         EXPECT_EQ(panel->volume(0)->label()->text(), ui::text::text(u"rec.rec1Vol"));
-        const QImage picture = dialog->grab().toImage();
+        // The dialog over its shaded window, as the user sees them.
+        QWidget *window = page.window();
+        QImage picture = window->grab().toImage();
+        {
+            QPainter painter(&picture);
+            painter.drawPixmap(
+                dialog->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()), dialog->grab());
+        }
         EXPECT_EQ(picture.size(), QSize(980, 650));
         EXPECT_TRUE(
             picture.save(uitest::picturePath(english ? "rec-dialog-en.png" : "rec-dialog-zh.png")));

@@ -23,8 +23,8 @@ TEST(ShellDialog, SizesItselfFromTheWindowItStandsOver)
 {
     using Frame = ui::ShellDialog::Frame;
     const FrameCase cases[] = {
-        { Frame::WindowBox, { 980, 650 }, { 980, 650 }, { 696, 455 } },
-        { Frame::WindowBox, { 640, 360 }, { 640, 360 }, { 406, 252 } },
+        { Frame::WindowBox, { 980, 650 }, { 696, 455 }, { 696, 455 } },
+        { Frame::WindowBox, { 640, 360 }, { 406, 252 }, { 406, 252 } },
         { Frame::Centred35, { 980, 650 }, { 343, 227 }, { 343, 227 } },
     };
     for (const FrameCase &c : cases) {
@@ -36,6 +36,54 @@ TEST(ShellDialog, SizesItselfFromTheWindowItStandsOver)
         EXPECT_EQ(dialog.content()->parentWidget()->size(), c.box)
             << int(c.frame) << " in " << c.window.width();
     }
+}
+
+// The whole-window box dims its window with a shade inside the window (a see-through dialog
+// window is black where nothing composites windows): shown over everything with the dialog,
+// following the window's resizes, gone with the dialog.
+TEST(ShellDialog, WholeWindowBoxShadesItsWindowFromInside)
+{
+    QWidget window;
+    window.resize(980, 650);
+    QPalette white = window.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    window.setPalette(white);
+    window.setAutoFillBackground(true);
+    auto *underneath = new QLabel(QStringLiteral("panel"), &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto shade
+        = [&window] { return window.findChild<QWidget *>(QStringLiteral("shellDialogBackdrop")); };
+    {
+        ui::ShellDialog dialog(&window, ui::ShellDialog::Frame::WindowBox, true);
+        dialog.setContent(new QLabel(QStringLiteral("content")));
+        EXPECT_FALSE(dialog.testAttribute(Qt::WA_TranslucentBackground));
+        ASSERT_NE(shade(), nullptr);
+        EXPECT_FALSE(shade()->isVisible());
+
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(shade()->isVisible());
+        EXPECT_EQ(shade()->geometry(), window.rect());
+        EXPECT_EQ(window.childAt(underneath->geometry().center()), underneath)
+            << "the shade lets clicks through";
+        const QImage shaded = window.grab().toImage();
+        const QImage plain = underneath->grab().toImage();
+        EXPECT_EQ(qGray(plain.pixel(2, 2)), 255);
+        EXPECT_LT(qGray(shaded.pixel(2, 2)), 200);
+
+        window.resize(640, 360);
+        EXPECT_EQ(shade()->geometry(), window.rect());
+        dialog.hide();
+        EXPECT_FALSE(shade()->isVisible());
+        dialog.show();
+        EXPECT_TRUE(shade()->isVisible());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shade(), nullptr);
+
+    ui::ShellDialog centred(&window, ui::ShellDialog::Frame::Centred60, true);
+    EXPECT_EQ(shade(), nullptr);
 }
 
 TEST(ShellDialog, CentredFrameTakesSixtyPercentAndFollowsAResize)

@@ -25,6 +25,28 @@ constexpr int kMaxHeightPercent = 92;
 // The dimmed window around a whole-window box.
 constexpr QColor kBackdrop { 0, 0, 0, 110 };
 
+// A shade over the window's own widgets, below the dialog window; it takes no input of its own
+// and is not announced (the modal dialog keeps the window's keys and clicks away anyway).
+class Backdrop : public QWidget
+{
+public:
+    explicit Backdrop(QWidget *window)
+        : QWidget(window)
+    {
+        setObjectName(QStringLiteral("shellDialogBackdrop"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), kBackdrop);
+    }
+};
+
 } // namespace
 
 ShellDialog::ShellDialog(QWidget *window, Frame frame, bool closeButton)
@@ -35,8 +57,8 @@ ShellDialog::ShellDialog(QWidget *window, Frame frame, bool closeButton)
     , m_boxLayout(new QVBoxLayout(m_box))
 {
     setModal(true);
-    if (m_frame == Frame::WindowBox)
-        setAttribute(Qt::WA_TranslucentBackground);
+    if (m_frame == Frame::WindowBox && m_window)
+        m_backdrop = new Backdrop(m_window);
 
     m_box->setObjectName(QStringLiteral("shellDialogBox"));
     m_box->setAutoFillBackground(true);
@@ -64,6 +86,16 @@ ShellDialog::ShellDialog(QWidget *window, Frame frame, bool closeButton)
     if (m_window)
         m_window->installEventFilter(this);
     fitToWindow();
+}
+
+ShellDialog::~ShellDialog()
+{
+    // Later: whoever deletes the window's children may be doing so from a list that still
+    // holds the shade.
+    if (m_backdrop) {
+        m_backdrop->hide();
+        m_backdrop->deleteLater();
+    }
 }
 
 void ShellDialog::setContent(QWidget *content)
@@ -114,16 +146,18 @@ bool ShellDialog::eventFilter(QObject *watched, QEvent *event)
 void ShellDialog::showEvent(QShowEvent *event)
 {
     fitToWindow();
+    if (m_backdrop) {
+        m_backdrop->raise();
+        m_backdrop->show();
+    }
     QDialog::showEvent(event);
 }
 
-void ShellDialog::paintEvent(QPaintEvent *event)
+void ShellDialog::hideEvent(QHideEvent *event)
 {
-    if (m_frame == Frame::WindowBox) {
-        QPainter painter(this);
-        painter.fillRect(rect(), kBackdrop);
-    }
-    QDialog::paintEvent(event);
+    if (m_backdrop)
+        m_backdrop->hide();
+    QDialog::hideEvent(event);
 }
 
 void ShellDialog::fitToWindow()
@@ -164,9 +198,9 @@ void ShellDialog::fitToWindow()
         break;
     }
     m_box->setFixedSize(box);
-
-    const QSize outer = m_frame == Frame::WindowBox ? area : box;
-    setFixedSize(outer);
+    setFixedSize(box);
+    if (m_backdrop)
+        m_backdrop->setGeometry(m_window->rect());
     if (m_window) {
         const QPoint centre = m_window->mapToGlobal(m_window->rect().center());
         move(centre - rect().center());

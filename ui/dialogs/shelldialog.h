@@ -19,7 +19,7 @@ class ShellDialog : public QDialog
 
 public:
     enum class Frame {
-        // Covers the whole window; the content box is 58 base text sizes wide and 70 % of the
+        // Dims the whole window; the content box is 58 base text sizes wide and 70 % of the
         // window high, centred (the Rec and System dialogs).
         WindowBox,
         // 60 % of the window wide, as high as the content asks (within the window), centred.
@@ -29,6 +29,7 @@ public:
     };
 
     ShellDialog(QWidget *window, Frame frame, bool closeButton);
+    ~ShellDialog() override;
 
     // Puts the content into the box, taking ownership; a previous content is deleted.
     void setContent(QWidget *content);
@@ -57,7 +58,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -65,6 +66,9 @@ private:
 
     QPointer<QWidget> m_window;
     Frame m_frame;
+    // The dimmed window around a whole-window box: a child of the window itself, since a
+    // see-through dialog window comes out black where nothing composites windows.
+    QPointer<QWidget> m_backdrop;
     QFrame *m_box;
     QVBoxLayout *m_boxLayout;
     QToolButton *m_close = nullptr;
