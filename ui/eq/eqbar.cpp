@@ -84,21 +84,6 @@ EqBar::EqBar(EqPageServices &services, QWidget *parent)
     }
     grid->addLayout(types, 1, 1);
 
-    // The scale of the first bar: "+12" at the top, "0", an empty line, "-24" at the bottom.
-    m_scale = new QWidget(this);
-    auto *scale = new QVBoxLayout(m_scale);
-    scale->setContentsMargins(0, 0, 0, 0);
-    // The stretches keep the marks apart; a spacing would only squeeze them in a low bar.
-    scale->setSpacing(0);
-    const std::array<QString, 4> marks
-        = { QStringLiteral("+12"), QStringLiteral("0"), QString(), QStringLiteral("-24") };
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (i > 0)
-            scale->addStretch(1);
-        scale->addWidget(makeLabel(marks[i], m_scale, Qt::AlignRight | Qt::AlignVCenter));
-    }
-    grid->addWidget(m_scale, 2, 0);
-
     m_slider = new EqGainSlider(this);
     m_slider->setRange(services.gainMin(), services.gainMax());
     if (services.showTickMarks())
@@ -115,10 +100,6 @@ EqBar::EqBar(EqPageServices &services, QWidget *parent)
         m_inputs[i]->setMinimumWidth(kInputMinimumWidth);
         grid->addWidget(m_inputs[i], 3 + static_cast<int>(i), 1);
     }
-    for (std::size_t i = 0; i < m_rowCaptions.size(); ++i) {
-        m_rowCaptions[i] = makeLabel(QString(), this, Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(m_rowCaptions[i], 3 + static_cast<int>(i), 0);
-    }
     m_bypass = new QCheckBox(this);
     m_bypass->setFocusPolicy(Qt::NoFocus);
     connect(m_bypass, &QCheckBox::clicked, this, [this] {
@@ -131,10 +112,48 @@ EqBar::EqBar(EqPageServices &services, QWidget *parent)
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 
-    setTexts(EqBarTexts {});
-    setShowLeftLabel(false);
+    applyAccessibleNames();
     applyAccent();
     applyMetrics();
+}
+
+void EqBar::makeLeftLabels()
+{
+    // The scale: "+12" at the top, "0", an empty line, "-24" at the bottom.
+    m_scale = new QWidget(this);
+    auto *scale = new QVBoxLayout(m_scale);
+    scale->setContentsMargins(0, 0, 0, 0);
+    // The stretches keep the marks apart; a spacing would only squeeze them in a low bar.
+    scale->setSpacing(0);
+    const std::array<QString, 4> marks
+        = { QStringLiteral("+12"), QStringLiteral("0"), QString(), QStringLiteral("-24") };
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (i > 0)
+            scale->addStretch(1);
+        auto *mark = makeLabel(marks[i], m_scale, Qt::AlignRight | Qt::AlignVCenter);
+        mark->installEventFilter(this);
+        scale->addWidget(mark);
+    }
+    m_scale->installEventFilter(this);
+    m_grid->addWidget(m_scale, 2, 0);
+    for (std::size_t i = 0; i < m_rowCaptions.size(); ++i) {
+        m_rowCaptions[i] = makeLabel(QString(), this, Qt::AlignRight | Qt::AlignVCenter);
+        m_rowCaptions[i]->installEventFilter(this);
+        if (m_row > 0)
+            m_rowCaptions[i]->setFixedHeight(m_row);
+        m_grid->addWidget(m_rowCaptions[i], 3 + static_cast<int>(i), 0);
+    }
+    showRowCaptions();
+}
+
+void EqBar::showRowCaptions()
+{
+    if (!m_scale)
+        return;
+    m_rowCaptions[0]->setText(m_texts.gain);
+    m_rowCaptions[1]->setText(m_texts.freq);
+    m_rowCaptions[2]->setText(m_texts.q);
+    m_rowCaptions[3]->setText(m_texts.bypass);
 }
 
 void EqBar::applyMetrics()
@@ -165,7 +184,7 @@ void EqBar::applyMetrics()
 
 int EqBar::leftLabelWidth() const
 {
-    if (!m_showLeftLabel)
+    if (!m_showLeftLabel || !m_scale)
         return 0;
     int width = m_scale->sizeHint().width();
     for (const QLabel *caption : m_rowCaptions)
@@ -181,8 +200,10 @@ void EqBar::setRowHeight(int height)
     m_row = row;
     for (EqEditInput *input : m_inputs)
         input->setFixedHeight(row);
-    for (QLabel *caption : m_rowCaptions)
-        caption->setFixedHeight(row);
+    for (QLabel *caption : m_rowCaptions) {
+        if (caption)
+            caption->setFixedHeight(row);
+    }
     m_bypass->setFixedHeight(row);
 }
 
@@ -217,10 +238,11 @@ void EqBar::applyAccessibleNames()
         if (widget->accessibleName() != named)
             widget->setAccessibleName(named);
     };
-    name(m_slider, m_rowCaptions[0]->text());
-    for (std::size_t i = 0; i < m_inputs.size(); ++i)
-        name(m_inputs[i], m_rowCaptions[i]->text());
-    name(m_bypass, m_rowCaptions[3]->text());
+    name(m_slider, m_texts.gain);
+    name(m_inputs[0], m_texts.gain);
+    name(m_inputs[1], m_texts.freq);
+    name(m_inputs[2], m_texts.q);
+    name(m_bypass, m_texts.bypass);
     // The three type boxes read as "Type 3 PEQ", "Type 3 LS", "Type 3 HS".
     for (EqTypeIcon *icon : m_typeIcons) {
         const QString named = band.isEmpty()
@@ -235,6 +257,14 @@ void EqBar::applyAccessibleNames()
 void EqBar::setShowLeftLabel(bool show)
 {
     m_showLeftLabel = show;
+    // Only the first bar of a panel shows them: the others never make them.
+    if (show && !m_scale) {
+        makeLeftLabels();
+        if (m_info)
+            applyBypassLook(m_info->isBypassed());
+    }
+    if (!m_scale)
+        return;
     m_scale->setVisible(show);
     for (QLabel *caption : m_rowCaptions)
         caption->setVisible(show);
@@ -248,10 +278,8 @@ void EqBar::setActive(bool active)
 
 void EqBar::setTexts(const EqBarTexts &texts)
 {
-    m_rowCaptions[0]->setText(texts.gain);
-    m_rowCaptions[1]->setText(texts.freq);
-    m_rowCaptions[2]->setText(texts.q);
-    m_rowCaptions[3]->setText(texts.bypass);
+    m_texts = texts;
+    showRowCaptions();
     applyAccessibleNames();
 }
 
@@ -277,10 +305,12 @@ void EqBar::applyBypassLook(bool bypassed)
         setTextColor(input, grey ? kGreyText : kText);
     }
     setTextColor(m_caption, grey ? kGreyText : kText);
-    for (QLabel *caption : m_rowCaptions)
-        setTextColor(caption, grey && !bypassed ? kGreyText : kText);
-    for (QLabel *mark : m_scale->findChildren<QLabel *>())
-        setTextColor(mark, grey && !bypassed ? kGreyText : kText);
+    if (m_scale) {
+        for (QLabel *caption : m_rowCaptions)
+            setTextColor(caption, grey && !bypassed ? kGreyText : kText);
+        for (QLabel *mark : m_scale->findChildren<QLabel *>())
+            setTextColor(mark, grey && !bypassed ? kGreyText : kText);
+    }
 }
 
 void EqBar::refresh()

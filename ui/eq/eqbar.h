@@ -91,6 +91,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void makeLeftLabels();
+    void showRowCaptions();
     void applyBypassLook(bool bypassed);
     void applyAccessibleNames();
     void applyAccent();
@@ -103,6 +105,8 @@ private:
     QLabel *m_caption = nullptr;
     std::array<EqTypeIcon *, 3> m_typeIcons {};
     EqGainSlider *m_slider = nullptr;
+    EqBarTexts m_texts;
+    // The scale and the row captions, made for the first bar only; null on the others.
     QWidget *m_scale = nullptr;
     std::array<EqEditInput *, 3> m_inputs {};
     std::array<QLabel *, 4> m_rowCaptions {};
