@@ -45,7 +45,7 @@ QRect inBar(QWidget *widget, ui::EqBar *bar)
 
 // At the smallest window a box of a 15-band panel is about 22 px wide: its text is shrunk
 // towards the smallest readable size, and every digit still has to show.
-void expectEqAreaFits(ui::EqPanel *panel, ui::EqCurveView *curve)
+void expectEqAreaFits(ui::EqPanel *panel)
 {
     ASSERT_GT(panel->barCount(), 0);
     ui::EqBar *first = panel->bar(0);
@@ -73,7 +73,6 @@ void expectEqAreaFits(ui::EqPanel *panel, ui::EqCurveView *curve)
                 << "bar " << position << " row " << row;
         }
     }
-    EXPECT_GE(curve->geometry().plot().height(), kCurveMinimumPlot) << "curve " << curve->height();
 }
 
 } // namespace
@@ -86,8 +85,10 @@ TEST(EqLayout, FitsAtTheSmallestWindowAndTheDesignSize)
     for (const char *language : { "en", "zh" }) {
         if (page.language() != QLatin1String(language))
             page.toggleLanguage();
-        // Music: 15 bands; subwoofer: 5.
-        for (const auto &[tab, name] : { std::pair { 0, "music" }, std::pair { 7, "sub" } }) {
+        // Music: 15 bands; subwoofer: 5; effect: 5 in a column beside the settings, "16300" in
+        // its last box.
+        for (const auto &[tab, name] :
+            { std::pair { 0, "music" }, std::pair { 7, "sub" }, std::pair { 3, "effect" } }) {
             page.setSelectedTabIndex(tab);
             for (const QSize size : { QSize(640, 360), QSize(980, 650) }) {
                 SCOPED_TRACE(
@@ -104,7 +105,13 @@ TEST(EqLayout, FitsAtTheSmallestWindowAndTheDesignSize)
                     + std::to_string(size.width()) + 'x' + std::to_string(size.height()) + '-'
                     + language + ".png";
                 EXPECT_TRUE(page.grab().save(uitest::picturePath(file.c_str())));
-                expectEqAreaFits(panel, curve);
+                expectEqAreaFits(panel);
+                // The effect panel's settings column and EQ selector leave its curve a lower
+                // strip at the smallest window; that is not held to the channel panels' height.
+                if (tab != 3) {
+                    EXPECT_GE(curve->geometry().plot().height(), kCurveMinimumPlot)
+                        << "curve " << curve->height();
+                }
             }
         }
     }
