@@ -9,6 +9,7 @@
 #include "ui/eq/eqpanel.h"
 #include "ui/shell/panelarea.h"
 
+#include <QFontInfo>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,20 @@ void expectEqAreaFits(ui::EqPanel *panel)
                 continue;
             EXPECT_FALSE(inBar(caption, first).intersects(inBar(input, first)))
                 << "caption " << caption->text().toStdString() << " over row " << row;
+        }
+    }
+    // Every bar's boxes are alike: one narrower by a pixel drew the same value smaller and out
+    // of line with the rest of its row.
+    for (int position = 1; position < panel->barCount(); ++position) {
+        for (int row = 0; row < 3; ++row) {
+            ui::EqEditInput *input = panel->bar(position)->input(row);
+            EXPECT_EQ(input->width(), first->input(row)->width())
+                << "bar " << position << " row " << row;
+            if (input->text() == first->input(row)->text()) {
+                EXPECT_EQ(QFontInfo(input->font()).pixelSize(),
+                    QFontInfo(first->input(row)->font()).pixelSize())
+                    << "bar " << position << " row " << row;
+            }
         }
     }
     // Every digit of every box is drawn inside it.
