@@ -900,3 +900,34 @@ TEST(FocusMark, TheFrameRunsClearOfTheControlsParts)
         }
     }
 }
+
+TEST(ValueBox, EscapeThrowsTheTypingAwayAndKeepsTheKeyFromTheWindow)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *slider = new NamedSlider(QStringLiteral("lr.lchDelay"));
+    slider->setRange(0, 100);
+    slider->setValue(40);
+    layout->addWidget(slider);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy spy(slider, &SliderControl::valueChange);
+    ValueBox *box = slider->valueBox();
+    QTest::mouseDClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->isEditing());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("77"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box, &escape);
+    EXPECT_TRUE(escape.isAccepted()) << "a dialog around the box would close";
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_EQ(box->text(), QStringLiteral("40"));
+    EXPECT_EQ(QApplication::focusWidget(), slider);
+    // Leaving the box afterwards writes nothing either.
+    slider->clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(slider->value(), 40);
+}

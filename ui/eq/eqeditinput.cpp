@@ -240,7 +240,8 @@ void EqEditInput::focusInEvent(QFocusEvent *event)
 void EqEditInput::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    commit();
+    if (!m_discard)
+        commit();
 }
 
 void EqEditInput::keyPressEvent(QKeyEvent *event)
@@ -261,6 +262,14 @@ void EqEditInput::keyPressEvent(QKeyEvent *event)
         // Leaving commits; the key itself goes on to the surrounding controls.
         clearFocus();
         event->ignore();
+        return;
+    case Qt::Key_Escape:
+        // Throws the typing away: the band's value comes back and leaving commits nothing.
+        m_discard = true;
+        restore();
+        clearFocus();
+        m_discard = false;
+        event->accept();
         return;
     default:
         QLineEdit::keyPressEvent(event);

@@ -64,6 +64,8 @@ private:
     Type m_type;
     EqEditTarget *m_target = nullptr;
     QString m_shown;
+    // Set while Escape takes the focus away, so leaving stores nothing.
+    bool m_discard = false;
 };
 
 } // namespace ui
