@@ -3,6 +3,7 @@
 #include "ui/controls/clickonly.h"
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/devolumeslider.h"
+#include "ui/controls/focusmark.h"
 #include "ui/controls/freqslider.h"
 #include "ui/controls/iconbutton.h"
 #include "ui/controls/inputdisabler.h"
@@ -21,6 +22,7 @@
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QFontInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -739,9 +741,10 @@ TEST(SliderControl, AVerticalLabelShrinksToItsColumn)
     QFont text = page.font();
     text.setPixelSize(12);
     page.setFont(text);
-    // A column of the page's own width, as the left bar gives its master volumes.
+    // A column of the page's own width, as the left bar gives its master volumes; the label has
+    // its width less the focus frame on either side.
     auto *vertical = new ui::VolumeSlider(QStringLiteral("Effect Volume"), Qt::Vertical, &page);
-    vertical->setGeometry(0, 0, 40, 300);
+    vertical->setGeometry(0, 0, 40 + 2 * kFocusMarkWidth, 300);
     page.resize(400, 300);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -752,7 +755,7 @@ TEST(SliderControl, AVerticalLabelShrinksToItsColumn)
     EXPECT_LE(fitted.horizontalAdvance(label->text()), label->contentsRect().width() + 1);
     // Its neighbour keeps its whole label; both tracks still stand level.
     auto *neighbour = new ui::VolumeSlider(QStringLiteral("Mic"), Qt::Vertical, &page);
-    neighbour->setGeometry(40, 0, 40, 300);
+    neighbour->setGeometry(vertical->width(), 0, vertical->width(), 300);
     neighbour->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return neighbour->isVisible(); }));
     QCoreApplication::processEvents();
@@ -845,4 +848,86 @@ TEST(FocusMark, FocusedSlidersAndValueBoxesShowAnAccentFrame)
         ASSERT_TRUE(QTest::qWaitFor([&] { return c.target->hasFocus(); }));
         EXPECT_GT(topEdgeAccent(c.target), c.target->width() / 2);
     }
+}
+
+TEST(FocusMark, TheFrameRunsClearOfTheControlsParts)
+{
+    // The label and the value box stand at the control's ends: they must neither hide the frame
+    // nor be crossed by it. A row is framed whole; a left-bar column keeps its label under the
+    // frame, where the label has the column's whole width.
+    QWidget window;
+    QFont text = window.font();
+    text.setPixelSize(12);
+    window.setFont(text);
+    auto *layout = new QHBoxLayout(&window);
+    auto *row = new NamedSlider(QStringLiteral("lr.lchDelay"));
+    auto *column = new VolumeSlider(QStringLiteral("app.vol_msc"), Qt::Vertical);
+    column->setMutable(true);
+    column->setFixedWidth(64);
+    layout->addWidget(row);
+    layout->addWidget(column);
+    window.resize(420, 260);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::vector<SliderControl *> controls = { row, column };
+    for (SliderControl *control : controls) {
+        SCOPED_TRACE(control->metaObject()->className());
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control->hasFocus(); }));
+        const QImage picture = control->grab().toImage();
+        const int w = picture.width();
+        const auto accentShare = [&](int x0, int y0, int dx, int dy, int n) {
+            int count = 0;
+            for (int i = 0; i < n; ++i)
+                count += picture.pixelColor(x0 + i * dx, y0 + i * dy) == ControlStyle::kAccent;
+            return double(count) / n;
+        };
+        const QRect label = control->label()->geometry();
+        const int frameBottom = control == column ? label.top() : picture.height();
+        // Away from the rounded corners, the sides are drawn all along.
+        EXPECT_GT(accentShare(1, 4, 0, 1, frameBottom - 8), 0.95) << "left";
+        EXPECT_GT(accentShare(w - 2, 4, 0, 1, frameBottom - 8), 0.95) << "right";
+        EXPECT_GT(accentShare(4, 1, 1, 0, w - 8), 0.95) << "top";
+        EXPECT_TRUE(control->rect()
+                        .adjusted(kFocusMarkWidth, 0, -kFocusMarkWidth, 0)
+                        .contains(control->valueBox()->geometry()));
+        if (control == column) {
+            EXPECT_GT(accentShare(4, label.top() + 1, 1, 0, w - 8), 0.95) << "bottom";
+            // Where the label's letters stand, there is no frame.
+            const QRect letters = label.adjusted(0, kFocusMarkWidth, 0, -kFocusMarkWidth);
+            EXPECT_EQ(accentShare(letters.left(), letters.center().y(), 1, 0, letters.width()), 0);
+        }
+    }
+}
+
+TEST(ValueBox, EscapeThrowsTheTypingAwayAndKeepsTheKeyFromTheWindow)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *slider = new NamedSlider(QStringLiteral("lr.lchDelay"));
+    slider->setRange(0, 100);
+    slider->setValue(40);
+    layout->addWidget(slider);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy spy(slider, &SliderControl::valueChange);
+    ValueBox *box = slider->valueBox();
+    QTest::mouseDClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->isEditing());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("77"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box, &escape);
+    EXPECT_TRUE(escape.isAccepted()) << "a dialog around the box would close";
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_EQ(box->text(), QStringLiteral("40"));
+    EXPECT_EQ(QApplication::focusWidget(), slider);
+    // Leaving the box afterwards writes nothing either.
+    slider->clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(slider->value(), 40);
 }

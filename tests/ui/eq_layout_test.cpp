@@ -9,6 +9,7 @@
 #include "ui/eq/eqpanel.h"
 #include "ui/shell/panelarea.h"
 
+#include <QFontInfo>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ QRect inBar(QWidget *widget, ui::EqBar *bar)
 
 // At the smallest window a box of a 15-band panel is about 22 px wide: its text is shrunk
 // towards the smallest readable size, and every digit still has to show.
-void expectEqAreaFits(ui::EqPanel *panel, ui::EqCurveView *curve)
+void expectEqAreaFits(ui::EqPanel *panel)
 {
     ASSERT_GT(panel->barCount(), 0);
     ui::EqBar *first = panel->bar(0);
@@ -57,6 +58,20 @@ void expectEqAreaFits(ui::EqPanel *panel, ui::EqCurveView *curve)
                 continue;
             EXPECT_FALSE(inBar(caption, first).intersects(inBar(input, first)))
                 << "caption " << caption->text().toStdString() << " over row " << row;
+        }
+    }
+    // Every bar's boxes are alike: one narrower by a pixel drew the same value smaller and out
+    // of line with the rest of its row.
+    for (int position = 1; position < panel->barCount(); ++position) {
+        for (int row = 0; row < 3; ++row) {
+            ui::EqEditInput *input = panel->bar(position)->input(row);
+            EXPECT_EQ(input->width(), first->input(row)->width())
+                << "bar " << position << " row " << row;
+            if (input->text() == first->input(row)->text()) {
+                EXPECT_EQ(QFontInfo(input->font()).pixelSize(),
+                    QFontInfo(first->input(row)->font()).pixelSize())
+                    << "bar " << position << " row " << row;
+            }
         }
     }
     // Every digit of every box is drawn inside it.
@@ -73,7 +88,6 @@ void expectEqAreaFits(ui::EqPanel *panel, ui::EqCurveView *curve)
                 << "bar " << position << " row " << row;
         }
     }
-    EXPECT_GE(curve->geometry().plot().height(), kCurveMinimumPlot) << "curve " << curve->height();
 }
 
 } // namespace
@@ -86,8 +100,10 @@ TEST(EqLayout, FitsAtTheSmallestWindowAndTheDesignSize)
     for (const char *language : { "en", "zh" }) {
         if (page.language() != QLatin1String(language))
             page.toggleLanguage();
-        // Music: 15 bands; subwoofer: 5.
-        for (const auto &[tab, name] : { std::pair { 0, "music" }, std::pair { 7, "sub" } }) {
+        // Music: 15 bands; subwoofer: 5; effect: 5 in a column beside the settings, "16300" in
+        // its last box.
+        for (const auto &[tab, name] :
+            { std::pair { 0, "music" }, std::pair { 7, "sub" }, std::pair { 3, "effect" } }) {
             page.setSelectedTabIndex(tab);
             for (const QSize size : { QSize(640, 360), QSize(980, 650) }) {
                 SCOPED_TRACE(
@@ -104,7 +120,13 @@ TEST(EqLayout, FitsAtTheSmallestWindowAndTheDesignSize)
                     + std::to_string(size.width()) + 'x' + std::to_string(size.height()) + '-'
                     + language + ".png";
                 EXPECT_TRUE(page.grab().save(uitest::picturePath(file.c_str())));
-                expectEqAreaFits(panel, curve);
+                expectEqAreaFits(panel);
+                // The effect panel's settings column and EQ selector leave its curve a lower
+                // strip at the smallest window; that is not held to the channel panels' height.
+                if (tab != 3) {
+                    EXPECT_GE(curve->geometry().plot().height(), kCurveMinimumPlot)
+                        << "curve " << curve->height();
+                }
             }
         }
     }

@@ -313,3 +313,30 @@ TEST(EqPanel, NamesBarsAndGivesTheScaleToTheFirstOnly)
     EXPECT_EQ(f.panel.bar(1)->findChild<QLabel *>()->text(), QStringLiteral("Sub"));
     EXPECT_EQ(f.panel.bar(2)->findChild<QLabel *>()->text(), QStringLiteral("3"));
 }
+
+TEST(EqEditInput, EscapeThrowsTheTypingAwayInEveryRow)
+{
+    PanelFixture f(1);
+    ASSERT_TRUE(f.show());
+    model::EqBand &band = f.bands[0];
+    band.gain = 30;
+    f.panel.checkChanges();
+    const model::EqBand before = band;
+    for (int row = 0; row < 3; ++row) {
+        EqEditInput *input = f.panel.bar(0)->input(row);
+        const QString shown = input->text();
+        QTest::mouseClick(input, Qt::LeftButton);
+        QTest::qWait(1);
+        input->selectAll();
+        QTest::keyClicks(input, QStringLiteral("5"));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(input, &escape);
+        EXPECT_TRUE(escape.isAccepted()) << row;
+        EXPECT_FALSE(input->hasFocus()) << row;
+        EXPECT_EQ(input->text(), shown) << row;
+    }
+    EXPECT_EQ(band.gain, before.gain);
+    EXPECT_EQ(band.frequency, before.frequency);
+    EXPECT_EQ(band.q, before.q);
+    EXPECT_TRUE(f.changes.empty());
+}

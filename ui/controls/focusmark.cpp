@@ -5,22 +5,18 @@
 
 namespace ui {
 
-namespace {
-
-constexpr double kWidth = 2.0;
-
-} // namespace
-
-void paintFocusMark(QPainter &painter, const QWidget &widget, const QColor &accent)
+void paintFocusMark(
+    QPainter &painter, const QWidget &widget, const QColor &accent, const QRect &area)
 {
     if (!widget.hasFocus())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(accent, kWidth));
+    painter.setPen(QPen(accent, kFocusMarkWidth));
     painter.setBrush(Qt::NoBrush);
-    const double inset = kWidth / 2.0;
-    painter.drawRoundedRect(QRectF(widget.rect()).adjusted(inset, inset, -inset, -inset), 3, 3);
+    const double inset = kFocusMarkWidth / 2.0;
+    painter.drawRoundedRect(
+        QRectF(area.isNull() ? widget.rect() : area).adjusted(inset, inset, -inset, -inset), 3, 3);
     painter.restore();
 }
 

@@ -36,6 +36,16 @@ SliderControl::SliderControl(const QString &labelKey, Qt::Orientation orientatio
     , m_valueBox(new ValueBox(*this, this, this))
 {
     installControlAccessibility();
+    // The parts must lie clear of the focus frame: a value box at the frame's edge hid it, and
+    // the frame ran through a label's first letter. A row keeps its height, which the smallest
+    // window has none to spare of. A column's label needs the column's whole width at the
+    // smallest window, so it stays outside the frame, which closes in the label's own margin.
+    if (orientation == Qt::Horizontal) {
+        setContentsMargins(kFocusMarkWidth, 0, kFocusMarkWidth, 0);
+    } else {
+        setContentsMargins(0, kFocusMarkWidth, 0, kFocusMarkWidth);
+        m_label->setContentsMargins(0, kFocusMarkWidth, 0, kFocusMarkWidth);
+    }
     new WheelStepping(this, *this);
     new KeyboardStepping(this, *this);
     connect(m_track, &SliderTrack::moved, this, [this](int position) { trackMoved(position); });
@@ -108,7 +118,15 @@ bool SliderControl::eventFilter(QObject *watched, QEvent *event)
 void SliderControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintFocusMark(painter, *this, m_accent);
+    QRect framed = rect();
+    if (m_track->orientation() == Qt::Vertical && m_label->isVisible()) {
+        const QRect label = m_label->geometry();
+        if (label.center().y() > m_track->geometry().center().y())
+            framed.setBottom(label.top() + kFocusMarkWidth - 1);
+        else
+            framed.setTop(label.bottom() - kFocusMarkWidth + 1);
+    }
+    paintFocusMark(painter, *this, m_accent, framed);
 }
 
 void SliderControl::fitLabel()
@@ -120,7 +138,7 @@ void SliderControl::fitLabel()
     // The label may take the control's whole width, not only what its current text asks for,
     // so a widened column lets it grow back.
     const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
-    const int room = width() - margins.left() - margins.right();
+    const int room = contentsRect().width() - margins.left() - margins.right();
     // Only a vertical slider's label sits under a column narrower than the text; a horizontal
     // one has the row's room and keeps the page's text size.
     const bool narrowColumn = m_track->orientation() == Qt::Vertical;
@@ -137,7 +155,9 @@ void SliderControl::fitLabel()
         m_label->setFont(fitted);
     // A smaller label keeps the line height of the page's text, so a column whose label shrank
     // keeps its slider, value and mute button level with its neighbours'.
-    m_label->setMinimumHeight(narrowColumn ? QFontMetrics(font()).height() : 0);
+    m_label->setMinimumHeight(narrowColumn ? QFontMetrics(font()).height()
+                + m_label->contentsMargins().top() + m_label->contentsMargins().bottom()
+                                           : 0);
 }
 
 } // namespace ui

@@ -114,6 +114,18 @@ void ValueBox::keyPressEvent(QKeyEvent *event)
                 m_owner->setFocus(Qt::OtherFocusReason);
             return;
         }
+        if (key == Qt::Key_Escape) {
+            // Throws the typing away: the box shows the control's value again and nothing is
+            // written. Taken here, so a dialog around the box stays open.
+            m_editing = false;
+            setReadOnly(true);
+            deselect();
+            setText(m_shown);
+            if (m_owner)
+                m_owner->setFocus(Qt::OtherFocusReason);
+            event->accept();
+            return;
+        }
         QLineEdit::keyPressEvent(event);
         // Keys the line leaves alone (Up, Down) must not reach the control while typing.
         event->accept();

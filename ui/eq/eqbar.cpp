@@ -97,7 +97,8 @@ EqBar::EqBar(EqPageServices &services, QWidget *parent)
     for (std::size_t i = 0; i < inputTypes.size(); ++i) {
         m_inputs[i] = new EqEditInput(eqService, inputTypes[i], this);
         m_inputs[i]->setEqEdit(this);
-        m_inputs[i]->setMinimumWidth(kInputMinimumWidth);
+        // A five-band column at the smallest window was narrower than its digits.
+        m_inputs[i]->setMinimumWidth(std::max(kInputMinimumWidth, m_inputs[i]->minimumTextWidth()));
         grid->addWidget(m_inputs[i], 3 + static_cast<int>(i), 1);
     }
     m_bypass = new QCheckBox(this);

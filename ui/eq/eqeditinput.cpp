@@ -46,6 +46,11 @@ constexpr double kRadius = 3;
 const QColor kBackground(0x20, 0x20, 0x20);
 const QColor kBorderColour(0x3c, 0x3c, 0x3c);
 const QColor kFocusBorder(0x9a, 0x9a, 0x9a);
+// Inside the text margins (border and padding), QLineEdit keeps 2 px of its own on each side of
+// the text.
+constexpr int kInnerMargin = 4;
+// Below this the digits would no longer be readable.
+constexpr int kSmallestPixels = 6;
 
 } // namespace
 
@@ -123,16 +128,13 @@ void EqEditInput::resizeEvent(QResizeEvent *event)
 void EqEditInput::fitTextToWidth()
 {
     QFont font = parentWidget() ? parentWidget()->font() : QFont();
-    // Inside the text margins (border and padding), QLineEdit keeps 2 px of its own on each
-    // side of the text.
-    constexpr int kInnerMargin = 4;
     const int room
         = contentsRect().width() - textMargins().left() - textMargins().right() - kInnerMargin;
     const int needed = QFontMetrics(font).horizontalAdvance(text());
     if (room > 0 && needed > room) {
         const double scale = double(room) / double(needed);
         if (font.pixelSize() > 0)
-            font.setPixelSize(std::max(6, int(std::floor(font.pixelSize() * scale))));
+            font.setPixelSize(std::max(kSmallestPixels, int(std::floor(font.pixelSize() * scale))));
         else
             font.setPointSizeF(std::max(4.5, font.pointSizeF() * scale));
     }
@@ -140,6 +142,16 @@ void EqEditInput::fitTextToWidth()
         setFont(font);
     // With the whole text in view, show it from its start.
     setCursorPosition(hasFocus() ? cursorPosition() : 0);
+}
+
+int EqEditInput::minimumTextWidth() const
+{
+    QFont smallest = parentWidget() ? parentWidget()->font() : font();
+    smallest.setPixelSize(kSmallestPixels);
+    // The widest value a box shows: a frequency of five digits.
+    const int digits = QFontMetrics(smallest).horizontalAdvance(QStringLiteral("20000"));
+    // With the padding given up, as a narrow bar does.
+    return digits + 2 * kBorder + kInnerMargin;
 }
 
 void EqEditInput::restore()
@@ -228,7 +240,8 @@ void EqEditInput::focusInEvent(QFocusEvent *event)
 void EqEditInput::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    commit();
+    if (!m_discard)
+        commit();
 }
 
 void EqEditInput::keyPressEvent(QKeyEvent *event)
@@ -249,6 +262,14 @@ void EqEditInput::keyPressEvent(QKeyEvent *event)
         // Leaving commits; the key itself goes on to the surrounding controls.
         clearFocus();
         event->ignore();
+        return;
+    case Qt::Key_Escape:
+        // Throws the typing away: the band's value comes back and leaving commits nothing.
+        m_discard = true;
+        restore();
+        clearFocus();
+        m_discard = false;
+        event->accept();
         return;
     default:
         QLineEdit::keyPressEvent(event);

@@ -37,6 +37,10 @@ public:
     static constexpr int kDesignPadding = 2;
     void setPadding(int padding);
 
+    // The narrowest box that still shows every digit of the widest value at the smallest type
+    // size the text shrinks to.
+    [[nodiscard]] int minimumTextWidth() const;
+
     // Reads the text and stores it into the band by the rules of this box's type.
     void commit();
     // One step of this box's type (+1 or -1), then the bar's change report.
@@ -60,6 +64,8 @@ private:
     Type m_type;
     EqEditTarget *m_target = nullptr;
     QString m_shown;
+    // Set while Escape takes the focus away, so leaving stores nothing.
+    bool m_discard = false;
 };
 
 } // namespace ui

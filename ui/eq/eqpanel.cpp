@@ -96,6 +96,19 @@ void EqPanel::fitRows()
     m_row->setStretch(0, kStretch * (each + captions) / each);
     for (int i = 1; i < bars; ++i)
         m_row->setStretch(i, kStretch);
+    // The stretches alone hand the pixels left over to some bars: a box one pixel narrower
+    // than its neighbours drew the same "1.00" in a smaller type, out of line with the row.
+    // Capped at the common width, every bar's boxes are alike; the pixels left over go to
+    // the two sides alike.
+    const int leftOver
+        = std::max(0, width() - margins.left() - margins.right() - captions - each * bars);
+    m_row->setContentsMargins(margins.left() + leftOver / 2, margins.top(),
+        margins.right() + leftOver - leftOver / 2, margins.bottom());
+    for (int i = 0; i < bars; ++i) {
+        EqBar *bar = m_bars[static_cast<std::size_t>(i)];
+        const int cap = i == 0 ? each + captions : each;
+        bar->setMaximumWidth(std::max(cap, bar->minimumSizeHint().width()));
+    }
 }
 
 QSize EqPanel::sizeHint() const
