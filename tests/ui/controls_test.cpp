@@ -30,9 +30,11 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace ui;
 
@@ -614,10 +616,11 @@ TEST(ControlAccessibility, ValuesReadAndSetLikeATypedEdit)
     // Limits still hold, and a frequency snaps to the table.
     QAccessible::queryAccessibleInterface(volume)->valueInterface()->setCurrentValue(75);
     EXPECT_EQ(values(volumeSpy), (std::vector<int> { 60 }));
+    // A frequency is read and set in hertz, as the box shows and takes it.
     QAccessibleValueInterface *f = QAccessible::queryAccessibleInterface(freq)->valueInterface();
-    EXPECT_EQ(f->minimumValue().toInt(), 197);
-    EXPECT_EQ(f->maximumValue().toInt(), 3030);
-    f->setCurrentValue(2000);
+    EXPECT_DOUBLE_EQ(f->minimumValue().toDouble(), 19.7);
+    EXPECT_DOUBLE_EQ(f->maximumValue().toDouble(), 303);
+    f->setCurrentValue(200);
     EXPECT_EQ(values(freqSpy), (std::vector<int> { 2020 }));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(freq)->text(QAccessible::Value),
         QStringLiteral("202"));
@@ -930,4 +933,100 @@ TEST(ValueBox, EscapeThrowsTheTypingAwayAndKeepsTheKeyFromTheWindow)
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(slider->value(), 40);
+}
+
+// A screen reader speaks the value interface's number, so it must be the number the box shows,
+// with as many decimals; a word the box shows instead ("OFF") is in the description.
+TEST(ControlAccessibility, ReadersHearTheNumberAndDecimalsTheBoxShows)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<SliderControl *()> make;
+        int value;
+        double spoken;
+        double step;
+        const char *description;
+    };
+    const auto threshold = [](double offset) {
+        return [offset]() -> SliderControl * {
+            auto *s = new NamedSlider(QStringLiteral("comp.thrsh"));
+            s->setRange(-400, 0);
+            s->setLinearDisplay(0.1, offset, 1);
+            return s;
+        };
+    };
+    const auto hpf = []() -> SliderControl * {
+        auto *s = new FreqSlider(QStringLiteral("eq.freqDot"));
+        s->setRange(10, 3030);
+        return s;
+    };
+    const auto volume
+        = []() -> SliderControl * { return new VolumeSlider(QStringLiteral("app.vol_msc")); };
+    const Case cases[] = {
+        { "microphone threshold in dBu", threshold(0), -200, -20.0, 0.1, "" },
+        { "output threshold in dBu", threshold(14), -200, -6.0, 0.1, "" },
+        { "frequency in whole hertz", hpf, 1010, 101, 1, "" },
+        { "frequency with a tenth", hpf, 253, 25.3, 0.1, "" },
+        { "frequency below the table reads OFF", hpf, 100, 10, 1, "OFF" },
+        { "volume as it stands", volume, 30, 30, 1, "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SliderControl> control(c.make());
+        control->setValue(c.value);
+        QSignalSpy spy(control.get(), &SliderControl::valueChange);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control.get());
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(a->valueInterface(), nullptr);
+        EXPECT_DOUBLE_EQ(a->valueInterface()->currentValue().toDouble(), c.spoken);
+        EXPECT_DOUBLE_EQ(a->valueInterface()->minimumStepSize().toDouble(), c.step);
+        EXPECT_EQ(a->text(QAccessible::Description), QString::fromUtf8(c.description));
+        // The number heard, set back, is the same value: nothing travels.
+        a->valueInterface()->setCurrentValue(c.spoken);
+        EXPECT_TRUE(spy.isEmpty());
+    }
+
+    std::unique_ptr<SliderControl> mic(threshold(0)());
+    QSignalSpy spy(mic.get(), &SliderControl::valueChange);
+    QAccessible::queryAccessibleInterface(mic.get())->valueInterface()->setCurrentValue(-12.5);
+    EXPECT_EQ(values(spy), (std::vector<int> { -125 }));
+}
+
+// The mute or polarity state sits on a mouse-only button beside the focused control, so the
+// control's own description carries it, in the page's language, and follows Space.
+TEST(ControlAccessibility, SecondStateIsInTheControlsDescription)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *volume = new VolumeSlider(QStringLiteral("app.vol_msc"));
+    volume->setMutable(true);
+    auto *level = new DeVolumeSlider(QStringLiteral("mscVol"), Qt::Horizontal);
+    auto *makeup = new DeVolumeSlider(QStringLiteral("mic.makeupGain"), Qt::Horizontal);
+    makeup->setPolarityVisible(false);
+    layout->addWidget(volume);
+    layout->addWidget(level);
+    layout->addWidget(makeup);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const struct
+    {
+        SliderControl *control;
+        QString off;
+        QString on;
+    } toggles[] = {
+        { volume, text::text(u"a11y.unmuted"), text::text(u"a11y.muted") },
+        { level, text::text(u"a11y.polarityPositive"), text::text(u"a11y.polarityNegative") },
+    };
+    for (const auto &t : toggles) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(t.control);
+        EXPECT_EQ(a->text(QAccessible::Description), t.off);
+        t.control->setFocus();
+        QTest::keyClick(t.control, Qt::Key_Space);
+        EXPECT_EQ(a->text(QAccessible::Description), t.on);
+    }
+    // No button shown, no state to tell.
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(makeup)->text(QAccessible::Description), QString());
 }

@@ -9,6 +9,7 @@
 #include "ui/dialogs/installerpasswordpanel.h"
 #include "ui/dialogs/locksection.h"
 #include "ui/dialogs/passwordchangeform.h"
+#include "ui/dialogs/passwordechomasking.h"
 #include "ui/dialogs/passwordlock.h"
 #include "ui/dialogs/passwordreveal.h"
 #include "ui/dialogs/presetsection.h"
@@ -24,10 +25,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using dialogtest::stored;
 using dialogtest::Synced;
@@ -750,5 +754,74 @@ TEST(SystemDialog, StartupSlidersAndDialogsAreNamedWithTheirContext)
         }
         EXPECT_EQ(name(&dialog),
             english ? QStringLiteral("Device Setting") : QString::fromUtf16(u"设备选项"));
+    }
+}
+
+// Qt tells assistive technology the typed text of a masked field in clear; what reaches the
+// screen reader is the mask the field shows, so digits are never spoken. A field whose digits
+// are on show, and any other field, pass unchanged.
+TEST(PasswordEchoMasking, TypedRemovedAndReplacedDigitsReachReadersMasked)
+{
+    QLineEdit field;
+    QLineEdit plain;
+    const QChar dot(
+        field.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &field));
+    const QString two(2, dot);
+    struct Case
+    {
+        const char *name;
+        QLineEdit::EchoMode mode;
+        std::function<std::unique_ptr<QAccessibleEvent>(QLineEdit *)> event;
+        QString inserted;
+        QString removed;
+    };
+    const Case cases[] = {
+        { "typed", QLineEdit::Password,
+            [](QLineEdit *f) {
+                return std::make_unique<QAccessibleTextInsertEvent>(f, 0, QStringLiteral("12"));
+            },
+            two, QString() },
+        { "removed", QLineEdit::Password,
+            [](QLineEdit *f) {
+                return std::make_unique<QAccessibleTextRemoveEvent>(f, 1, QStringLiteral("34"));
+            },
+            QString(), two },
+        { "replaced", QLineEdit::PasswordEchoOnEdit,
+            [](QLineEdit *f) {
+                return std::make_unique<QAccessibleTextUpdateEvent>(
+                    f, 0, QStringLiteral("56"), QStringLiteral("78"));
+            },
+            two, two },
+        { "field showing nothing", QLineEdit::NoEcho,
+            [](QLineEdit *f) {
+                return std::make_unique<QAccessibleTextInsertEvent>(f, 0, QStringLiteral("12"));
+            },
+            QString(), QString() },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field.setEchoMode(c.mode);
+        const std::unique_ptr<QAccessibleEvent> sent = c.event(&field);
+        const std::unique_ptr<QAccessibleEvent> masked = ui::maskedPasswordEvent(*sent);
+        ASSERT_NE(masked, nullptr);
+        EXPECT_EQ(masked->type(), sent->type());
+        EXPECT_EQ(masked->object(), &field);
+        if (masked->type() == QAccessible::TextInserted) {
+            EXPECT_EQ(static_cast<const QAccessibleTextInsertEvent *>(masked.get())->textInserted(),
+                c.inserted);
+        }
+        if (masked->type() == QAccessible::TextRemoved) {
+            EXPECT_EQ(static_cast<const QAccessibleTextRemoveEvent *>(masked.get())->textRemoved(),
+                c.removed);
+        }
+        if (masked->type() == QAccessible::TextUpdated) {
+            const auto *update = static_cast<const QAccessibleTextUpdateEvent *>(masked.get());
+            EXPECT_EQ(update->textInserted(), c.inserted);
+            EXPECT_EQ(update->textRemoved(), c.removed);
+        }
+        // Shown digits, and a field that never masks, are the user's to hear.
+        field.setEchoMode(QLineEdit::Normal);
+        EXPECT_EQ(ui::maskedPasswordEvent(*c.event(&field)), nullptr);
+        EXPECT_EQ(ui::maskedPasswordEvent(*c.event(&plain)), nullptr);
     }
 }

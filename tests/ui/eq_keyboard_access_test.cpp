@@ -144,6 +144,10 @@ TEST(CurveAccessibility, EveryHandleIsAChildWithItsBandAsValue)
         << value.toStdString();
     EXPECT_TRUE(value.contains(QString::number(band4.gain / 10.0, 'f', 1) + u" dB, "));
     EXPECT_TRUE(value.endsWith(u" Q"));
+    // Focused, a reader speaks the gain as a number and the whole hint as the description.
+    EXPECT_DOUBLE_EQ(
+        handle(rig, 4)->valueInterface()->currentValue().toDouble(), band4.gain / 10.0);
+    EXPECT_EQ(handle(rig, 4)->text(QAccessible::Description), value);
     EXPECT_EQ(handle(rig, 15)->text(QAccessible::Name), ui::text::text(u"hpf"));
     EXPECT_EQ(handle(rig, 16)->text(QAccessible::Name), ui::text::text(u"lpf"));
 }
@@ -156,15 +160,17 @@ TEST(CurveAccessibility, ValuesAndPressesTravelLikeAUsersEdit)
     ASSERT_TRUE(QTest::qWaitForWindowActive(rig.panel.get()));
     const int gainBefore = bandOf(rig.processorTree(), bandPath(6)).gain;
     const int wanted = gainBefore == 55 ? 56 : 55;
-    handle(rig, 6)->valueInterface()->setCurrentValue(wanted);
+    // Decibels and hertz, as the handle's hint shows them.
+    handle(rig, 6)->valueInterface()->setCurrentValue(wanted / 10.0);
     // Beyond the band's limit: clamped to it, as a drag is.
-    handle(rig, 9)->valueInterface()->setCurrentValue(10000);
+    handle(rig, 9)->valueInterface()->setCurrentValue(1000);
     // The high-pass takes a frequency and snaps it up to the table.
-    handle(rig, 15)->valueInterface()->setCurrentValue(1005);
+    handle(rig, 15)->valueInterface()->setCurrentValue(100.5);
     ASSERT_TRUE(rig.link.settle());
     const model::ParameterTree stored = rig.processorTree();
     EXPECT_EQ(bandOf(stored, bandPath(6)).gain, wanted);
-    EXPECT_EQ(bandOf(stored, bandPath(9)).gain, handle(rig, 9)->valueInterface()->maximumValue());
+    EXPECT_DOUBLE_EQ(bandOf(stored, bandPath(9)).gain / 10.0,
+        handle(rig, 9)->valueInterface()->maximumValue().toDouble());
     EXPECT_EQ(number(stored, "music.hpfFreq"), model::EqBand::nearestFrequency(1005));
     EXPECT_NE(model::EqBand::nearestFrequency(1005), 1005);
 
@@ -191,7 +197,7 @@ TEST(CurveAccessibility, AutoEqRefusesValuesAndMarksHandlesDisabled)
     ASSERT_TRUE(rig.link.settle());
     const int before = bandOf(rig.processorTree(), bandPath(2)).gain;
     EXPECT_TRUE(handle(rig, 2)->state().disabled);
-    handle(rig, 2)->valueInterface()->setCurrentValue(before + 20);
+    handle(rig, 2)->valueInterface()->setCurrentValue((before + 20) / 10.0);
     rig.panel->curve()->setFocus();
     QTest::keyClick(rig.panel->curve(), Qt::Key_PageUp);
     ASSERT_TRUE(rig.link.settle());
@@ -237,11 +243,18 @@ TEST(CurveAccessibility, ASwitchedOffFilterReadsOffWithAValueInItsRange)
     curve->setHpfFreq(0);
     QAccessibleValueInterface *value = highPass->valueInterface();
     EXPECT_EQ(highPass->text(QAccessible::Value), QStringLiteral("OFF"));
-    EXPECT_GE(value->currentValue().toInt(), value->minimumValue().toInt());
-    EXPECT_LE(value->currentValue().toInt(), value->maximumValue().toInt());
+    EXPECT_EQ(highPass->text(QAccessible::Description), QStringLiteral("OFF"));
+    EXPECT_GE(value->currentValue().toDouble(), value->minimumValue().toDouble());
+    EXPECT_LE(value->currentValue().toDouble(), value->maximumValue().toDouble());
+    // A reader speaks the number in hertz, with the decimals the hint shows.
     curve->setHpfFreq(1000);
-    EXPECT_EQ(value->currentValue().toInt(), 1000);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 100);
+    EXPECT_DOUBLE_EQ(value->minimumStepSize().toDouble(), 1);
     EXPECT_EQ(highPass->text(QAccessible::Value), QStringLiteral("100 Hz"));
+    EXPECT_EQ(highPass->text(QAccessible::Description), QString());
+    curve->setHpfFreq(253);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 25.3);
+    EXPECT_DOUBLE_EQ(value->minimumStepSize().toDouble(), 0.1);
 }
 
 TEST(BarAccessibility, GainSliderValueIsSettableExceptWhileBypassed)
@@ -252,21 +265,23 @@ TEST(BarAccessibility, GainSliderValueIsSettableExceptWhileBypassed)
     ASSERT_NE(slider, nullptr);
     ASSERT_NE(slider->valueInterface(), nullptr);
     EXPECT_EQ(slider->role(), QAccessible::Slider);
-    EXPECT_EQ(slider->valueInterface()->minimumValue().toInt(), -240);
-    EXPECT_EQ(slider->valueInterface()->maximumValue().toInt(), 120);
+    // Decibels, as the bar's box shows the gain and a reader speaks it.
+    EXPECT_DOUBLE_EQ(slider->valueInterface()->minimumValue().toDouble(), -24);
+    EXPECT_DOUBLE_EQ(slider->valueInterface()->maximumValue().toDouble(), 12);
+    EXPECT_DOUBLE_EQ(slider->valueInterface()->minimumStepSize().toDouble(), 0.1);
     const int before = bandOf(rig.processorTree(), bandPath(5)).gain;
     const int wanted = before == -35 ? -36 : -35;
-    slider->valueInterface()->setCurrentValue(wanted);
+    slider->valueInterface()->setCurrentValue(wanted / 10.0);
     ASSERT_TRUE(rig.link.settle());
     EXPECT_EQ(bandOf(rig.processorTree(), bandPath(5)).gain, wanted);
-    EXPECT_EQ(slider->valueInterface()->currentValue().toInt(), wanted);
+    EXPECT_DOUBLE_EQ(slider->valueInterface()->currentValue().toDouble(), wanted / 10.0);
     EXPECT_EQ(slider->text(QAccessible::Value), QString::number(wanted / 10.0, 'f', 1) + u" dB");
     EXPECT_EQ(rig.panel->curve()->index(), 5);
 
     QTest::mouseClick(bar->bypassBox(), Qt::LeftButton);
     ASSERT_TRUE(rig.link.settle());
     ASSERT_TRUE(bandOf(rig.processorTree(), bandPath(5)).isBypassed());
-    slider->valueInterface()->setCurrentValue(wanted + 7);
+    slider->valueInterface()->setCurrentValue((wanted + 7) / 10.0);
     ASSERT_TRUE(rig.link.settle());
     EXPECT_EQ(bandOf(rig.processorTree(), bandPath(5)).gain, wanted);
 }

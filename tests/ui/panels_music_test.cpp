@@ -82,7 +82,7 @@ TEST(MusicPanel, EveryControlSendsItsFieldInSingAndDance)
         { "LPF: Down key from the top", "music.lpfFreq",
             [](Rig &r) { QTest::keyClick(lpf(r), Qt::Key_Down); }, 202000 },
         { "LPF: accessibility value", "music.lpfFreq",
-            [](Rig &r) { setAccessibleValue(lpf(r), 120000); }, 120000 },
+            [](Rig &r) { setAccessibleValue(lpf(r), 12000); }, 120000 },
         { "EQ bar 2: wheel up", "music.eq.2", [](Rig &r) { EXPECT_TRUE(wheel(bar(r, 2), 120)); },
             1 },
         { "bypass", "system.mscBypassed",

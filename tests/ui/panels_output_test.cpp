@@ -165,7 +165,7 @@ std::vector<Edit<OutputPanel>> outputEdits(const OutputChannel &channel)
             edits.push_back({ "second volume: Space mutes", mute,
                 [slider](R &r) { QTest::keyClick(slider(r), Qt::Key_Space); }, 1 });
             edits.push_back({ "second delay: accessibility value", delay,
-                [delaySlider](R &r) { setAccessibleValue(delaySlider(r), 300); }, 300 });
+                [delaySlider](R &r) { setAccessibleValue(delaySlider(r), 30); }, 300 });
         }
     }
     return edits;

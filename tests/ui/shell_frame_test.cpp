@@ -328,9 +328,14 @@ TEST(ShellFrame, BottomBarLeftGroupWorksOnItsPanel)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     const QColor idle = bar->bypassButton()->palette().color(QPalette::Button);
 
+    QAccessibleInterface *bypass = QAccessible::queryAccessibleInterface(bar->bypassButton());
+    ASSERT_NE(bypass, nullptr);
+    EXPECT_TRUE(bypass->state().checkable); // a reader says "toggle button"
+    EXPECT_FALSE(bypass->state().checked);
     QTest::mouseClick(bar->bypassButton(), Qt::LeftButton);
     EXPECT_TRUE(host.bypass);
     EXPECT_NE(bar->bypassButton()->palette().color(QPalette::Button), idle);
+    EXPECT_TRUE(bypass->state().checked);
     QTest::mouseClick(bar->resetButton(), Qt::LeftButton);
     QTest::mouseClick(bar->undoButton(), Qt::LeftButton);
     QTest::mouseClick(bar->redoButton(), Qt::LeftButton);
@@ -346,6 +351,7 @@ TEST(ShellFrame, BottomBarLeftGroupWorksOnItsPanel)
     QTest::mouseClick(bar->bypassButton(), Qt::LeftButton);
     EXPECT_FALSE(host.bypass);
     EXPECT_EQ(bar->bypassButton()->palette().color(QPalette::Button), idle);
+    EXPECT_FALSE(bypass->state().checked);
 
     // A hidden bar takes no keys.
     bar->hide();

@@ -11,12 +11,37 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 namespace ui {
 
 namespace {
 
-// Exposes a control's value in device units; a value set by an assistive client goes through
-// the same clamp-and-announce path as a typed one.
+// The visible mute or polarity button of a control, if it has one.
+const IconButton *stateButton(const SliderControl *control)
+{
+    for (const IconButton *button : control->findChildren<IconButton *>()) {
+        if (button->isVisibleTo(control))
+            return button;
+    }
+    return nullptr;
+}
+
+QStringView stateKey(const IconButton &button)
+{
+    if (button.kind() == IconButton::Kind::Mute)
+        return button.isOn() ? u"a11y.muted" : u"a11y.unmuted";
+    return button.isOn() ? u"a11y.polarityNegative" : u"a11y.polarityPositive";
+}
+
+// Exposes a control's value in the units its value box shows, since a screen reader speaks
+// the interface's number (Qt's AT-SPI bridge passes on no value text): "-20.0" for a threshold
+// of -200, hertz for a frequency. The step is the resolution the box shows, so the reader says
+// as many decimals as the box. Where the box shows a word ("OFF") the description carries it,
+// and a control with a mute or polarity button tells its state there too. A value set by an
+// assistive client is taken as if typed into the box.
 class ControlValueAccessible : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
@@ -36,22 +61,54 @@ public:
     {
         if (t == QAccessible::Value)
             return m_control->displayText();
+        if (t == QAccessible::Description) {
+            QStringList said;
+            if (!shownNumber())
+                said << m_control->displayText();
+            if (const IconButton *button = stateButton(m_control))
+                said << text::text(stateKey(*button));
+            if (!said.isEmpty())
+                return said.join(QStringLiteral(", "));
+        }
         return QAccessibleWidget::text(t);
     }
 
-    QVariant currentValue() const override { return m_control->value(); }
+    QVariant currentValue() const override
+    {
+        return shownNumber().value_or(m_control->shownFromDevice(m_control->value()));
+    }
     void setCurrentValue(const QVariant &value) override
     {
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (ok)
-            m_control->setValueAsEdit(number);
+            m_control->setValueAsTyped(QString::number(number, 'g', 12));
     }
-    QVariant maximumValue() const override { return m_control->deviceMaximum(); }
-    QVariant minimumValue() const override { return m_control->deviceMinimum(); }
-    QVariant minimumStepSize() const override { return m_control->deviceStep(); }
+    QVariant maximumValue() const override
+    {
+        return std::max(m_control->shownFromDevice(m_control->deviceMinimum()),
+            m_control->shownFromDevice(m_control->deviceMaximum()));
+    }
+    QVariant minimumValue() const override
+    {
+        return std::min(m_control->shownFromDevice(m_control->deviceMinimum()),
+            m_control->shownFromDevice(m_control->deviceMaximum()));
+    }
+    QVariant minimumStepSize() const override
+    {
+        const QString shown = m_control->displayText();
+        const qsizetype point = shown.indexOf(QLatin1Char('.'));
+        return point < 0 ? 1.0 : std::pow(10.0, -static_cast<double>(shown.size() - point - 1));
+    }
 
 private:
+    std::optional<double> shownNumber() const
+    {
+        bool ok = false;
+        const double number = m_control->displayText().trimmed().toDouble(&ok);
+        return ok ? std::optional<double>(number) : std::nullopt;
+    }
+
     SliderControl *m_control;
 };
 

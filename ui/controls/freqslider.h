@@ -26,6 +26,8 @@ public:
     void setValue(int value) override;
     [[nodiscard]] int value() const override { return m_value; }
     [[nodiscard]] QString displayText() const override;
+    // Hertz, as the box shows a frequency.
+    [[nodiscard]] double shownFromDevice(double value) const override { return value / 10; }
 
     [[nodiscard]] double minimum() const override { return m_minimum; }
     [[nodiscard]] double maximum() const override { return m_maximum; }

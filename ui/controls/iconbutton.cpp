@@ -73,6 +73,12 @@ void IconButton::setOn(bool on)
     changed.checked = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
+    // The focus rests on the control, not on this mouse-only button: the control's description
+    // tells the state, so a reader hears "Muted" after Space.
+    if (parentWidget()) {
+        QAccessibleEvent described(parentWidget(), QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+    }
 }
 
 QSize IconButton::sizeHint() const

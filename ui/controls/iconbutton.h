@@ -22,6 +22,7 @@ public:
     // Muted, or negative polarity.
     void setOn(bool on);
     [[nodiscard]] bool isOn() const { return m_on; }
+    [[nodiscard]] Kind kind() const { return m_kind; }
 
     QSize sizeHint() const override;
 

@@ -94,6 +94,15 @@ QString NamedSlider::displayText() const
     return m_convert ? m_convert(m_value) : QString::number(m_value);
 }
 
+double NamedSlider::shownFromDevice(double value) const
+{
+    if (!m_convert)
+        return value;
+    bool ok = false;
+    const double shown = m_convert(static_cast<int>(std::lround(value))).toDouble(&ok);
+    return ok ? shown : value;
+}
+
 void NamedSlider::writeValue(double value)
 {
     m_value = static_cast<int>(std::lround(value));

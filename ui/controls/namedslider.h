@@ -35,6 +35,7 @@ public:
     void setValue(int value) override;
     [[nodiscard]] int value() const override { return m_value; }
     [[nodiscard]] QString displayText() const override;
+    [[nodiscard]] double shownFromDevice(double value) const override;
 
     [[nodiscard]] double minimum() const override { return m_minimum; }
     [[nodiscard]] double maximum() const override { return m_maximum; }

@@ -9,6 +9,7 @@
 #include "ui/controls/wheelstepping.h"
 #include "ui/text/text.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -17,6 +18,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -71,9 +73,12 @@ void SliderControl::setAccentColor(const QColor &color)
     m_track->setAccentColor(color);
 }
 
-void SliderControl::setValueAsEdit(double deviceValue)
+void SliderControl::setValueAsTyped(const QString &text)
 {
-    const double value = std::clamp(fromDeviceValue(deviceValue), minimum(), maximum());
+    const std::optional<double> parsed = parseInput(text);
+    if (!parsed || std::isnan(*parsed))
+        return;
+    const double value = std::clamp(*parsed, minimum(), maximum());
     if (value != getCurrentValue())
         writeValue(value);
 }
@@ -81,7 +86,14 @@ void SliderControl::setValueAsEdit(double deviceValue)
 void SliderControl::refresh()
 {
     m_track->setPosition(trackPosition());
-    m_valueBox->showValueText(displayText());
+    const QString shown = displayText();
+    m_valueBox->showValueText(shown);
+    if (shown == m_shownText)
+        return;
+    m_shownText = shown;
+    // A reader speaks a focused control's new value only when told it changed.
+    QAccessibleValueChangeEvent changed(this, shown);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void SliderControl::retranslate()

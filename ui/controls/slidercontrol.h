@@ -39,12 +39,14 @@ public:
     virtual void setValue(int value) = 0;
     [[nodiscard]] virtual int value() const = 0;
 
-    // The value as the accessibility value interface shows it (device units), and a value set
-    // through it, which travels like a typed edit: clamped, and announced unless unchanged.
+    // The bounds in device units, and a device value as the value box would show it as a number
+    // (hertz for tenths of a hertz, milliseconds for a delay code): the accessibility value
+    // interface speaks in the box's units, since a screen reader reads that number out.
     [[nodiscard]] virtual double deviceMinimum() const { return minimum(); }
     [[nodiscard]] virtual double deviceMaximum() const { return maximum(); }
-    [[nodiscard]] virtual double deviceStep() const { return step(); }
-    void setValueAsEdit(double deviceValue);
+    [[nodiscard]] virtual double shownFromDevice(double deviceValue) const { return deviceValue; }
+    // Text as if typed into the value box: read, clamped, and announced unless unchanged.
+    void setValueAsTyped(const QString &text);
     // The text the value box shows for the current value.
     [[nodiscard]] virtual QString displayText() const = 0;
 
@@ -80,6 +82,7 @@ private:
 
     QString m_labelKey;
     QString m_nameContextKey;
+    QString m_shownText;
     QColor m_accent;
     QLabel *m_label;
     SliderTrack *m_track;

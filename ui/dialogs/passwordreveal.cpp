@@ -1,5 +1,6 @@
 #include "ui/dialogs/passwordreveal.h"
 
+#include "ui/dialogs/passwordechomasking.h"
 #include "ui/text/text.h"
 
 #include <QEvent>
@@ -13,6 +14,7 @@ PasswordReveal::PasswordReveal(QLineEdit *field, QWidget *parent)
     : QToolButton(parent)
     , m_field(field)
 {
+    installPasswordEchoMasking();
     setObjectName(QStringLiteral("show-password"));
     setCheckable(true);
     setChecked(false);

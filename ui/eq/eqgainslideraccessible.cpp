@@ -11,6 +11,9 @@ namespace ui {
 
 namespace {
 
+// Gains are held in tenths of a decibel.
+constexpr double kTenths = 10;
+
 class GainSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
@@ -35,17 +38,18 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    QVariant currentValue() const override { return slider()->value(); }
+    // In decibels, as the bar's box shows the gain: a reader speaks this number.
+    QVariant currentValue() const override { return slider()->value() / kTenths; }
     void setCurrentValue(const QVariant &value) override
     {
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (ok)
-            slider()->setValueAsEdit(static_cast<int>(std::lround(number)));
+            slider()->setValueAsEdit(static_cast<int>(std::lround(number * kTenths)));
     }
-    QVariant maximumValue() const override { return slider()->maximum(); }
-    QVariant minimumValue() const override { return slider()->minimum(); }
-    QVariant minimumStepSize() const override { return 1; }
+    QVariant maximumValue() const override { return slider()->maximum() / kTenths; }
+    QVariant minimumValue() const override { return slider()->minimum() / kTenths; }
+    QVariant minimumStepSize() const override { return 1 / kTenths; }
 };
 
 QAccessibleInterface *gainSliderFactory(const QString &, QObject *object)

@@ -89,6 +89,8 @@ BottomBar::BottomBar(device::DeviceService &service, BottomBarHost *host, QWidge
     left->setContentsMargins(0, 0, 0, 0);
     // Fixed words in both languages.
     m_bypass->setText(QStringLiteral("Bypass"));
+    // A two-state button: readers call it a toggle and say whether it is on.
+    m_bypass->setCheckable(true);
     m_reset->setText(QStringLiteral("Reset"));
     inkArrows();
     for (QPushButton *button : { m_bypass, m_reset, m_undo, m_redo })
@@ -216,6 +218,7 @@ void BottomBar::refresh()
             look.setColor(QPalette::ButtonText, Qt::white);
         }
         m_bypass->setPalette(look);
+        m_bypass->setChecked(m_host->isBypass());
     }
 }
 

@@ -15,6 +15,9 @@ namespace {
 
 class CurveAccessible;
 
+// Gains are in tenths of a decibel, frequencies in tenths of a hertz.
+constexpr double kTenths = 10;
+
 // One handle of a curve view, by its place among the handles; the view's own interface owns it.
 class HandleAccessible : public QAccessibleInterface,
                          public QAccessibleValueInterface,
@@ -48,6 +51,11 @@ public:
             return m_view->handleName(m_ordinal);
         case QAccessible::Value:
             return m_view->handleValueText(m_ordinal);
+        case QAccessible::Description: {
+            const QString shown = m_view->handleValueText(m_ordinal);
+            return m_view->handleIsFilter(m_ordinal) && shown != QLatin1String("OFF") ? QString()
+                                                                                      : shown;
+        }
         default:
             return {};
         }
@@ -92,31 +100,43 @@ public:
         return nullptr;
     }
 
-    // A switched-off filter holds a frequency below its range; a reader gets the range's end and
-    // hears "OFF" from the value text.
+    // A reader speaks the number of the value interface, so it is in the units the handle's hint
+    // shows: decibels for a band's gain, hertz for a filter. A switched-off filter holds a
+    // frequency below its range; a reader gets the range's end and hears "OFF" from the
+    // description. A band's description is its whole hint, so frequency and Q changes are heard.
     QVariant currentValue() const override
     {
         if (!isValid())
             return {};
         return std::clamp(m_view->handleValue(m_ordinal), m_view->handleMinimum(m_ordinal),
-            m_view->handleMaximum(m_ordinal));
+                   m_view->handleMaximum(m_ordinal))
+            / kTenths;
     }
     void setCurrentValue(const QVariant &value) override
     {
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (ok && isValid())
-            m_view->setHandleValueAsEdit(m_ordinal, number);
+            m_view->setHandleValueAsEdit(m_ordinal, number * kTenths);
     }
     QVariant maximumValue() const override
     {
-        return isValid() ? QVariant(m_view->handleMaximum(m_ordinal)) : QVariant();
+        return isValid() ? QVariant(m_view->handleMaximum(m_ordinal) / kTenths) : QVariant();
     }
     QVariant minimumValue() const override
     {
-        return isValid() ? QVariant(m_view->handleMinimum(m_ordinal)) : QVariant();
+        return isValid() ? QVariant(m_view->handleMinimum(m_ordinal) / kTenths) : QVariant();
     }
-    QVariant minimumStepSize() const override { return 1; }
+    // The resolution of the number as a reader should say it: a tenth, or whole hertz where the
+    // frequency has none.
+    QVariant minimumStepSize() const override
+    {
+        if (!isValid())
+            return {};
+        const bool wholeHertz = m_view->handleIsFilter(m_ordinal)
+            && m_view->handleValue(m_ordinal) % static_cast<int>(kTenths) == 0;
+        return wholeHertz ? 1.0 : 1 / kTenths;
+    }
 
     QStringList actionNames() const override { return { pressAction(), setFocusAction() }; }
     void doAction(const QString &name) override

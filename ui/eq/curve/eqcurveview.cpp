@@ -605,8 +605,9 @@ void EqCurveView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     update();
-    // A reader arriving by Tab hears the handle that keys will move.
-    announceSelection();
+    // A reader arriving by Tab hears the handle that keys will move. Qt announces the view
+    // itself as focused after this handler returns, so the handle follows on the next turn.
+    QTimer::singleShot(0, this, &EqCurveView::announceSelection);
 }
 
 void EqCurveView::focusOutEvent(QFocusEvent *event)
@@ -678,6 +679,12 @@ std::int32_t EqCurveView::handleValue(int ordinal) const
     if (state->isFilter())
         return static_cast<const FilterHandleState *>(state)->frequency;
     return static_cast<const BandHandleState *>(state)->info->gain;
+}
+
+bool EqCurveView::handleIsFilter(int ordinal) const
+{
+    const HandleState *state = handleAt(ordinal);
+    return state && state->isFilter();
 }
 
 std::int32_t EqCurveView::handleMinimum(int ordinal) const
@@ -757,6 +764,10 @@ void EqCurveView::announceValue(int id)
     QAccessibleValueChangeEvent event(this, handleValue(ordinal));
     event.setChild(ordinal);
     QAccessible::updateAccessibility(&event);
+    // Frequency, Q and type live in the handle's description.
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    described.setChild(ordinal);
+    QAccessible::updateAccessibility(&described);
 }
 
 // --- drawing loop ---------------------------------------------------------------------------

@@ -87,6 +87,7 @@ public:
     [[nodiscard]] QString handleValueText(int ordinal) const;
     [[nodiscard]] bool isHandleEditable(int ordinal) const;
     [[nodiscard]] std::int32_t handleValue(int ordinal) const;
+    [[nodiscard]] bool handleIsFilter(int ordinal) const;
     [[nodiscard]] std::int32_t handleMinimum(int ordinal) const;
     [[nodiscard]] std::int32_t handleMaximum(int ordinal) const;
     void setHandleValueAsEdit(int ordinal, double value);
