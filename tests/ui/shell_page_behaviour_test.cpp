@@ -1,12 +1,17 @@
 #include "tests/ui/shellpage.h"
+#include "ui/controls/volumeslider.h"
 #include "ui/dialogs/troubleshootdialog.h"
 #include "ui/shell/bottombar.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/leftbar.h"
+#include "ui/shell/mastervolume.h"
+#include "ui/shell/panelarea.h"
 #include "ui/text/text.h"
 
+#include <QApplication>
 #include <QPushButton>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using shelltest::ShellPage;
@@ -102,4 +107,48 @@ TEST(ShellPageBehaviour, CopyModeQuestionInDiscoModeNamesDiscoAsTheSource)
     ASSERT_TRUE(f.settled());
     EXPECT_EQ(f.processor->state().modes, before.modes);
     EXPECT_FALSE(f.page->loading().isShown());
+}
+
+// A new panel takes the focus where the old one held it, so the next arrow key works in the
+// panel and never turns a master volume up; a master volume that holds it keeps it.
+TEST(ShellPageBehaviour, SwitchingPanelsKeepsTheFocusWhereItWas)
+{
+    ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    f.page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.page.get()));
+    ui::PanelArea *area = f.page->panelArea();
+    ui::VolumeSlider *music = f.page->leftBar()->volume(0)->slider();
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *()> focused;
+        bool staysInPanels;
+    };
+    const Case cases[] = {
+        { "a panel control", [&] { return area->current()->findChild<ui::SliderControl *>(); },
+            true },
+        { "the music master volume", [&] { return music; }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.page->setSelectedTabIndex(0);
+        QWidget *start = c.focused();
+        ASSERT_NE(start, nullptr);
+        start->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return start->hasFocus(); }));
+        const int volume = music->value();
+        // Ctrl+S, the keyboard's way to another panel.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return area->index() == 10; }));
+        QWidget *now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        if (c.staysInPanels) {
+            EXPECT_TRUE(area->current()->isAncestorOf(now)) << now->metaObject()->className();
+            QTest::keyClick(now, Qt::Key_Up);
+            EXPECT_EQ(music->value(), volume);
+        } else {
+            EXPECT_EQ(now, music);
+        }
+    }
 }

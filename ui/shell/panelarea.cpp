@@ -1,5 +1,6 @@
 #include "ui/shell/panelarea.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -17,6 +18,11 @@ void PanelArea::showPanel(int index)
 {
     if (index == m_index && m_current)
         return;
+    // Hiding a panel that holds the focus hands it to the window's next control, which was a
+    // master volume: the next arrow key changed the volume. The focus stays in the panel area.
+    const bool focusInPanel = m_current && m_current->isAncestorOf(QApplication::focusWidget());
+    if (focusInPanel)
+        setFocus(Qt::OtherFocusReason);
     if (m_current) {
         // The key or click that asked for the change may still be on its way through the old
         // panel, so it goes on the next turn.
@@ -31,7 +37,20 @@ void PanelArea::showPanel(int index)
     m_current->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     layout()->addWidget(m_current);
     m_current->show();
+    if (focusInPanel)
+        focusFirstControl();
     Q_EMIT panelShown(index);
+}
+
+void PanelArea::focusFirstControl()
+{
+    for (QWidget *next = m_current->nextInFocusChain();
+         next != m_current && m_current->isAncestorOf(next); next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 } // namespace ui

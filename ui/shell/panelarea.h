@@ -28,6 +28,9 @@ Q_SIGNALS:
     void panelShown(int index);
 
 private:
+    // The new panel's first control in the Tab order takes the focus.
+    void focusFirstControl();
+
     Factory m_factory;
     QPointer<QWidget> m_current;
     int m_index = -1;
