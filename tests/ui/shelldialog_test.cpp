@@ -1,5 +1,8 @@
 #include "ui/dialogs/shelldialog.h"
+#include "ui/text/textservice.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -137,3 +140,19 @@ TEST(ShellDialog, ANewContentReplacesAndDeletesTheOldOne)
 }
 
 } // namespace
+
+// A screen reader names the cross in the page's language, also after a switch while open.
+TEST(ShellDialog, CloseButtonIsNamedInTheLanguageInForce)
+{
+    ui::text::TextService texts;
+    texts.setLanguage(ui::text::Language::Zh);
+    QWidget window;
+    ui::ShellDialog dialog(&window, ui::ShellDialog::Frame::Centred60, true);
+    const auto name = [&dialog] {
+        return QAccessible::queryAccessibleInterface(dialog.closeButton())->text(QAccessible::Name);
+    };
+    EXPECT_EQ(name(), QStringLiteral("关闭"));
+    texts.setLanguage(ui::text::Language::En);
+    QApplication::processEvents(); // the switch reaches widgets as posted events
+    EXPECT_EQ(name(), QStringLiteral("Close"));
+}

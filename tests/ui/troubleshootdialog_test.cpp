@@ -1,5 +1,6 @@
 #include "tests/support/picturepath.h"
 #include "ui/dialogs/troubleshootdialog.h"
+#include "ui/text/text.h"
 #include "ui/text/textservice.h"
 
 #include <QAccessible>
@@ -96,7 +97,7 @@ TEST(TroubleshootDialog, OnlyItsCloseButtonClosesIt)
     dialog.open();
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(close);
     ASSERT_NE(accessible, nullptr);
-    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Close"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), ui::text::text(u"a11y.close"));
     ASSERT_NE(accessible->actionInterface(), nullptr);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(dialog.isVisible());

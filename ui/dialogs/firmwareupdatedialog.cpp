@@ -57,7 +57,6 @@ FirmwareUpdateDialog::FirmwareUpdateDialog(host::HostBridge *bridge, device::Dev
     m_title->setObjectName(QStringLiteral("title"));
     m_close->setObjectName(QStringLiteral("close"));
     m_close->setText(QStringLiteral("×"));
-    m_close->setAccessibleName(QStringLiteral("Close"));
     m_close->setAutoRaise(true);
     m_close->setCursor(Qt::PointingHandCursor);
     connect(m_close, &QToolButton::clicked, this, &FirmwareUpdateDialog::close);
@@ -260,6 +259,7 @@ void FirmwareUpdateDialog::changeEvent(QEvent *event)
 
 void FirmwareUpdateDialog::retranslate()
 {
+    m_close->setAccessibleName(text::text(u"a11y.close"));
     m_title->setText(text::text(u"sys.firmwareUpdate"));
     m_fileLabel->setText(text::text(u"upgrade.firmware_file"));
     m_pathField->setAccessibleName(m_fileLabel->text());

@@ -69,7 +69,7 @@ ShellDialog::ShellDialog(QWidget *window, Frame frame, bool closeButton)
         m_close = new QToolButton(m_box);
         m_close->setObjectName(QStringLiteral("close"));
         m_close->setText(QStringLiteral("×"));
-        m_close->setAccessibleName(QStringLiteral("Close"));
+        m_close->setAccessibleName(text::text(u"a11y.close"));
         m_close->setAutoRaise(true);
         m_close->setCursor(Qt::PointingHandCursor);
         connect(m_close, &QToolButton::clicked, this, &ShellDialog::reject);
@@ -120,6 +120,8 @@ void ShellDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange && !m_nameKey.isEmpty())
         setAccessibleName(text::text(m_nameKey));
+    if (event->type() == QEvent::LanguageChange && m_close)
+        m_close->setAccessibleName(text::text(u"a11y.close"));
     QDialog::changeEvent(event);
 }
 

@@ -38,7 +38,6 @@ TroubleshootDialog::TroubleshootDialog(QWidget *parent)
 
     m_close->setObjectName(QStringLiteral("close"));
     m_close->setText(QStringLiteral("×"));
-    m_close->setAccessibleName(QStringLiteral("Close"));
     m_close->setAutoRaise(true);
     m_close->setCursor(Qt::PointingHandCursor);
     connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
@@ -103,6 +102,7 @@ void TroubleshootDialog::showEvent(QShowEvent *event)
 
 void TroubleshootDialog::retranslate()
 {
+    m_close->setAccessibleName(text::text(u"a11y.close"));
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         m_rows[i]->setText(text::text(kRowKeys[i]));
         m_rows[i]->setAccessibleName(m_rows[i]->text());
