@@ -8,17 +8,20 @@
 #include "ui/controls/iconbutton.h"
 #include "ui/controls/inputdisabler.h"
 #include "ui/controls/modeaccent.h"
+#include "ui/controls/namedcombobox.h"
 #include "ui/controls/namedslider.h"
 #include "ui/controls/recslider.h"
 #include "ui/controls/slidertrack.h"
 #include "ui/controls/toggleitem.h"
 #include "ui/controls/valuebox.h"
 #include "ui/controls/volumeslider.h"
+#include "ui/panels/slopedropdown.h"
 #include "ui/text/text.h"
 #include "ui/text/textservice.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleTextInterface>
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QFontInfo>
@@ -1029,4 +1032,25 @@ TEST(ControlAccessibility, SecondStateIsInTheControlsDescription)
     // No button shown, no state to tell.
     EXPECT_EQ(
         QAccessible::queryAccessibleInterface(makeup)->text(QAccessible::Description), QString());
+}
+
+// Qt's list of a drop-down offers a reader no selected entry, so Orca reads a closed drop-down's
+// choice from its text; without one a reader hears "combo box" and no value. The text follows
+// a user's choice and a value shown by the owner with signals blocked.
+TEST(ControlAccessibility, ADropDownTellsReadersTheShownEntry)
+{
+    NamedComboBox named;
+    named.addItems({ QStringLiteral("POP"), QStringLiteral("PRO"), QStringLiteral("STE") });
+    SlopeDropDown slope(SlopeDropDown::fiveWay());
+    const auto shownText = [](QComboBox &combo) {
+        QAccessibleTextInterface *text
+            = QAccessible::queryAccessibleInterface(&combo)->textInterface();
+        return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text)");
+    };
+    for (const int shown : { 2, 1 }) {
+        named.setCurrentIndex(shown);
+        EXPECT_EQ(shownText(named), named.itemText(shown));
+        slope.showIndex(shown);
+        EXPECT_EQ(shownText(slope), slope.itemText(shown));
+    }
 }

@@ -187,15 +187,51 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
-// A drop-down named by its accessible name, with the shown entry as its value.
-class NamedComboBoxAccessible : public QAccessibleWidget
+// A drop-down named by its accessible name, with the shown entry as its value. Its list lives in
+// a popup outside it, so a reader finds no selected entry to speak: the shown entry is also its
+// (read-only) text, which Orca reads out for a drop-down without entries.
+class NamedComboBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
     explicit NamedComboBoxAccessible(NamedComboBox *combo)
         : QAccessibleWidget(combo, QAccessible::ComboBox)
     { }
 
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        return shown().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(shown().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
     NamedComboBox *combo() const { return static_cast<NamedComboBox *>(widget()); }
+    QString shown() const { return combo()->currentText(); }
 
     QString text(QAccessible::Text t) const override
     {

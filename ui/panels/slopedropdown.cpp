@@ -6,7 +6,7 @@
 namespace ui {
 
 SlopeDropDown::SlopeDropDown(const QStringList &captions, QWidget *parent)
-    : QComboBox(parent)
+    : NamedComboBox(parent)
 {
     addItems(captions);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "ui/controls/namedcombobox.h"
+
 #include <QColor>
-#include <QComboBox>
 #include <QStringList>
 
 namespace ui {
 
 // A filter's slope as a drop-down list whose entry i stores i. The entries are the processor's
 // filter names, never translated. Only a user's choice (mouse, wheel, keys) is announced; a value
-// shown from the field is not. Owned by its panel; UI thread.
-class SlopeDropDown : public QComboBox
+// shown from the field is not. A NamedComboBox, so screen readers hear the shown entry. Owned by
+// its panel; UI thread.
+class SlopeDropDown : public NamedComboBox
 {
     Q_OBJECT
 
