@@ -196,10 +196,16 @@ TEST(RecPanel, LabelsAreTheTableKeysAndFollowTheLanguage)
     EXPECT_EQ(rig.panel->volume(1)->label()->text(), QStringLiteral("Rec R Vol"));
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(rig.panel->volume(1));
     ASSERT_NE(accessible, nullptr);
-    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Rec R Vol"));
+    // Both halves share their labels; a reader hears which half first.
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Rec.R Rec R Vol"));
+    const auto name = [](QWidget *w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(name(rig.panel->send(0, 0)), QStringLiteral("Rec.L Music Vol L"));
+    EXPECT_EQ(name(rig.panel->send(1, 0)), QStringLiteral("Rec.R Music Vol L"));
     switchTo(ui::text::Language::Zh);
     EXPECT_EQ(rig.panel->volume(1)->label()->text(), QStringLiteral("输出音量R"));
-    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("输出音量R"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Rec.R 输出音量R"));
     texts.setLanguage(ui::text::Language::En);
 }
 
@@ -218,6 +224,8 @@ TEST(RecDialog, TabRowOpensItModalOverTheWindowWithoutChangingTheTab)
         return dialog && dialog->isVisible();
     }));
     EXPECT_TRUE(dialog->isModal());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name),
+        ui::text::text(u"tab.rec")); // a reader hears which dialog opened
     EXPECT_NE(dialog->closeButton(), nullptr);
     EXPECT_EQ(page.selectedTabIndex(), tab);
     auto *panel = qobject_cast<ui::RecPanel *>(dialog->content());

@@ -8,6 +8,7 @@ namespace ui {
 ShellDialog *openRecDialog(QWidget *window, device::SessionTrees &trees, const QColor &accent)
 {
     auto *dialog = new ShellDialog(window, ShellDialog::Frame::WindowBox, true);
+    dialog->setNameKey(QStringLiteral("tab.rec"));
     dialog->setObjectName(QStringLiteral("rec-dialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *panel = new RecPanel(trees);

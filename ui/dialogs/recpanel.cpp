@@ -115,12 +115,15 @@ QWidget *RecPanel::makeOutput(device::SessionTrees &trees, int output)
         bindSend(slider,
             new device::FieldBinding(
                 trees, section + QLatin1Char('.') + QLatin1String(send.member), slider));
+        // Both halves carry the same labels: a reader hears the half's caption first.
+        slider->setNameContextKey(QLatin1String(kCaptions[index]));
         m_sends[index][i] = slider;
         row->addWidget(slider, 1);
     }
     auto *volume = new VolumeSlider(
         QStringLiteral("rec.") + section + QStringLiteral("Vol"), Qt::Vertical, part);
     volume->setRange(0, kVolumeMax);
+    volume->setNameContextKey(QLatin1String(kCaptions[index]));
     bindVolume(volume, new device::FieldBinding(trees, section + QStringLiteral(".vol"), volume));
     m_volumes[index] = volume;
     row->addWidget(volume, 1);
