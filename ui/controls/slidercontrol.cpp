@@ -91,7 +91,11 @@ void SliderControl::refresh()
     if (shown == m_shownText)
         return;
     m_shownText = shown;
-    // A reader speaks a focused control's new value only when told it changed.
+    // A reader speaks a focused control's new value only when told it changed. Without an
+    // assistive client the event would still look up (and make) the control's interface on
+    // every refresh, a panel's every slider on a tab switch.
+    if (!QAccessible::isActive())
+        return;
     QAccessibleValueChangeEvent changed(this, shown);
     QAccessible::updateAccessibility(&changed);
 }

@@ -144,10 +144,10 @@ void EqBar::makeLeftLabels()
             m_rowCaptions[i]->setFixedHeight(m_row);
         m_grid->addWidget(m_rowCaptions[i], 3 + static_cast<int>(i), 0);
     }
-    showRowCaptions();
+    writeRowCaptions();
 }
 
-void EqBar::showRowCaptions()
+void EqBar::writeRowCaptions()
 {
     if (!m_scale)
         return;
@@ -280,7 +280,7 @@ void EqBar::setActive(bool active)
 void EqBar::setTexts(const EqBarTexts &texts)
 {
     m_texts = texts;
-    showRowCaptions();
+    writeRowCaptions();
     applyAccessibleNames();
 }
 

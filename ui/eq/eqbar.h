@@ -92,7 +92,7 @@ protected:
 
 private:
     void makeLeftLabels();
-    void showRowCaptions();
+    void writeRowCaptions();
     void applyBypassLook(bool bypassed);
     void applyAccessibleNames();
     void applyAccent();
