@@ -27,7 +27,6 @@ struct SimKnobs
     // The unit waiting for firmware goes away, unanswered, once it has taken this many bytes of
     // partition data (-1: never); it is back, starting afresh, at the next device listing.
     qint64 firmwareUnitLeavesAfter = -1;
-
     bool noSpeakerNames = false; // ReadSpeakerNames is answered with no names at all
 };
 
