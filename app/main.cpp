@@ -16,18 +16,22 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <variant>
 
 namespace {
 
 // Real USB devices, and unless told otherwise the built-in simulated processor after them, so
-// the program always has a processor to show.
-std::shared_ptr<host::UsbBackend> usbBackend(bool simulatorOnly, bool withSimulator)
+// the program always has a processor to show. The knobs say whether the simulator also offers
+// a unit waiting for firmware.
+std::shared_ptr<host::UsbBackend> usbBackend(
+    bool simulatorOnly, bool withSimulator, const sim::SimKnobs &knobs)
 {
     if (!simulatorOnly && !withSimulator)
         return nullptr; // libusb, created on the first listing
-    return sim::makeSimulatorBackend(
-        simulatorOnly ? sim::SimulatorPlacement::Alone : sim::SimulatorPlacement::AfterRealDevices)
-        .backend;
+    const sim::SimulatorBackend built = sim::makeSimulatorBackend(
+        simulatorOnly ? sim::SimulatorPlacement::Alone : sim::SimulatorPlacement::AfterRealDevices);
+    built.processor->setKnobs(knobs);
+    return built.backend;
 }
 
 // The program's command line; answered before any window exists.
@@ -42,13 +46,38 @@ struct StartOptions
         QStringLiteral("ADDR:PORT") };
     QCommandLineOption discover { QStringLiteral("discover"),
         QStringLiteral("Connect over UDP to the processor that answers on the local network.") };
+    QCommandLineOption firmwareUnit { QStringLiteral("firmware-unit"),
+        QStringLiteral("The simulator also offers a unit waiting for new firmware "
+                       "(for Device > Firmware Update).") };
+    QCommandLineOption firmwareUnitLeaves { QStringLiteral("firmware-unit-leaves-after"),
+        QStringLiteral("The simulated unit waiting for firmware is unplugged once it has taken "
+                       "BYTES bytes of firmware, and is back at the next attempt "
+                       "(implies --firmware-unit)."),
+        QStringLiteral("BYTES") };
 
     void addTo(QCommandLineParser &parser) const
     {
         parser.setApplicationDescription(QStringLiteral("MZ350 Control"));
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({ simulator, noSimulator, net, discover });
+        parser.addOptions(
+            { simulator, noSimulator, net, discover, firmwareUnit, firmwareUnitLeaves });
+    }
+
+    // The simulator's knobs from the firmware options, or a usage error.
+    std::variant<sim::SimKnobs, QString> simulatorKnobs(const QCommandLineParser &parser) const
+    {
+        sim::SimKnobs knobs;
+        knobs.firmwareModePresent = parser.isSet(firmwareUnit) || parser.isSet(firmwareUnitLeaves);
+        if (parser.isSet(firmwareUnitLeaves)) {
+            bool ok = false;
+            knobs.firmwareUnitLeavesAfter = parser.value(firmwareUnitLeaves).toLongLong(&ok);
+            if (!ok || knobs.firmwareUnitLeavesAfter < 0)
+                return QStringLiteral("--firmware-unit-leaves-after needs a whole number of bytes");
+        }
+        if (knobs.firmwareModePresent && parser.isSet(noSimulator))
+            return QStringLiteral("the firmware unit is the simulator's: not with --no-simulator");
+        return knobs;
     }
 };
 
@@ -167,8 +196,13 @@ int main(int argc, char *argv[])
             },
             Qt::QueuedConnection);
     };
-    environment.usbBackend
-        = usbBackend(parser.isSet(start.simulator), !parser.isSet(start.noSimulator));
+    const auto knobs = start.simulatorKnobs(parser);
+    if (const auto *error = std::get_if<QString>(&knobs)) {
+        std::fprintf(stderr, "mz350: %s (try --help)\n", qPrintable(*error));
+        return 2;
+    }
+    environment.usbBackend = usbBackend(parser.isSet(start.simulator),
+        !parser.isSet(start.noSimulator), std::get<sim::SimKnobs>(knobs));
     host::HostBridge bridge(host::programCommands(std::move(environment)));
 
     ui::QtPlatform platform;

@@ -77,8 +77,37 @@ std::optional<SimProcessor::Clock::time_point> SimProcessor::nextReportAt() cons
 void SimProcessor::receiveUpdatePacket(const QByteArray &packet)
 {
     const std::lock_guard lock(m_mutex);
-    if (auto reply = m_update.receive(packet))
+    if (m_updateUnitLeft)
+        return;
+    auto reply = m_update.receive(packet);
+    const qint64 leavesAfter = m_knobs.firmwareUnitLeavesAfter;
+    if (leavesAfter >= 0 && m_update.dataTaken() >= leavesAfter) {
+        // Pulled out while it takes the data: the command is not answered. It leaves once.
+        m_updateUnitLeft = true;
+        m_knobs.firmwareUnitLeavesAfter = -1;
+        m_updateReply.reset();
+        return;
+    }
+    if (reply)
         m_updateReply = std::move(reply);
+}
+
+int SimProcessor::plugUpdateUnitForListing()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_updateUnitLeft) {
+        m_updateUnitLeft = false;
+        ++m_updatePlugging;
+        m_update.restart();
+        m_updateReply.reset();
+    }
+    return m_updatePlugging;
+}
+
+bool SimProcessor::updateUnitGone(int plugging) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_updateUnitLeft || plugging != m_updatePlugging;
 }
 
 std::optional<QByteArray> SimProcessor::takeUpdateReply()

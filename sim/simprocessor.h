@@ -24,6 +24,9 @@ struct SimKnobs
     int unplugAfter = -1; // unplug after this many more packets (-1: never)
     int saveStepMs = 20; // spacing of SaveMode's interim replies
     bool firmwareModePresent = false; // a second unit waiting for firmware is attached
+    // The unit waiting for firmware goes away, unanswered, once it has taken this many bytes of
+    // partition data (-1: never); it is back, starting afresh, at the next device listing.
+    qint64 firmwareUnitLeavesAfter = -1;
     bool noSpeakerNames = false; // ReadSpeakerNames is answered with no names at all
 };
 
@@ -46,6 +49,11 @@ public:
     // Firmware-update mode: raw packet bytes in, one reply packet out.
     void receiveUpdatePacket(const QByteArray &packet);
     std::optional<QByteArray> takeUpdateReply();
+    // Each plugging-in of the unit waiting for firmware has its number, and a link opened to an
+    // earlier one is dead. A listing that finds the unit gone plugs it in again, its loader
+    // starting afresh; the number to open it under is returned.
+    int plugUpdateUnitForListing();
+    bool updateUnitGone(int plugging) const;
 
     // Counts one packet against the unplug knob; true once the unit is unplugged.
     bool countPacketAndCheckUnplugged();
@@ -82,6 +90,8 @@ private:
     };
     std::deque<Pending> m_out;
     std::optional<QByteArray> m_updateReply;
+    int m_updatePlugging = 0;
+    bool m_updateUnitLeft = false;
     int m_replyCount = 0;
     int m_framesAnswered = 0;
     bool m_unplugged = false;

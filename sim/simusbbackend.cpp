@@ -33,10 +33,11 @@ void waitExactly(std::chrono::milliseconds latency)
 class SimHandle : public UsbDeviceHandle
 {
 public:
-    SimHandle(std::shared_ptr<SimProcessor> processor, bool updateMode, bool padded,
+    SimHandle(std::shared_ptr<SimProcessor> processor, bool updateMode, int plugging, bool padded,
         std::shared_ptr<std::atomic<long>> packets)
         : m_processor(std::move(processor))
         , m_updateMode(updateMode)
+        , m_plugging(plugging)
         , m_padded(padded)
         , m_packets(std::move(packets))
     { }
@@ -62,6 +63,8 @@ public:
         if (latency > 0)
             waitExactly(std::chrono::milliseconds(latency));
         if (m_processor->countPacketAndCheckUnplugged())
+            return usbcode::kIo;
+        if (m_updateMode && m_processor->updateUnitGone(m_plugging))
             return usbcode::kIo;
         ++*m_packets;
         if (endpoint == kOutEndpoint) {
@@ -112,6 +115,7 @@ private:
 
     std::shared_ptr<SimProcessor> m_processor;
     bool m_updateMode;
+    int m_plugging;
     bool m_padded;
     std::shared_ptr<std::atomic<long>> m_packets;
 };
@@ -119,10 +123,11 @@ private:
 class SimDevice : public UsbDevice
 {
 public:
-    SimDevice(std::shared_ptr<SimProcessor> processor, bool updateMode, bool padded,
+    SimDevice(std::shared_ptr<SimProcessor> processor, bool updateMode, int plugging, bool padded,
         std::shared_ptr<std::atomic<long>> packets)
         : m_processor(std::move(processor))
         , m_updateMode(updateMode)
+        , m_plugging(plugging)
         , m_padded(padded)
         , m_packets(std::move(packets))
     { }
@@ -151,15 +156,17 @@ public:
 
     int open(std::unique_ptr<UsbDeviceHandle> &handle) override
     {
-        if (m_processor->isUnplugged())
+        if (m_processor->isUnplugged() || (m_updateMode && m_processor->updateUnitGone(m_plugging)))
             return usbcode::kNoDevice;
-        handle = std::make_unique<SimHandle>(m_processor, m_updateMode, m_padded, m_packets);
+        handle = std::make_unique<SimHandle>(
+            m_processor, m_updateMode, m_plugging, m_padded, m_packets);
         return usbcode::kSuccess;
     }
 
 private:
     std::shared_ptr<SimProcessor> m_processor;
     bool m_updateMode;
+    int m_plugging;
     bool m_padded;
     std::shared_ptr<std::atomic<long>> m_packets;
 };
@@ -178,9 +185,12 @@ int SimUsbBackend::deviceList(std::vector<std::shared_ptr<UsbDevice>> &devices)
     if (m_processor->isUnplugged())
         return usbcode::kSuccess;
     const bool padded = m_padding == Padding::FullPacket;
-    devices.push_back(std::make_shared<SimDevice>(m_processor, false, padded, m_packets));
-    if (m_processor->knobs().firmwareModePresent)
-        devices.push_back(std::make_shared<SimDevice>(m_processor, true, padded, m_packets));
+    devices.push_back(std::make_shared<SimDevice>(m_processor, false, 0, padded, m_packets));
+    if (m_processor->knobs().firmwareModePresent) {
+        const int plugging = m_processor->plugUpdateUnitForListing();
+        devices.push_back(
+            std::make_shared<SimDevice>(m_processor, true, plugging, padded, m_packets));
+    }
     return usbcode::kSuccess;
 }
 

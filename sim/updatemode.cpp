@@ -52,6 +52,13 @@ QByteArray UpdateMode::packet(quint8 command, const QByteArray &params)
     return out + tail;
 }
 
+void UpdateMode::restart()
+{
+    UpdateMode fresh(m_model);
+    fresh.m_skip = std::move(m_skip);
+    *this = std::move(fresh);
+}
+
 std::optional<QByteArray> UpdateMode::receive(const QByteArray &packetBytes)
 {
     m_pending += packetBytes;
@@ -110,6 +117,7 @@ quint8 UpdateMode::handle(quint8 command, const QByteArray &params)
         if (!m_inPartition || params.isEmpty() || params.size() % 16 != 0)
             return 3;
         m_received += params;
+        m_dataTaken += params.size();
         return 0;
     case EndPartition: {
         if (!m_inPartition)

@@ -27,6 +27,11 @@ public:
     void setSkippedAddresses(std::set<quint32> addresses) { m_skip = std::move(addresses); }
 
     bool updateFinished() const { return m_finished; }
+    // Partition data taken since the loader started.
+    qint64 dataTaken() const { return m_dataTaken; }
+    // The loader starts again, as after the unit was plugged in anew: nothing verified, nothing
+    // taken; the model and the partitions it holds stay.
+    void restart();
     int partitionsWritten() const { return m_partitionsWritten; }
 
     static QByteArray packet(quint8 command, const QByteArray &params);
@@ -45,6 +50,7 @@ private:
     quint32 m_crc = 0;
     quint8 m_fill = 0;
     QByteArray m_received;
+    qint64 m_dataTaken = 0;
     bool m_allVerified = true;
     int m_partitionsWritten = 0;
     bool m_finished = false;

@@ -14,6 +14,18 @@ out=$("${nodisplay[@]}" "$gui" --version 2>&1) || fail "--version without a disp
 out=$("${nodisplay[@]}" "$gui" 2>&1)
 [[ $? == 1 && $out == *"no display is available"* ]] || fail "no display: $out"
 
+# The simulated unit waiting for firmware belongs to the simulator: refused without it, and
+# its byte count must be a number.
+[[ $("${nodisplay[@]}" "$gui" --help 2>&1) == *--firmware-unit-leaves-after* ]] \
+    || fail "--help lacks the firmware unit"
+offscreen=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen)
+for words in "--no-simulator --firmware-unit" "--firmware-unit-leaves-after many"; do
+    # shellcheck disable=SC2086
+    out=$("${offscreen[@]}" "$gui" $words 2>&1)
+    status=$?
+    [[ $status == 2 && $out == *firmware* ]] || fail "$words: status $status ($out)"
+done
+
 # A display number nothing serves.
 for n in $(seq 97 120); do [[ -e /tmp/.X11-unix/X$n ]] || break; done
 out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$n" "$gui" 2>&1)

@@ -76,10 +76,15 @@ struct FirmwareRig
         return true;
     }
 
-    void choose()
+    // BROWSE, the file chosen, and its check waited for.
+    void choose(const char *path = kImagePath)
     {
-        platform.fileNames.push_back(QString::fromUtf8(kImagePath));
+        platform.fileNames.push_back(QString::fromUtf8(path));
         QTest::mouseClick(content->browseButton(), Qt::LeftButton);
+        EXPECT_TRUE(sessiontest::spinUntil([this, path] {
+            return content->selectedFilePath() == QString::fromUtf8(path)
+                && !content->checkingFile();
+        }));
     }
 
     Seen seen() const
@@ -165,6 +170,10 @@ TEST(FirmwareUpdateDialog, UpdatesTheUnitStageByStageAndRestoresTheLinkOnClosing
     EXPECT_EQ(content.pathField()->text(), QString::fromUtf8(kImagePath));
     ASSERT_EQ(rig.platform.calls.size(), 1u);
     EXPECT_EQ(rig.platform.calls[0].filter, QStringLiteral("Firmware File(*.enf)"));
+    // The file is checked before anything is sent: what it holds is shown at once.
+    EXPECT_EQ(rig.seen(),
+        (Seen { QStringLiteral("File checked: MZ350 V2.1, 3 partitions, 4000 bytes of firmware"),
+            {} }));
     EXPECT_TRUE(content.downloadButton()->isEnabled());
 
     int checkedWhileRunning = 0;
@@ -216,14 +225,72 @@ TEST(FirmwareUpdateDialog, UpdatesTheUnitStageByStageAndRestoresTheLinkOnClosing
     EXPECT_TRUE(rig.link.connection.shouldReconnect());
 }
 
-// Every failure ends the update at once with its text after the translated prefix; a broken
-// image costs the processor not a single packet.
-TEST(FirmwareUpdateDialog, FailuresShowTheirTextsAfterTheTranslatedPrefix)
+// A file that is no usable image is refused as soon as it is chosen: the reason is shown and
+// DOWNLOAD stays disabled, so the unit never sees a packet of it.
+TEST(FirmwareUpdateDialog, RefusesABadFileBeforeDownload)
 {
     const QByteArray good
         = testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(10) } });
     QByteArray wrongDigest = good;
     wrongDigest[50] = char(wrongDigest[50] ^ 1);
+    QByteArray wrongSignature = good;
+    wrongSignature[0] = '!';
+    const struct
+    {
+        Language language;
+        QByteArray image; // null: no file at the path
+        const char *status;
+    } cases[] = {
+        { Language::En, good.left(75),
+            "This file cannot be used: Invalid firmware file: too small" },
+        { Language::En, wrongSignature,
+            "This file cannot be used: Invalid firmware file: wrong signature" },
+        { Language::En, wrongDigest,
+            "This file cannot be used: Invalid firmware file: hash verification failed" },
+        { Language::En, good.chopped(1),
+            "This file cannot be used: Invalid firmware file: segment data overflow" },
+        { Language::En, {}, "This file cannot be used: No such file or directory" },
+        { Language::Zh, good.left(75), "无法使用此文件：Invalid firmware file: too small" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        FirmwareRig rig(c.language);
+        ASSERT_TRUE(rig.open(good));
+        if (c.image.isNull())
+            rig.link.files.files.remove(QString::fromUtf8(kImagePath));
+        else
+            rig.link.files.files.insert(QString::fromUtf8(kImagePath), c.image);
+        const long packetsBefore = rig.link.backend->packetCount();
+        rig.choose();
+        EXPECT_EQ(rig.seen(), (Seen { QString::fromUtf8(c.status), {} }));
+        EXPECT_FALSE(rig.content->downloadButton()->isEnabled());
+        EXPECT_FALSE(QCoro::waitFor(rig.content->startUpdate()));
+        EXPECT_EQ(rig.seen(), (Seen { QString::fromUtf8(c.status), {} }));
+        EXPECT_EQ(rig.link.backend->packetCount(), packetsBefore);
+        EXPECT_TRUE(rig.dialog->closable());
+    }
+
+    // A good file chosen next replaces the refusal, and the image checked is what is sent:
+    // spoiling the file afterwards changes nothing.
+    FirmwareRig rig;
+    ASSERT_TRUE(rig.open(good.left(75)));
+    rig.choose();
+    EXPECT_FALSE(rig.content->downloadButton()->isEnabled());
+    rig.link.files.files.insert(QString::fromUtf8(kImagePath), good);
+    rig.choose();
+    EXPECT_TRUE(rig.content->downloadButton()->isEnabled());
+    rig.link.files.files.insert(QString::fromUtf8(kImagePath), wrongDigest);
+    EXPECT_EQ(rig.runUpdate().back(),
+        (Seen { QStringLiteral("Firmware update completed successfully"), {} }));
+    EXPECT_TRUE(rig.link.processor->updateFinished());
+}
+
+// A checked image can still fail at the unit: the failure ends the update at once with its
+// text after the translated prefix, and nothing claims success.
+TEST(FirmwareUpdateDialog, FailuresAtTheUnitShowTheirTextsAfterTheTranslatedPrefix)
+{
+    const QByteArray good
+        = testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(10) } });
     const struct
     {
         Language language;
@@ -232,11 +299,6 @@ TEST(FirmwareUpdateDialog, FailuresShowTheirTextsAfterTheTranslatedPrefix)
         const char *status;
         bool reachesTheUnit;
     } cases[] = {
-        { Language::En, true, good.left(75), "Failed to update: Invalid firmware file: too small",
-            false },
-        { Language::En, true, wrongDigest,
-            "Failed to update: Invalid firmware file: hash verification failed", false },
-        { Language::Zh, true, good.left(75), "更新失败: Invalid firmware file: too small", false },
         { Language::En, false, good, "Failed to update: No device found", false },
         { Language::En, true,
             testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(10) } }, "OTHER-9"),
@@ -261,22 +323,62 @@ TEST(FirmwareUpdateDialog, FailuresShowTheirTextsAfterTheTranslatedPrefix)
     }
 }
 
-// A language switch while the dialog shows an outcome re-reads it; a new file clears it.
+// The unit is pulled out in the middle of a partition: the update ends with the failure, no
+// step after it claims success, and the unit plugged in again takes the image from the start.
+TEST(FirmwareUpdateDialog, AUnitPulledOutMidUpdateFailsAndCanBeUpdatedOnceBack)
+{
+    FirmwareRig rig;
+    ASSERT_TRUE(rig.open(threePartitionImage()));
+    auto knobs = rig.link.knobs();
+    knobs.firmwareUnitLeavesAfter = 2000; // in the second chunk of the first partition
+    rig.link.setKnobs(knobs);
+    rig.choose();
+    const auto trail = rig.runUpdate();
+    const std::vector<Seen> expected = {
+        { QStringLiteral("Initializing..."), {} },
+        { QStringLiteral("Parsing firmware file"), {} },
+        { QStringLiteral("Checking update mode"), QStringLiteral("10%") },
+        { QStringLiteral("Verifying device model"), QStringLiteral("20%") },
+        { QStringLiteral("Updating partition 1/3"), QStringLiteral("30%") },
+        { QStringLiteral("Updating partition 1/3"), QStringLiteral("42%") },
+        { QStringLiteral("Failed to update: No response from device"), {} },
+    };
+    EXPECT_EQ(trail, expected);
+    EXPECT_EQ(rig.content->progress(), 0);
+    EXPECT_FALSE(rig.link.processor->updateFinished());
+    EXPECT_TRUE(rig.content->downloadButton()->isEnabled());
+    EXPECT_TRUE(rig.dialog->closable());
+    EXPECT_FALSE(rig.link.connection.connected());
+
+    EXPECT_EQ(rig.runUpdate().back(),
+        (Seen { QStringLiteral("Firmware update completed successfully"), {} }));
+    EXPECT_TRUE(rig.link.processor->updateFinished());
+}
+
+// A language switch re-reads the file's check and an update's outcome; a new file clears the
+// outcome and shows its own check.
 TEST(FirmwareUpdateDialog, FollowsTheLanguageAndANewFileClearsTheOutcome)
 {
     FirmwareRig rig;
-    ASSERT_TRUE(rig.open(QByteArray(75, 'x')));
+    ASSERT_TRUE(rig.open(threePartitionImage(), /*unitPresent=*/false));
+    rig.link.files.files.insert(QStringLiteral("/tmp/other.enf"), QByteArray(75, 'x'));
     rig.choose();
-    rig.runUpdate();
     FirmwareUpdateDialog &content = *rig.content;
-    EXPECT_EQ(
-        content.statusText(), QStringLiteral("Failed to update: Invalid firmware file: too small"));
-
     rig.texts.setLanguage(Language::Zh);
     ASSERT_TRUE(sessiontest::spinUntil(
         [&] { return content.browseButton()->text() == QStringLiteral("浏览"); }));
     EXPECT_EQ(content.statusLabel()->text(),
-        QStringLiteral("更新失败: Invalid firmware file: too small"));
+        QStringLiteral("文件检查通过：MZ350 V2.1，3 个分区，固件 4000 字节"));
+    rig.runUpdate();
+    EXPECT_EQ(content.statusLabel()->text(), QStringLiteral("更新失败: No device found"));
+
+    rig.texts.setLanguage(Language::En);
+    ASSERT_TRUE(sessiontest::spinUntil(
+        [&] { return content.browseButton()->text() == QStringLiteral("BROWSE"); }));
+    EXPECT_EQ(content.statusLabel()->text(), QStringLiteral("Failed to update: No device found"));
+    rig.texts.setLanguage(Language::Zh);
+    ASSERT_TRUE(sessiontest::spinUntil(
+        [&] { return content.browseButton()->text() == QStringLiteral("浏览"); }));
     EXPECT_EQ(content.downloadButton()->text(), QStringLiteral("下载"));
     const struct
     {
@@ -293,12 +395,15 @@ TEST(FirmwareUpdateDialog, FollowsTheLanguageAndANewFileClearsTheOutcome)
     // BROWSE pressed as a screen reader does; a cancelled choice keeps the outcome.
     pressThroughAccessibility(content.browseButton());
     ASSERT_TRUE(sessiontest::spinUntil([&] { return rig.platform.calls.size() == 2u; }));
-    EXPECT_FALSE(content.statusText().isEmpty());
+    EXPECT_EQ(content.statusLabel()->text(), QStringLiteral("更新失败: No device found"));
     rig.platform.fileNames.push_back(QStringLiteral("/tmp/other.enf"));
     pressThroughAccessibility(content.browseButton());
-    ASSERT_TRUE(sessiontest::spinUntil([&] { return content.statusText().isEmpty(); }));
+    ASSERT_TRUE(sessiontest::spinUntil([&] {
+        return content.statusLabel()->text()
+            == QStringLiteral("无法使用此文件：Invalid firmware file: too small");
+    }));
     EXPECT_EQ(content.pathField()->text(), QStringLiteral("/tmp/other.enf"));
-    EXPECT_FALSE(content.statusLabel()->isVisible());
+    EXPECT_FALSE(content.downloadButton()->isEnabled());
 }
 
 // Idle and mid-update, in both languages, at the design size and a small window: for a look by
@@ -337,6 +442,21 @@ TEST(FirmwareUpdateDialog, Pictures)
             });
             EXPECT_TRUE(taken);
         }
+        // A refused file, and an update that lost its unit half-way, at the design size.
+        const QString tag = language == Language::En ? QStringLiteral("en") : QStringLiteral("zh");
+        FirmwareRig rig(language);
+        ASSERT_TRUE(rig.open(threePartitionImage().chopped(1)));
+        rig.choose();
+        EXPECT_TRUE(rig.dialog->grab().save(uitest::picturePath(
+            QStringLiteral("firmware-refused-%1.png").arg(tag).toUtf8().constData())));
+        rig.link.files.files.insert(QString::fromUtf8(kImagePath), threePartitionImage());
+        auto knobs = rig.link.knobs();
+        knobs.firmwareUnitLeavesAfter = 2000;
+        rig.link.setKnobs(knobs);
+        rig.choose();
+        rig.runUpdate();
+        EXPECT_TRUE(rig.dialog->grab().save(uitest::picturePath(
+            QStringLiteral("firmware-unit-lost-%1.png").arg(tag).toUtf8().constData())));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs/firmwareupdatedialog.h"
 
+#include "device/firmware/firmwarefile.h"
 #include "device/firmware/firmwareupdateflow.h"
 #include "device/stack/devicestack.h"
 #include "ui/dialogs/shelldialog.h"
@@ -23,15 +24,14 @@ namespace {
 
 constexpr QStringView kFileFilter = u"Firmware File(*.enf)";
 
-// The image is read through the stack's file access for as long as the stack exists.
-device::FirmwareUpdateFlow::FileReader imageReader(device::DeviceStack &stack)
+// The update sends the image that was checked when it was chosen, not what the file holds by
+// then.
+device::FirmwareUpdateFlow::FileReader checkedImageReader(std::shared_ptr<QByteArray> image)
 {
-    return [stack = QPointer<device::DeviceStack>(&stack)](
-               QString path) -> QCoro::Task<device::Result<QByteArray>> {
-        if (!stack)
+    return [image = std::move(image)](QString) -> QCoro::Task<device::Result<QByteArray>> {
+        if (image->isEmpty())
             co_return device::Result<QByteArray>::fail(QString());
-        co_return co_await stack->files().readFile(
-            std::move(path), FirmwareUpdateDialog::kMaxImageSize);
+        co_return device::Result<QByteArray>::ok(*image);
     };
 }
 
@@ -40,7 +40,10 @@ device::FirmwareUpdateFlow::FileReader imageReader(device::DeviceStack &stack)
 FirmwareUpdateDialog::FirmwareUpdateDialog(host::HostBridge *bridge, device::DeviceStack &stack,
     Platform &platform, std::chrono::milliseconds settleBeforeClose, QWidget *parent)
     : QWidget(parent)
-    , m_flow(new device::FirmwareUpdateFlow(bridge, imageReader(stack), settleBeforeClose, this))
+    , m_stack(&stack)
+    , m_checkedImage(std::make_shared<QByteArray>())
+    , m_flow(new device::FirmwareUpdateFlow(
+          bridge, checkedImageReader(m_checkedImage), settleBeforeClose, this))
     , m_platform(platform)
     , m_title(new QLabel(this))
     , m_close(new QToolButton(this))
@@ -159,12 +162,43 @@ QCoro::Task<> FirmwareUpdateDialog::selectFile()
     m_path = *chosen;
     m_outcome = Outcome::None;
     m_error = {};
+    m_check = {};
+    m_check.state = FileCheck::State::Checking;
+    m_checkedImage->clear();
+    const int choice = ++m_choice;
+    refresh();
+
+    device::Result<QByteArray> read = device::Result<QByteArray>::fail(QString());
+    if (m_stack)
+        read = co_await m_stack->files().readFile(m_path, kMaxImageSize);
+    if (!self || choice != m_choice || isUpdating())
+        co_return;
+    FileCheck check;
+    if (!read) {
+        check.state = FileCheck::State::Refused;
+        check.error = read.error().isEmpty() ? QStringLiteral("Unknown error") : read.error();
+    } else {
+        auto parsed = device::FirmwareFile::parseFile(read.value());
+        if (const auto *error = std::get_if<QString>(&parsed)) {
+            check.state = FileCheck::State::Refused;
+            check.error = *error;
+        } else {
+            const auto &image = std::get<device::FirmwareFile>(parsed);
+            check.state = FileCheck::State::Passed;
+            check.ident = image.ident;
+            check.partitions = int(image.segments.size());
+            for (const device::FirmwareSegment &segment : image.segments)
+                check.bytes += segment.data.size();
+            *m_checkedImage = read.value();
+        }
+    }
+    m_check = std::move(check);
     refresh();
 }
 
 QCoro::Task<bool> FirmwareUpdateDialog::startUpdate()
 {
-    if (m_path.isEmpty() || isUpdating())
+    if (m_check.state != FileCheck::State::Passed || isUpdating())
         co_return false;
     QPointer<FirmwareUpdateDialog> self(this);
     m_outcome = Outcome::Running;
@@ -195,13 +229,31 @@ QString FirmwareUpdateDialog::statusText() const
 {
     switch (m_outcome) {
     case Outcome::None:
-        return {};
+        return checkText();
     case Outcome::Running:
         return m_flow ? m_flow->status() : QString();
     case Outcome::Succeeded:
         return text::text(u"upgrade.success");
     case Outcome::Failed:
         return failureText(m_error);
+    }
+    return {};
+}
+
+QString FirmwareUpdateDialog::checkText() const
+{
+    switch (m_check.state) {
+    case FileCheck::State::None:
+        return {};
+    case FileCheck::State::Checking:
+        return text::text(u"upgrade.checking");
+    case FileCheck::State::Passed:
+        return text::text(u"upgrade.checked",
+            { { QStringLiteral("ident"), m_check.ident },
+                { QStringLiteral("partitions"), QString::number(m_check.partitions) },
+                { QStringLiteral("bytes"), QString::number(m_check.bytes) } });
+    case FileCheck::State::Refused:
+        return text::text(u"upgrade.refused", { { QStringLiteral("error"), m_check.error } });
     }
     return {};
 }
@@ -277,7 +329,7 @@ void FirmwareUpdateDialog::refresh()
     m_download->setText(updating ? text::text(u"upgrade.updating") + QStringLiteral("...")
                                  : text::text(u"upgrade.download"));
     m_download->setAccessibleName(m_download->text());
-    m_download->setEnabled(!m_path.isEmpty() && !updating);
+    m_download->setEnabled(m_check.state == FileCheck::State::Passed && !updating);
     m_close->setEnabled(!updating);
 
     const QString status = statusText();

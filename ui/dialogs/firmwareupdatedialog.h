@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -29,9 +30,10 @@ class Platform;
 class ShellDialog;
 
 // The firmware update's content: the image file chosen through the platform's file dialog, the
-// start button, the status line and the progress. It runs the update against the unit waiting
-// for firmware and refuses to close while one runs. The stack and the platform outlive it.
-// UI thread.
+// start button, the status line and the progress. A chosen file is read and checked at once;
+// only an image that passes can be started, and the bytes checked are the bytes sent. It runs
+// the update against the unit waiting for firmware and refuses to close while one runs. The
+// stack and the platform outlive it. UI thread.
 class FirmwareUpdateDialog : public QWidget
 {
     Q_OBJECT
@@ -50,15 +52,18 @@ public:
     static ShellDialog *open(QWidget *window, host::HostBridge *bridge, device::DeviceStack &stack,
         Platform &platform, std::chrono::milliseconds settleBeforeClose = std::chrono::seconds(1));
 
-    // The platform's open-file dialog; a chosen file clears the status and the progress.
+    // The platform's open-file dialog; a chosen file clears the outcome and the progress, and
+    // is read and checked: the status line then tells what it holds or why it is refused.
     QCoro::Task<> selectFile();
-    // Runs one update of the chosen file; true on success. False at once without a file or
-    // while one runs.
+    // Runs one update of the checked image; true on success. False at once without an image
+    // that passed its check, or while one runs.
     QCoro::Task<bool> startUpdate();
     // Asks the frame to close; nothing happens while an update runs.
     void close();
 
     [[nodiscard]] const QString &selectedFilePath() const { return m_path; }
+    // The chosen file is being read and checked.
+    [[nodiscard]] bool checkingFile() const { return m_check.state == FileCheck::State::Checking; }
     [[nodiscard]] bool isUpdating() const;
     // The status line as shown, in the language in force.
     [[nodiscard]] QString statusText() const;
@@ -87,14 +92,34 @@ private:
     // What the status line reports; kept as its parts so a language switch re-reads the keys.
     enum class Outcome { None, Running, Succeeded, Failed };
 
+    // The chosen file as read and checked before any update.
+    struct FileCheck
+    {
+        enum class State { None, Checking, Passed, Refused };
+        State state = State::None;
+        QString ident;
+        int partitions = 0;
+        qint64 bytes = 0; // partition data, headers not counted
+        QString error; // why it was refused, as the file access or the check words it
+    };
+
     // The status line of a failed update, in the language in force.
     [[nodiscard]] static QString failureText(const device::FirmwareUpdateError &error);
     void retranslate();
     void refresh();
 
+    // The file's status line while no update has run since it was chosen.
+    [[nodiscard]] QString checkText() const;
+
+    QPointer<device::DeviceStack> m_stack;
+    // Shared with the flow, which sends exactly these bytes.
+    std::shared_ptr<QByteArray> m_checkedImage;
     QPointer<device::FirmwareUpdateFlow> m_flow;
     Platform &m_platform;
     QString m_path;
+    FileCheck m_check;
+    // Counts choices, so the check of a file chosen earlier does not overwrite a later one.
+    int m_choice = 0;
     Outcome m_outcome = Outcome::None;
     device::FirmwareUpdateError m_error;
     bool m_updating = false;

@@ -208,6 +208,11 @@ const LanguageTable::Entry kEnglish[] = {
     { u"upgrade.updating", u"UPDATING" },
     { u"upgrade.fail", u"Failed to update" },
     { u"upgrade.success", u"Firmware update completed successfully" },
+    // A firmware image checked as soon as it is chosen.
+    { u"upgrade.checking", u"Checking the file..." },
+    { u"upgrade.checked",
+        u"File checked: {{ident}}, {{partitions}} partitions, {{bytes}} bytes of firmware" },
+    { u"upgrade.refused", u"This file cannot be used: {{error}}" },
     // Import and export of room-measurement filter files.
     { u"menu.file.importEq", u"Import EQ…" },
     { u"menu.file.exportEq", u"Export EQ…" },
@@ -448,6 +453,10 @@ const LanguageTable::Entry kChinese[] = {
     { u"upgrade.updating", u"更新中" },
     { u"upgrade.fail", u"更新失败" },
     { u"upgrade.success", u"更新成功" },
+    // A firmware image checked as soon as it is chosen.
+    { u"upgrade.checking", u"正在检查文件..." },
+    { u"upgrade.checked", u"文件检查通过：{{ident}}，{{partitions}} 个分区，固件 {{bytes}} 字节" },
+    { u"upgrade.refused", u"无法使用此文件：{{error}}" },
     // Import and export of room-measurement filter files.
     { u"menu.file.importEq", u"导入均衡…" },
     { u"menu.file.exportEq", u"导出均衡…" },
