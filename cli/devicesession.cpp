@@ -36,6 +36,12 @@ QCoro::Task<device::Result<void>> DeviceSession::open()
         auto io = std::make_shared<device::NetDeviceIo>(
             &m_link.bridge(), &stack.logger(), endpoint->address, endpoint->port);
         connected = co_await stack.connection().connectTo(io);
+        // The one endpoint named was asked and gave no answer that an MZ350 gives; the search's
+        // own words ("no io found") would say nothing was there to ask.
+        if (!connected && connected.error() == QLatin1String("no io found")) {
+            co_return device::Result<void>::fail(m_options.netEndpoint
+                + QStringLiteral(": timed out: the processor did not answer in time"));
+        }
     } else {
         device::ConnectOptions options;
         options.type = m_options.discover ? QStringLiteral("net") : QStringLiteral("hid");
