@@ -192,7 +192,7 @@ int runApply(const GlobalOptions &options, const QString &file)
     // The ordered parse takes time in the square of the names in one object: count them first.
     if (countNames(text) > kMaxApplyNames) {
         return fail(file + QStringLiteral(": more than ") + QString::number(kMaxApplyNames)
-            + QStringLiteral(" names: refused unread (a whole dump holds about 2500)"));
+            + QStringLiteral(" names: refused unread (a whole dump holds about 1600)"));
     }
     // Checked for depth and syntax the way every outside JSON is, before the ordered parse.
     if (const auto checked = host::parseJsonText(text);

@@ -15,7 +15,7 @@ namespace cli {
 
 using ApplyJson = nlohmann::ordered_json;
 
-// The most `apply` reads: a whole dump of both families is about 200 KiB and 2500 names.
+// The most `apply` reads: a whole dump of both families is about 20 KiB with 1600 names.
 constexpr qint64 kMaxApplyInput = 4 * 1024 * 1024;
 constexpr std::size_t kMaxApplyNames = 10000;
 
