@@ -1,13 +1,13 @@
 #include "cli/applysubcommand.h"
 
+#include "cli/boundedinput.h"
+#include "cli/errortext.h"
 #include "device/session/fieldwrites.h"
 #include "host/jsontext.h"
 #include "model/params/treejson.h"
 
-#include <QFile>
-
 #include <iostream>
-#include <iterator>
+#include <nlohmann/json.hpp>
 
 namespace cli {
 
@@ -17,8 +17,38 @@ using device::Result;
 
 int fail(const QString &text)
 {
-    std::cerr << "mz350ctl apply: " << text.toStdString() << '\n';
+    std::cerr << "mz350ctl apply: " << readableError(text).toStdString() << '\n';
     return kExitFailure;
+}
+
+// Object member names of a JSON text, counted without building the document; the count stops
+// one past the limit.
+std::size_t countNames(const std::string &text)
+{
+    struct Counter : nlohmann::json_sax<ApplyJson>
+    {
+        std::size_t names = 0;
+        bool null() override { return true; }
+        bool boolean(bool) override { return true; }
+        bool number_integer(number_integer_t) override { return true; }
+        bool number_unsigned(number_unsigned_t) override { return true; }
+        bool number_float(number_float_t, const string_t &) override { return true; }
+        bool string(string_t &) override { return true; }
+        bool binary(binary_t &) override { return true; }
+        bool start_object(std::size_t) override { return true; }
+        bool key(string_t &) override { return ++names <= kMaxApplyNames; }
+        bool end_object() override { return true; }
+        bool start_array(std::size_t) override { return true; }
+        bool end_array() override { return true; }
+        bool parse_error(
+            std::size_t, const std::string &, const nlohmann::detail::exception &) override
+        {
+            return false;
+        }
+    };
+    Counter counter;
+    ApplyJson::sax_parse(text, &counter, nlohmann::detail::input_format_t::json, false);
+    return counter.names;
 }
 
 // The longest leading part of a path that names a field ("music.eq.3" of "music.eq.3.gain").
@@ -76,8 +106,12 @@ Result<std::vector<ApplyEdit>> applyEditsOf(const ApplyJson &document, int singM
     for (const std::string &path : unknown)
         problems << QString::fromStdString(path) + QStringLiteral(": no such parameter");
     for (const ApplyEdit &edit : edits) {
-        if (const auto set = model::setFromJson(scratch.root(), edit.path, edit.value); !set)
+        if (const auto set = model::setFromJson(scratch.root(), edit.path, edit.value); !set) {
             problems << QString::fromStdString(edit.path + ": " + set.error());
+            continue;
+        }
+        for (const std::string &refused : model::outOfRange(edit.path, edit.value))
+            problems << QString::fromStdString(refused);
     }
     if (!problems.isEmpty())
         return Edits::fail(problems.join(QLatin1Char('\n')));
@@ -93,6 +127,12 @@ QCoro::Task<Result<void>> storeAndWrite(
     const auto fieldPath = fieldPathOf(tree, path);
     if (!fieldPath)
         co_return Result<void>::fail(QStringLiteral("no such parameter"));
+    if (const auto refused = model::outOfRange(path, value); !refused.empty()) {
+        QStringList lines;
+        for (const std::string &line : refused)
+            lines << QString::fromStdString(line);
+        co_return Result<void>::fail(lines.join(QLatin1Char('\n')));
+    }
     if (const auto set = model::setFromJson(tree.root(), path, value); !set)
         co_return Result<void>::fail(QString::fromStdString(set.error()));
     std::optional<device::FieldWrite> write = device::FieldWrites::at(tree, *fieldPath);
@@ -144,14 +184,15 @@ QCoro::Task<int> applyOnDevice(GlobalOptions options, ApplyJson document)
 
 int runApply(const GlobalOptions &options, const QString &file)
 {
-    std::string text;
-    if (file == QLatin1String("-")) {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        QFile input(file);
-        if (!input.open(QIODevice::ReadOnly))
-            return fail(file + QStringLiteral(": ") + input.errorString());
-        text = input.readAll().toStdString();
+    const auto input = readBoundedInput(file, kMaxApplyInput);
+    if (const auto *refused = std::get_if<QString>(&input))
+        return fail(file + QStringLiteral(": ") + *refused);
+    const QByteArray &bytes = std::get<QByteArray>(input);
+    const std::string text(bytes.constData(), std::size_t(bytes.size()));
+    // The ordered parse takes time in the square of the names in one object: count them first.
+    if (countNames(text) > kMaxApplyNames) {
+        return fail(file + QStringLiteral(": more than ") + QString::number(kMaxApplyNames)
+            + QStringLiteral(" names: refused unread (a whole dump holds about 1600)"));
     }
     // Checked for depth and syntax the way every outside JSON is, before the ordered parse.
     if (const auto checked = host::parseJsonText(text);

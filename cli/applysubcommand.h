@@ -15,6 +15,10 @@ namespace cli {
 
 using ApplyJson = nlohmann::ordered_json;
 
+// The most `apply` reads: a whole dump of both families is about 20 KiB with 1600 names.
+constexpr qint64 kMaxApplyInput = 4 * 1024 * 1024;
+constexpr std::size_t kMaxApplyNames = 10000;
+
 // One value that apply stores and writes: a field's path, or a member of a band or level
 // ("music.eq.2.gain"), and the JSON value for it.
 struct ApplyEdit

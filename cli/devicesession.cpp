@@ -1,5 +1,6 @@
 #include "cli/devicesession.h"
 
+#include "cli/errortext.h"
 #include "device/connection/netendpoint.h"
 #include "device/io/netdeviceio.h"
 
@@ -36,6 +37,13 @@ QCoro::Task<device::Result<void>> DeviceSession::open()
         auto io = std::make_shared<device::NetDeviceIo>(
             &m_link.bridge(), &stack.logger(), endpoint->address, endpoint->port);
         connected = co_await stack.connection().connectTo(io);
+        // The one endpoint named was asked and stayed silent; the search's own words ("no io
+        // found") would say nothing was there to ask.
+        if (!connected && connected.error() == QLatin1String("no io found")
+            && lastProbeFailure().startsWith(QLatin1String("timed out"))) {
+            co_return device::Result<void>::fail(m_options.netEndpoint
+                + QStringLiteral(": timed out: the processor did not answer in time"));
+        }
     } else {
         device::ConnectOptions options;
         options.type = m_options.discover ? QStringLiteral("net") : QStringLiteral("hid");

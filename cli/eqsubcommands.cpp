@@ -1,5 +1,6 @@
 #include "cli/eqsubcommands.h"
 
+#include "cli/boundedinput.h"
 #include "cli/errortext.h"
 #include "cli/subcommand.h"
 #include "device/session/fieldwrites.h"
@@ -8,6 +9,7 @@
 #include "model/roomeq/roomeqwriter.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <iostream>
 
@@ -27,7 +29,8 @@ int fail(const QString &text)
 
 int usage()
 {
-    std::cerr << "mz350ctl: usage: mz350ctl eq import CHANNEL FILE [--dry-run] [--keep] | "
+    std::cerr << "mz350ctl: usage: mz350ctl eq import CHANNEL FILE [--dry-run] [--keep] "
+                 "[--allow-skipped] | "
                  "eq export CHANNEL [FILE]\n";
     return kExitUsage;
 }
@@ -104,15 +107,17 @@ int runImport(const GlobalOptions &global, const QStringList &args)
             options.dryRun = true;
         else if (arg == QLatin1String("--keep"))
             options.keepRemaining = true;
+        else if (arg == QLatin1String("--allow-skipped"))
+            options.allowSkipped = true;
         else
             words << arg;
     }
     if (words.size() != 2)
         return usage();
-    QFile input(words[1]);
-    if (!input.open(QIODevice::ReadOnly))
-        return fail(words[1] + QStringLiteral(": ") + input.errorString());
-    const QByteArray text = input.readAll();
+    const auto input = readBoundedInput(words[1], qint64(model::RoomEqParser::kMaxFileSize));
+    if (const auto *refused = std::get_if<QString>(&input))
+        return fail(words[1] + QStringLiteral(": ") + *refused);
+    const QByteArray &text = std::get<QByteArray>(input);
     model::RoomEqFile file
         = model::RoomEqParser::parse(std::string_view(text.constData(), std::size_t(text.size())));
     // Whatever gives no band is said before anything else happens.
@@ -120,6 +125,9 @@ int runImport(const GlobalOptions &global, const QStringList &args)
         std::cerr << "mz350ctl eq import: " << words[1].toStdString() << ": "
                   << model::RoomEqParser::describe(issue) << '\n';
     }
+    // A file that gives no band at all is refused before a processor is reached.
+    if (const QString refused = importRefusal(words[1], file); !refused.isEmpty())
+        return fail(refused);
     return QCoro::waitFor(importOnDevice(global, words[0], std::move(file), options));
 }
 
@@ -154,7 +162,23 @@ int runEq(const GlobalOptions &global, const QStringList &args)
     return usage();
 }
 
+// The lines that gave no band, as "3, 7, 9".
+QString skippedLines(const model::RoomEqFile &file)
+{
+    QStringList lines;
+    for (const model::RoomEqIssue &issue : file.issues)
+        lines << QString::number(issue.line);
+    return lines.join(QStringLiteral(", "));
+}
+
 } // namespace
+
+QString importRefusal(const QString &fileName, const model::RoomEqFile &file)
+{
+    if (!file.filters.empty())
+        return {};
+    return fileName + QStringLiteral(": no filter this equalizer can take: nothing was written");
+}
 
 ChannelBands channelBands(const model::ParameterTree &tree, const QString &channel)
 {
@@ -209,6 +233,8 @@ QCoro::Task<int> importEq(DeviceSession &session, QString channel, model::RoomEq
     const ChannelBands bands = channelBands(tree, channel);
     if (bands.fields.empty())
         co_return fail(noChannel(channel));
+    if (const QString refused = importRefusal(QStringLiteral("the file"), file); !refused.isEmpty())
+        co_return fail(refused);
     std::vector<model::EqBand> current;
     for (const auto &field : bands.fields)
         current.push_back(field->value);
@@ -218,6 +244,13 @@ QCoro::Task<int> importEq(DeviceSession &session, QString channel, model::RoomEq
         co_return fail(QString::fromStdString(mapping.error()));
     const auto comparison = model::RoomEqResponse::compare(file.filters, mapping->bands);
     printMapping(out, file, mapping.value(), comparison, options.keepRemaining);
+    if (!file.issues.empty() && !options.allowSkipped) {
+        const bool one = file.issues.size() == 1;
+        co_return fail((one ? QStringLiteral("line ") : QStringLiteral("lines "))
+            + skippedLines(file)
+            + QStringLiteral(" of the file gave no band: nothing was written (--allow-skipped "
+                             "imports the rest)"));
+    }
     if (options.dryRun) {
         out << "Dry run: nothing was written\n";
         co_return kExitOk;
@@ -260,9 +293,10 @@ void addEqSubcommands(SubcommandList &list)
         return runEq(options, args);
     };
     list.push_back({ QStringLiteral("eq"),
-        QStringLiteral("eq import CHANNEL FILE [--dry-run] [--keep]"),
+        QStringLiteral("eq import CHANNEL FILE [--dry-run] [--keep] [--allow-skipped]"),
         QStringLiteral("Load a REW or Equalizer APO filter file into a channel's bands (--keep: "
-                       "the bands after the file's stay as they are)"),
+                       "the bands after the file's stay as they are; --allow-skipped: import even "
+                       "though some lines gave no band)"),
         eq });
     list.push_back({ QStringLiteral("eq"), QStringLiteral("eq export CHANNEL [FILE]"),
         QStringLiteral("Write a channel's equalizer bands as filter settings text"), eq });

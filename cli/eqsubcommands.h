@@ -37,11 +37,18 @@ struct EqImportOptions
 {
     bool dryRun = false;
     bool keepRemaining = false;
+    // Lines of the file that gave no band (unsupported, unreadable, not UTF-8) do not stop the
+    // import; without it they do, and nothing is written.
+    bool allowSkipped = false;
 };
 
-// `eq import` on a session already open: maps the file onto the channel's bands, prints the
-// table and, unless a dry run, stores every band of the channel and writes each one, awaiting
-// the processor's acknowledgement. Exit status as the tool's.
+// Why a file cannot be imported at all (no filter the equalizer can take), or empty.
+[[nodiscard]] QString importRefusal(const QString &fileName, const model::RoomEqFile &file);
+
+// `eq import` on a session already open: refuses a file without a usable filter, maps the file
+// onto the channel's bands, prints the table, refuses lines that gave no band unless allowed
+// and, unless a dry run, stores every band of the channel and writes each one, awaiting the
+// processor's acknowledgement. Exit status as the tool's.
 [[nodiscard]] QCoro::Task<int> importEq(DeviceSession &session, QString channel,
     model::RoomEqFile file, EqImportOptions options, std::ostream &out);
 

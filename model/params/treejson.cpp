@@ -2,6 +2,7 @@
 
 #include "model/eq/eqtables.h"
 #include "model/params/base250.h"
+#include "model/params/fieldlimits.h"
 
 #include <nlohmann/json.hpp>
 
@@ -290,6 +291,31 @@ Result<void> setFromJson(ParamNode &node, std::string_view path, const Json &val
     if (auto checked = JsonAssigner(false).assign(*target.node, *assigned, at); !checked)
         return checked;
     return JsonAssigner(true).assign(*target.node, *assigned, at);
+}
+
+namespace {
+
+void collectOutOfRange(const std::string &path, const Json &value, std::vector<std::string> &out)
+{
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it)
+            collectOutOfRange(path.empty() ? it.key() : path + '.' + it.key(), it.value(), out);
+    } else if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            collectOutOfRange(path + '.' + std::to_string(i), value[i], out);
+    } else if (value.is_number()) {
+        if (auto refused = checkFieldValue(path, value.get<double>()))
+            out.push_back(std::move(*refused));
+    }
+}
+
+} // namespace
+
+std::vector<std::string> outOfRange(std::string_view path, const Json &value)
+{
+    std::vector<std::string> out;
+    collectOutOfRange(std::string(path), value, out);
+    return out;
 }
 
 } // namespace model

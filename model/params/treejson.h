@@ -4,7 +4,9 @@
 #include "model/result.h"
 
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace model {
 
@@ -23,5 +25,10 @@ Json toJson(const ParameterTree &tree);
 // complete. The whole value is checked before anything changes, so an error leaves every field
 // as it was. Frequencies and Q values are stored as the table entries they travel as.
 Result<void> setFromJson(ParamNode &node, std::string_view path, const Json &value);
+
+// Every number of a value given for a path that lies outside its field's limits (fieldlimits.h),
+// one refusal each ("music.eq.3.frequency: 1 is outside the allowed range 197 to 202000"); empty
+// when all are allowed. Objects and arrays are walked member by member.
+std::vector<std::string> outOfRange(std::string_view path, const Json &value);
 
 } // namespace model

@@ -29,6 +29,8 @@ struct RoomEqIssue
         Unsupported, // a filter type the processor has no band for (LP, HP, NO, AP, …)
         Unreadable, // a filter or preamp line whose words or numbers cannot be read
         NotApplied, // an instruction of the equalizer program that is not a filter (GraphicEQ: …)
+        NotUtf8, // a line with bytes that are not UTF-8 text
+        Utf16, // the whole file is UTF-16 text (line 1): nothing of it is read
     };
     int line = 0;
     Kind kind = Kind::Unreadable;

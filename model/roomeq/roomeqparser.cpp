@@ -150,16 +150,18 @@ void readFilter(std::string_view rest, int line, RoomEqFile &file)
         file.issues.push_back({ line, RoomEqIssue::Kind::Unreadable, {} });
     };
     const std::vector<std::string_view> list = words(rest);
+    // Unused slots of a measurement program's list: "Filter 11: None", "Filter 14: ON None".
+    if ((list.size() == 1 && equalsNoCase(list[0], "none"))
+        || (list.size() == 2 && equalsNoCase(list[1], "none"))) {
+        ++file.noneEntries;
+        return;
+    }
     if (list.size() < 2)
         return unreadable();
     const std::string state = lower(list[0]);
     if (state != "on" && state != "off")
         return unreadable();
     const std::string type = lower(list[1]);
-    if (type == "none") {
-        ++file.noneEntries;
-        return;
-    }
     RoomEqFilter filter;
     filter.line = line;
     filter.enabled = state == "on";
@@ -211,11 +213,63 @@ void readPreamp(std::string_view rest, int line, RoomEqFile &file)
     file.preampDb = *value;
 }
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past
+// U+10FFFF).
+bool isUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        } else if (byte >= 0xC2 && byte <= 0xDF) {
+            length = 2;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            length = 3;
+            low = byte == 0xE0 ? 0xA0 : 0x80;
+            high = byte == 0xED ? 0x9F : 0xBF;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            length = 4;
+            low = byte == 0xF0 ? 0x90 : 0x80;
+            high = byte == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// UTF-16 text, as some Windows editors save: a byte-order mark of either order, or a first
+// character whose other byte is zero.
+bool isUtf16(std::string_view text)
+{
+    if (text.size() < 2)
+        return false;
+    const std::string_view start = text.substr(0, 2);
+    return start == "\xFF\xFE" || start == "\xFE\xFF" || ((start[0] == '\0') != (start[1] == '\0'));
+}
+
 } // namespace
 
 RoomEqFile RoomEqParser::parse(std::string_view text)
 {
     RoomEqFile file;
+    if (isUtf16(text)) {
+        file.issues.push_back({ 1, RoomEqIssue::Kind::Utf16, {} });
+        return file;
+    }
     // A byte-order mark some editors put in front.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
@@ -231,7 +285,13 @@ RoomEqFile RoomEqParser::parse(std::string_view text)
             raw.remove_prefix(1);
         while (!raw.empty() && std::isspace(static_cast<unsigned char>(raw.back())))
             raw.remove_suffix(1);
-        if (raw.empty() || raw.front() == '#')
+        if (raw.empty())
+            continue;
+        if (!isUtf8(raw)) {
+            file.issues.push_back({ line, RoomEqIssue::Kind::NotUtf8, {} });
+            continue;
+        }
+        if (raw.front() == '#')
             continue;
         const auto colon = raw.find(':');
         const bool hasColon = colon != std::string_view::npos;
@@ -270,6 +330,10 @@ std::string RoomEqParser::describe(const RoomEqIssue &issue)
         return where + issue.detail + " filter not supported, skipped";
     case RoomEqIssue::Kind::NotApplied:
         return where + issue.detail + " is not a parametric filter, not applied";
+    case RoomEqIssue::Kind::NotUtf8:
+        return where + "bytes that are not UTF-8 text, skipped";
+    case RoomEqIssue::Kind::Utf16:
+        return "the file is UTF-16 text, not UTF-8: nothing read (save it as UTF-8)";
     case RoomEqIssue::Kind::Unreadable:
         break;
     }

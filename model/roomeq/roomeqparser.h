@@ -2,6 +2,7 @@
 
 #include "model/roomeq/roomeqfile.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ class RoomEqParser
 public:
     // A shelf written without a Q: Q 1/√2, the steepest shelf without overshoot (slope 1).
     static constexpr double kDefaultShelfQ = 0.70710678118654752;
+
+    // The largest file read: such files are a few hundred bytes per filter.
+    static constexpr std::size_t kMaxFileSize = 1 << 20;
 
     [[nodiscard]] static RoomEqFile parse(std::string_view text);
 

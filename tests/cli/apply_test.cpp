@@ -2,6 +2,7 @@
 #include "cli/devicesession.h"
 #include "model/params/blockcodec.h"
 #include "model/params/paramfield.h"
+#include "model/params/treejson.h"
 #include "sim/modeldefaults.h"
 
 #include <QTemporaryDir>
@@ -73,6 +74,19 @@ TEST(Apply, DocumentsTurnIntoFieldEditsOrAreRefusedWhole)
         { "every unknown path and misfit value is named, nothing is taken",
             R"({"music.nope": 1, "system.mode": "three", "mic1.maxVol": 40})", 0, {},
             { "music.nope: no such parameter", "system.mode: " } },
+        { "values the controls cannot reach are named with their range, nothing is taken",
+            R"({"system.mode": 62499, "system.singMode": 9, "music.eq.2": {"frequency": 1},
+                "music.eq.3.q": 12801, "lr": {"eq": {"4": {"sq": 5000}}}, "mic1.maxVol": 40})",
+            0, {},
+            { "system.mode: 62499 is outside the allowed range 0 to 10",
+                "system.singMode: 9 is outside the allowed range 0 to 1",
+                "music.eq.2.frequency: 1 is outside the allowed range 197 to 202000",
+                "music.eq.3.q: 12801 is outside the allowed range 40 to 12800",
+                "lr.eq.4.sq: 5000 is outside the allowed range 40 to 200" } },
+        { "the ends of each range are taken",
+            R"({"system.mode": 10, "music.eq.2": {"frequency": 202000, "gain": -240, "q": 12800},
+                "music.eq.3.sq": 200, "mic1.compThrsh": -400})",
+            0, { "system.mode", "music.eq.2", "music.eq.3.sq", "mic1.compThrsh" }, {} },
         { "not an object", "[1, 2]", 0, {}, { "the document is not a JSON object" } },
         { "names nothing", "{}", 0, {}, { "the document names no parameter" } },
     };
@@ -158,6 +172,37 @@ TEST(Apply, SuccessOnlyWhenEveryWriteWasAcknowledged)
     }
 }
 
+// A value out of its field's range is refused before it is stored or sent: the processor and the
+// session's tree keep what they had.
+TEST(Apply, OutOfRangeValuesReachNeitherTreeNorProcessor)
+{
+    auto processor
+        = std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap());
+    device::DeviceStackOptions options;
+    options.engine.tick = std::chrono::hours(1);
+    options.engine.silenceBeforeKeepAlive = std::chrono::hours(1);
+    cli::DeviceSession session(processor, std::move(options));
+    ASSERT_TRUE(QCoro::waitFor(session.open()).isOk());
+    const sim::ProcessorState before = processor->state();
+    const ApplyJson treeBefore = model::toJson(session.service().info());
+    const std::pair<const char *, const char *> refused[] = {
+        { "system.mode", "62499" },
+        { "music.eq.1.frequency", "220000" },
+        { "music.eq.1", R"({"gain": 30, "q": 12801})" },
+    };
+    for (const auto &[path, value] : refused) {
+        SCOPED_TRACE(path);
+        const auto written
+            = QCoro::waitFor(cli::storeAndWrite(session, path, ApplyJson::parse(value)));
+        ASSERT_FALSE(written.isOk());
+        EXPECT_TRUE(written.error().contains(QStringLiteral("is outside the allowed range")))
+            << written.error().toStdString();
+    }
+    EXPECT_EQ(model::toJson(session.service().info()), treeBefore);
+    EXPECT_TRUE(processor->state().modes == before.modes);
+    EXPECT_EQ(processor->state().currentMode, before.currentMode);
+}
+
 TEST(Apply, ExitStatusAndStandardInput)
 {
     QTemporaryDir dir;
@@ -169,6 +214,10 @@ TEST(Apply, ExitStatusAndStandardInput)
     }
     cli::GlobalOptions simulator;
     simulator.simulator = true;
+    std::string manyNames = "{";
+    for (std::size_t i = 0; i <= cli::kMaxApplyNames; ++i)
+        manyNames += "\"k" + std::to_string(i) + "\": 0,";
+    manyNames.back() = '}';
     struct Case
     {
         const char *name;
@@ -186,6 +235,16 @@ TEST(Apply, ExitStatusAndStandardInput)
             "music.nope: no such parameter" },
         { "a missing file", simulator, dir.filePath(QStringLiteral("none.json")), "",
             cli::kExitFailure, "none.json" },
+        { "an out-of-range value, before any link", cli::GlobalOptions {}, QStringLiteral("-"),
+            R"({"music.eq.0.gain": -30, "system.singMode": 9})", cli::kExitFailure,
+            "system.singMode: 9 is outside the allowed range 0 to 1" },
+        { "standard input past the limit", cli::GlobalOptions {}, QStringLiteral("-"),
+            std::string(std::size_t(cli::kMaxApplyInput) + 1, ' '), cli::kExitFailure,
+            "-: larger than 4 MiB" },
+        { "an endless device", cli::GlobalOptions {}, QStringLiteral("/dev/zero"), "",
+            cli::kExitFailure, "/dev/zero: larger than 4 MiB" },
+        { "more names than any parameter set has", cli::GlobalOptions {}, QStringLiteral("-"),
+            manyNames, cli::kExitFailure, "-: more than 10000 names" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

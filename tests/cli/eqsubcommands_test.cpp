@@ -93,9 +93,17 @@ TEST(EqImport, ProcessorEndsWithTheMappingTable)
     for (int i = 1; i <= 16; ++i)
         tooMany += "Filter " + std::to_string(i) + ": ON PK Fc 1000 Hz Gain 1 dB Q 1\n";
     const Case cases[] = {
-        { "import", QStringLiteral("music"), kRewFile, {}, cli::kExitOk, true, "" },
-        { "dry run", QStringLiteral("music"), kRewFile, { .dryRun = true }, cli::kExitOk, false,
-            "" },
+        { "import, the skipped line allowed", QStringLiteral("music"), kRewFile,
+            { .allowSkipped = true }, cli::kExitOk, true, "" },
+        { "a skipped line not allowed", QStringLiteral("music"), kRewFile, {}, cli::kExitFailure,
+            false,
+            "line 9 of the file gave no band: nothing was written (--allow-skipped imports the "
+            "rest)" },
+        { "dry run", QStringLiteral("music"), kRewFile, { .dryRun = true, .allowSkipped = true },
+            cli::kExitOk, false, "" },
+        { "no usable filter", QStringLiteral("music"), "Filter 1: ON PK Fc nan Hz Gain 1 dB Q 1\n",
+            { .allowSkipped = true }, cli::kExitFailure, false,
+            "no filter this equalizer can take: nothing was written" },
         { "more filters than bands", QStringLiteral("music"), tooMany, {}, cli::kExitFailure, false,
             "The file has 16 usable filters but the channel has only 15 bands." },
         { "no such channel", QStringLiteral("nowhere"), kRewFile, {}, cli::kExitFailure, false,
@@ -145,7 +153,7 @@ TEST(EqExport, ExportThenImportGivesTheSameBands)
     ASSERT_TRUE(QCoro::waitFor(sim.session->open()).isOk());
     std::ostringstream table;
     ASSERT_EQ(QCoro::waitFor(cli::importEq(*sim.session, QStringLiteral("music"),
-                  model::RoomEqParser::parse(kRewFile), {}, table)),
+                  model::RoomEqParser::parse(kRewFile), { .allowSkipped = true }, table)),
         cli::kExitOk);
     const std::vector<model::EqBand> held = sim.processorMusicBands();
 
@@ -165,6 +173,78 @@ TEST(EqExport, ExportThenImportGivesTheSameBands)
     EXPECT_EQ(
         cli::channelBands(sim.session->service().info(), QStringLiteral("subwoofer")).fields.size(),
         5u);
+}
+
+// Files that give no band are refused with the reason before a processor is reached; lines that
+// give none stop the import unless allowed, each named by its line; padding rows say nothing.
+TEST(EqImport, UnusableFilesAndLinesAreRefusedWithTheirReason)
+{
+    QTemporaryDir dir;
+    cli::SubcommandList list;
+    cli::addEqSubcommands(list);
+    ASSERT_FALSE(list.empty());
+    cli::GlobalOptions simulator;
+    simulator.simulator = true;
+    const std::string good = "Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : good)
+        utf16 += std::string { c, '\0' };
+    struct Case
+    {
+        const char *name;
+        std::string content;
+        QStringList flags;
+        int status;
+        std::vector<std::string> err; // each contained in standard error; empty: none at all
+    };
+    const std::string refused = "no filter this equalizer can take: nothing was written";
+    const Case cases[] = {
+        { "empty", "", {}, cli::kExitFailure, { refused } },
+        { "UTF-16", utf16, {}, cli::kExitFailure,
+            { "the file is UTF-16 text, not UTF-8: nothing read", refused } },
+        { "JSON", R"({"filters": [{"type": "PK", "fc": 100, "gain": 1, "q": 1}]})", {},
+            cli::kExitFailure, { refused } },
+        { "every number NaN",
+            "Filter 1: ON PK Fc nan Hz Gain 1 dB Q 1\nFilter 2: ON PK Fc 100 Hz Gain NaN dB Q 1\n",
+            { u"--allow-skipped"_s }, cli::kExitFailure,
+            { "line 1: cannot be read, skipped", "line 2: cannot be read, skipped", refused } },
+        { "a negative Q", "Filter 1: ON PK Fc 100 Hz Gain 1 dB Q -1\n", { u"--allow-skipped"_s },
+            cli::kExitFailure, { "line 1: cannot be read, skipped", refused } },
+        { "bytes that are not UTF-8", "Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1 \xE9t\xE9\n",
+            { u"--allow-skipped"_s }, cli::kExitFailure,
+            { "line 1: bytes that are not UTF-8 text, skipped", refused } },
+        { "some lines skipped", good + "Filter 2: ON LP Fc 80 Hz\nFilter 3: ON PK Fc x Hz\n",
+            { u"--dry-run"_s }, cli::kExitFailure,
+            { "line 2: LP filter not supported, skipped", "line 3: cannot be read, skipped",
+                "lines 2, 3 of the file gave no band: nothing was written" } },
+        { "some lines skipped, allowed", good + "Filter 2: ON LP Fc 80 Hz\n",
+            { u"--dry-run"_s, u"--allow-skipped"_s }, cli::kExitOk,
+            { "line 2: LP filter not supported, skipped" } },
+        { "padding rows", good + "Filter 2: None\nFilter 3: ON None\nFilter 4: OFF None\n",
+            { u"--dry-run"_s }, cli::kExitOk, {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + u".txt");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content.data(), qint64(c.content.size()));
+        }
+        Captured io;
+        EXPECT_EQ(
+            list.front().run(simulator, QStringList { u"import"_s, u"music"_s, path } + c.flags),
+            c.status);
+        for (const std::string &text : c.err)
+            EXPECT_NE(io.err.str().find(text), std::string::npos) << io.err.str();
+        if (c.err.empty()) {
+            EXPECT_EQ(io.err.str(), "");
+        }
+    }
+    Captured io;
+    EXPECT_EQ(list.front().run(simulator, { u"import"_s, u"music"_s, u"/dev/zero"_s }),
+        cli::kExitFailure);
+    EXPECT_NE(io.err.str().find("/dev/zero: larger than 1 MiB"), std::string::npos) << io.err.str();
 }
 
 // The command as typed: words, files and the built-in simulator.
@@ -191,9 +271,9 @@ TEST(EqImport, CommandLineWordsAndFiles)
         std::string err;
     };
     const Case cases[] = {
-        { "dry run on the simulator", { u"import"_s, u"music"_s, path, u"--dry-run"_s },
-            cli::kExitOk, "Dry run: nothing was written",
-            "line 9: HP filter not supported, skipped" },
+        { "dry run on the simulator",
+            { u"import"_s, u"music"_s, path, u"--dry-run"_s, u"--allow-skipped"_s }, cli::kExitOk,
+            "Dry run: nothing was written", "line 9: HP filter not supported, skipped" },
         { "export to standard output", { u"export"_s, u"subwoofer"_s }, cli::kExitOk,
             "Filter  5: ON   PK   Fc    250.0 Hz  Gain   0.0 dB  Q   1.00", "" },
         { "a missing file, before any link", { u"import"_s, u"music"_s, path + u"x" },

@@ -47,8 +47,32 @@ listener_pid=$!
 for _ in $(seq 50); do grep -q ready "$work/listener" && break; sleep 0.1; done
 "$ctl" --net "127.0.0.1:$port" get system.mode >/dev/null 2>"$work/err" && fail "a silent processor answered"
 grep -q "timed out" "$work/err" || fail "silent processor: $(cat "$work/err")"
-grep -q "os error" "$work/err" && fail "silent processor: $(cat "$work/err")"
+grep -q "os error\|no io found" "$work/err" && fail "silent processor: $(cat "$work/err")"
 grep -q "net close" "$work/err" && fail "device command printed net close"
+echo '{"system.mode": 3}' >"$work/mode.json"
+"$ctl" --net "127.0.0.1:$port" apply "$work/mode.json" 2>"$work/err" && fail "apply to a silent processor passed"
+grep -q "timed out: the processor did not answer in time" "$work/err" || fail "apply to a silent processor: $(cat "$work/err")"
+grep -q "os error\|no io found" "$work/err" && fail "apply to a silent processor: $(cat "$work/err")"
+
+# Values the controls cannot reach are refused with the path and the range, before any link.
+for args in "system.mode 62499" "system.singMode 9" "music.eq.0.frequency 1" "music.eq.0.frequency 220000" \
+    "music.eq.0.q 12801" "music.eq.0.sq 5000"; do
+    # shellcheck disable=SC2086
+    "$ctl" --simulator set $args 2>"$work/err" && fail "set $args passed"
+    grep -q "${args%% *}: ${args##* } is outside the allowed range" "$work/err" || fail "set $args: $(cat "$work/err")"
+done
+echo '{"music.eq.0.gain": -30, "music": {"eq": [{"frequency": 1}]}}' >"$work/range.json"
+"$ctl" apply "$work/range.json" 2>"$work/err" && fail "apply of an out-of-range value passed"
+grep -q "music.eq.0.frequency: 1 is outside the allowed range 197 to 202000" "$work/err" || fail "apply range: $(cat "$work/err")"
+
+# Oversized and endless input is refused unread, whatever its source.
+head -c $((50 * 1024 * 1024)) /dev/zero >"$work/big.json"
+python3 -c 'import json; print(json.dumps({"k%d" % i: 0 for i in range(268000)}))' >"$work/keys.json"
+for source in "apply $work/big.json" "apply $work/keys.json" "apply -" "eq import music /dev/zero"; do
+    # shellcheck disable=SC2086
+    "$ctl" --simulator $source </dev/zero 2>"$work/err" && fail "$source passed"
+    grep -q "larger than [0-9]* MiB\|more than 10000 names" "$work/err" || fail "$source: $(cat "$work/err")"
+done
 
 # get takes the sub-field paths set takes.
 "$ctl" --simulator set music.eq.0.gain -35 || fail "set of a sub-field"

@@ -27,13 +27,25 @@ start_sim --state "$work/state.json"
 "$ctl" --net "127.0.0.1:$port" set music.eq.6.gain 40 2>/dev/null || fail "set a band"
 before=$(music)
 
-"$ctl" --net "127.0.0.1:$port" eq import music "$work/room.txt" --dry-run >"$work/dry.txt" 2>"$work/dry.err" \
+"$ctl" --net "127.0.0.1:$port" eq import music "$work/room.txt" --dry-run --allow-skipped >"$work/dry.txt" 2>"$work/dry.err" \
     || fail "dry run: $(cat "$work/dry.err")"
 grep -q "Dry run: nothing was written" "$work/dry.txt" || fail "dry run said: $(cat "$work/dry.txt")"
 grep -q "line 9: HP filter not supported, skipped" "$work/dry.err" || fail "skipped line not named: $(cat "$work/dry.err")"
 [[ $(music) == "$before" ]] || fail "a dry run changed the processor"
 
-"$ctl" --net "127.0.0.1:$port" eq import music "$work/room.txt" >"$work/table.txt" 2>"$work/import.err" \
+# A skipped line stops the import unless allowed; a file without a usable filter is refused.
+"$ctl" --net "127.0.0.1:$port" eq import music "$work/room.txt" >/dev/null 2>"$work/skipped.err" \
+    && fail "an import with a skipped line passed without --allow-skipped"
+grep -q "line 9 of the file gave no band: nothing was written" "$work/skipped.err" \
+    || fail "skipped line refusal: $(cat "$work/skipped.err")"
+[[ $(music) == "$before" ]] || fail "a refused import changed the processor"
+: >"$work/empty.txt"
+"$ctl" --net "127.0.0.1:$port" eq import music "$work/empty.txt" >/dev/null 2>"$work/empty.err" \
+    && fail "an empty file was imported"
+grep -q "no filter this equalizer can take" "$work/empty.err" || fail "empty file: $(cat "$work/empty.err")"
+[[ $(music) == "$before" ]] || fail "an empty file changed the processor"
+
+"$ctl" --net "127.0.0.1:$port" eq import music "$work/room.txt" --allow-skipped >"$work/table.txt" 2>"$work/import.err" \
     || fail "import: $(cat "$work/import.err")"
 music | python3 -c '
 import json, sys

@@ -233,9 +233,12 @@ TEST(RoomEqFlow, RefusalsSayWhyAndChangeNothing)
         const char *name;
         bool panel;
         std::optional<QString> chosen;
-        std::string content; // empty: no such file
+        std::optional<std::string> content; // none: no such file
         std::optional<QString> message;
     };
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1\n"))
+        utf16 += std::string { c, '\0' };
     const QString file = QStringLiteral("/tmp/eq.txt");
     const Case cases[] = {
         { "no channel shown", false, file, kRoomFile,
@@ -244,8 +247,19 @@ TEST(RoomEqFlow, RefusalsSayWhyAndChangeNothing)
         { "more filters than bands", true, file, tooMany,
             QStringLiteral("The file has 16 usable filters but the channel has only 15 bands.") },
         { "nothing usable", true, file, "Filter 1: ON LP Fc 80 Hz\n",
-            QStringLiteral("eq.txt holds no filter this equalizer can take.") },
-        { "unreadable file", true, file, "",
+            QStringLiteral("eq.txt holds no filter this equalizer can take.\n"
+                           "Line 1: LP filter not supported, skipped") },
+        { "an empty file", true, file, "",
+            QStringLiteral("eq.txt holds no filter this equalizer can take.\nThe file is empty.") },
+        { "UTF-16 text", true, file, utf16,
+            QStringLiteral("eq.txt holds no filter this equalizer can take.\n"
+                           "The file is UTF-16 text, not UTF-8: nothing was read (save it as "
+                           "UTF-8).") },
+        { "every line unreadable", true, file,
+            "Filter 1: ON PK Fc nan Hz Gain 1 dB Q 1\nFilter 2: ON PK Fc 100 Hz Gain 1 dB Q -2\n",
+            QStringLiteral("eq.txt holds no filter this equalizer can take.\n"
+                           "Line 1: cannot be read, skipped\nLine 2: cannot be read, skipped") },
+        { "unreadable file", true, file, std::nullopt,
             QStringLiteral("Cannot read eq.txt: No such file or directory") },
     };
     Rig rig(0);
@@ -255,8 +269,8 @@ TEST(RoomEqFlow, RefusalsSayWhyAndChangeNothing)
         FakePlatform platform;
         platform.fileNames.push_back(c.chosen);
         sessiontest::MemoryFileAccess files;
-        if (!c.content.empty())
-            files.files.insert(file, QByteArray::fromStdString(c.content));
+        if (c.content)
+            files.files.insert(file, QByteArray::fromStdString(*c.content));
         ui::RoomEqFlow flow(platform, files, rig.panel.get());
         QCoro::waitFor(flow.importInto(c.panel ? rig.panel.get() : nullptr));
         EXPECT_EQ(flow.preview(), nullptr);

@@ -22,6 +22,7 @@ constexpr QStringView kMenuFileImportEq = u"menu.file.importEq";
 constexpr QStringView kRoomeqFileFilter = u"roomeq.fileFilter";
 constexpr QStringView kRoomeqNoChannel = u"roomeq.noChannel";
 constexpr QStringView kRoomeqNoFilters = u"roomeq.noFilters";
+constexpr QStringView kRoomeqEmpty = u"roomeq.empty";
 constexpr QStringView kRoomeqReadFail = u"roomeq.readFail";
 constexpr QStringView kRoomeqTooMany = u"roomeq.tooMany";
 constexpr QStringView kRoomeqWriteFail = u"roomeq.writeFail";
@@ -40,9 +41,15 @@ QString writeFailText(const QString &file, const QString &error)
         kRoomeqWriteFail, { { QStringLiteral("file"), file }, { QStringLiteral("error"), error } });
 }
 
-QString noFiltersText(const QString &file)
+// Why the file gives no band: the refusal, then what each line that gave none had.
+QString noFiltersText(const QString &file, const QByteArray &bytes, const model::RoomEqFile &parsed)
 {
-    return text::text(kRoomeqNoFilters, { { QStringLiteral("file"), file } });
+    QStringList lines { text::text(kRoomeqNoFilters, { { QStringLiteral("file"), file } }) };
+    if (bytes.trimmed().isEmpty())
+        lines << text::text(kRoomeqEmpty);
+    for (const model::RoomEqIssue &issue : parsed.issues)
+        lines << RoomEqPreview::issueText(issue);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString tooManyText(std::size_t filters, std::size_t bands)
@@ -119,7 +126,8 @@ QCoro::Task<> RoomEqFlow::importInto(QPointer<ChannelPanel> panel)
     const FileChoice choice = co_await chooseFile(panel, FileDialog::Open);
     if (!choice.path || !self || !panel)
         co_return;
-    const auto bytes = co_await m_files.readFile(*choice.path, kMaxFileSize);
+    const auto bytes
+        = co_await m_files.readFile(*choice.path, qint64(model::RoomEqParser::kMaxFileSize));
     if (!self || !panel)
         co_return;
     const QString name = QFileInfo(*choice.path).fileName();
@@ -134,7 +142,7 @@ QCoro::Task<> RoomEqFlow::importInto(QPointer<ChannelPanel> panel)
     std::vector<model::EqBand> current = bandsOf(*panel);
     if (file.filters.empty()) {
         co_await platform.showMessage(
-            choice.window, Platform::MessageKind::Warning, noFiltersText(name));
+            choice.window, Platform::MessageKind::Warning, noFiltersText(name, data, file));
         co_return;
     }
     if (file.filters.size() > current.size()) {

@@ -31,8 +31,6 @@ class RoomEqFlow : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qint64 kMaxFileSize = 1 << 20;
-
     RoomEqFlow(
         Platform &platform, device::FileAccess &files, QWidget *page, QObject *parent = nullptr);
 

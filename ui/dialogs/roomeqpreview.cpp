@@ -54,7 +54,9 @@ QString storedText(const model::EqBand &band)
         + QStringLiteral(" dB Q ") + fixed(rules.getQValue(band), 2);
 }
 
-QString issueText(const model::RoomEqIssue &issue)
+} // namespace
+
+QString RoomEqPreview::issueText(const model::RoomEqIssue &issue)
 {
     const QString line = QString::number(issue.line);
     const QString detail = QString::fromStdString(issue.detail);
@@ -65,13 +67,15 @@ QString issueText(const model::RoomEqIssue &issue)
     case model::RoomEqIssue::Kind::NotApplied:
         return text::text(u"roomeq.notApplied",
             { { QStringLiteral("line"), line }, { QStringLiteral("name"), detail } });
+    case model::RoomEqIssue::Kind::NotUtf8:
+        return text::text(u"roomeq.notUtf8", { { QStringLiteral("line"), line } });
+    case model::RoomEqIssue::Kind::Utf16:
+        return text::text(u"roomeq.utf16");
     case model::RoomEqIssue::Kind::Unreadable:
         break;
     }
     return text::text(u"roomeq.unreadable", { { QStringLiteral("line"), line } });
 }
-
-} // namespace
 
 RoomEqPreview::RoomEqPreview(model::RoomEqFile file, QString fileName, QString channel,
     std::vector<model::EqBand> current, QWidget *parent)

@@ -48,6 +48,9 @@ public:
     [[nodiscard]] QPushButton *applyButton() const { return m_apply; }
     [[nodiscard]] QPushButton *cancelButton() const { return m_cancel; }
 
+    // One line of the file that gave no band, in the page's language.
+    [[nodiscard]] static QString issueText(const model::RoomEqIssue &issue);
+
     // Text size in pixels, from the dialog around it.
     void applyScale(int base);
 

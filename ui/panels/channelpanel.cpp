@@ -3,6 +3,7 @@
 #include "device/session/deviceservice.h"
 #include "device/session/sessiontrees.h"
 #include "model/params/fieldcopy.h"
+#include "model/params/fieldlimits.h"
 #include "model/params/parametertree.h"
 #include "ui/controls/freqslider.h"
 #include "ui/controls/inputdisabler.h"
@@ -266,8 +267,12 @@ void ChannelPanel::showFilters()
         input.slope = m_service->fieldValue(fieldPath(member + u"Slope").toStdString());
         return input;
     };
-    std::pair<int, int> hpfRange = m_spec.hpfRange;
-    std::pair<int, int> lpfRange = m_spec.lpfRange;
+    const auto rangeOf = [this](const QString &member) {
+        const auto limits = model::fieldLimits(fieldPath(member + u"Freq").toStdString());
+        return limits ? std::pair(int(limits->minimum), int(limits->maximum)) : std::pair(0, 0);
+    };
+    std::pair<int, int> hpfRange = rangeOf(m_spec.hpfFilter);
+    std::pair<int, int> lpfRange = rangeOf(m_spec.lpfFilter);
     const model::ParamNode *section = info();
     if (m_spec.coupledFilters && section) {
         hpfRange.second = m_service->fieldValue(fieldPath(QStringLiteral("lpfFreq")).toStdString());

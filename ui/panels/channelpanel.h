@@ -52,11 +52,9 @@ public:
         // The section's band list that the EQ panel and the curve show ("eq": "music.eq.0" …).
         QString eqMember = QStringLiteral("eq");
         // The panel's HPF and LPF handles on the curve: the filter's member prefix ("hpf" for
-        // hpfFreq and hpfSlope; empty for no handle) and the dragging limits.
+        // hpfFreq and hpfSlope; empty for no handle). They are dragged within the field's range.
         QString hpfFilter = QStringLiteral("hpf");
-        std::pair<int, int> hpfRange { 10, 3030 };
         QString lpfFilter = QStringLiteral("lpf");
-        std::pair<int, int> lpfRange { 59900, 220000 };
         // The undoable fields that undo, redo and Reset send; the default is every filter
         // frequency, type and slope and every band of the section.
         model::WriteSelection writeSelection;

@@ -42,22 +42,23 @@ std::vector<PanelRow> CompressorBlock::rows(const QString &section, Form form)
 {
     const QString prefix = section + u'.';
     PanelRow threshold = PanelRow::named(
-        QStringLiteral("comp.thrsh"), prefix + u"compThrsh", -400, 0, QStringLiteral("dBu"));
+        QStringLiteral("comp.thrsh"), prefix + u"compThrsh", QStringLiteral("dBu"));
     threshold.convert = [form](int value) { return thresholdText(value, form); };
     threshold.convertBack = [form](const QString &text) { return thresholdFromText(text, form); };
 
     PanelRow attack = PanelRow::named(
-        QStringLiteral("comp.attack"), prefix + u"compAttack", 1, 200, QStringLiteral("ms"));
+        QStringLiteral("comp.attack"), prefix + u"compAttack", QStringLiteral("ms"));
     attack.convert = &CompressorBlock::attackText;
     attack.convertBack = &CompressorBlock::attackFromText;
 
     PanelRow release = attack;
     release.labelKey = QStringLiteral("comp.release");
     release.path = prefix + u"compRelease";
+    release.takeFieldRange();
     release.convert = &CompressorBlock::releaseText;
     release.convertBack = &CompressorBlock::releaseFromText;
 
-    PanelRow ratio = PanelRow::named(QStringLiteral("comp.ratio"), prefix + u"compRatio", 10, 190);
+    PanelRow ratio = PanelRow::named(QStringLiteral("comp.ratio"), prefix + u"compRatio");
     ratio.convert = &CompressorBlock::ratioText;
     ratio.convertBack = &CompressorBlock::ratioFromText;
     return { threshold, attack, release, ratio };

@@ -33,15 +33,9 @@ namespace {
 const QString kRevModel = QStringLiteral("effect.revModel");
 
 // The effect filters' handles and sliders keep inside the audible table.
-constexpr std::pair<int, int> kHpfRange { 197, 3030 };
-constexpr std::pair<int, int> kLpfRange { 59900, 202000 };
-
-// The effect filters' frequency sliders, their range by the filter's side.
 PanelRow frequency(QString labelKey, QString path, FreqSlider::Look look)
 {
-    const auto range = look == FreqSlider::Look::Hpf ? kHpfRange : kLpfRange;
-    return PanelRow::frequency(
-        std::move(labelKey), std::move(path), look, range.first, range.second);
+    return PanelRow::frequency(std::move(labelKey), std::move(path), look);
 }
 
 std::optional<double> number(const QString &text)
@@ -54,8 +48,8 @@ std::optional<double> number(const QString &text)
 // Ten rows, laid out in two columns filled row by row.
 std::vector<PanelRow> echoRows()
 {
-    PanelRow rightDelay = PanelRow::named(QStringLiteral("eff.echoRDelay"),
-        QStringLiteral("effect.echoRDelay"), 0, 100, QStringLiteral("%"));
+    PanelRow rightDelay = PanelRow::named(
+        QStringLiteral("eff.echoRDelay"), QStringLiteral("effect.echoRDelay"), QStringLiteral("%"));
     // The right channel's delay reads as an offset around the centre 50.
     rightDelay.convert = [](int value) { return QString::number(value - 50); };
     rightDelay.convertBack = [](const QString &text) -> std::optional<double> {
@@ -69,24 +63,24 @@ std::vector<PanelRow> echoRows()
         frequency(QStringLiteral("eff.echoHpfFreq"), QStringLiteral("effect.echoHpfFreq"),
             FreqSlider::Look::Hpf),
         PanelRow::named(QStringLiteral("eff.echoPreDelay"), QStringLiteral("effect.echoPreDelay"),
-            0, 250, QStringLiteral("ms")),
+            QStringLiteral("ms")),
         frequency(QStringLiteral("eff.echoLpfFreq"), QStringLiteral("effect.echoLpfFreq"),
             FreqSlider::Look::Lpf),
-        PanelRow::named(QStringLiteral("eff.echoDelay"), QStringLiteral("effect.echoDelay"), 0, 500,
+        PanelRow::named(QStringLiteral("eff.echoDelay"), QStringLiteral("effect.echoDelay"),
             QStringLiteral("ms")),
-        PanelRow::named(QStringLiteral("eff.echoRep"), QStringLiteral("effect.echoRep"), 1, 90),
+        PanelRow::named(QStringLiteral("eff.echoRep"), QStringLiteral("effect.echoRep")),
         rightDelay,
         frequency(QStringLiteral("eff.echoHDamping"), QStringLiteral("effect.echoHDamping"),
             FreqSlider::Look::Lpf),
         PanelRow::named(QStringLiteral("eff.echoRPreDelay"), QStringLiteral("effect.echoRPreDelay"),
-            0, 50, QStringLiteral("%")),
+            QStringLiteral("%")),
     };
 }
 
 std::vector<PanelRow> reverbRows()
 {
-    PanelRow time = PanelRow::named(QStringLiteral("eff.revTime"), QStringLiteral("effect.revTime"),
-        0, 900, QStringLiteral("ms"));
+    PanelRow time = PanelRow::named(
+        QStringLiteral("eff.revTime"), QStringLiteral("effect.revTime"), QStringLiteral("ms"));
     // The processor counts the time in tens of milliseconds; typed digits below ten drop.
     time.convert = [](int value) { return QString::number(value * 10); };
     time.convertBack = [](const QString &text) -> std::optional<double> {
@@ -100,8 +94,8 @@ std::vector<PanelRow> reverbRows()
         PanelRow::level(QStringLiteral("eff.revDirectVol"), QStringLiteral("effect.revDirectVol")),
         frequency(QStringLiteral("eff.revLpfFreq"), QStringLiteral("effect.revLpfFreq"),
             FreqSlider::Look::Lpf),
-        PanelRow::named(QStringLiteral("eff.revPreDelay"), QStringLiteral("effect.revPreDelay"), 0,
-            250, QStringLiteral("ms")),
+        PanelRow::named(QStringLiteral("eff.revPreDelay"), QStringLiteral("effect.revPreDelay"),
+            QStringLiteral("ms")),
         frequency(QStringLiteral("eff.revHpfFreq"), QStringLiteral("effect.revHpfFreq"),
             FreqSlider::Look::Hpf),
         time,
@@ -184,8 +178,6 @@ ChannelPanel::Spec EffectPanel::specFor(int type)
 {
     Spec spec;
     spec.section = QStringLiteral("effect");
-    spec.hpfRange = kHpfRange;
-    spec.lpfRange = kLpfRange;
     switch (type) {
     case Echo:
         spec.bypassPath = QStringLiteral("system.echoBypassed");

@@ -36,8 +36,8 @@ std::vector<PanelRow> topRows(MicPanel::Channel channel)
     // Unlike the mix levels, the make-up gain has no polarity button.
     gain.polarity = false;
 
-    const PanelRow hpf = PanelRow::frequency(
-        QStringLiteral("hpf"), section + u".hpfFreq", FreqSlider::Look::Hpf, 10, 3030);
+    const PanelRow hpf
+        = PanelRow::frequency(QStringLiteral("hpf"), section + u".hpfFreq", FreqSlider::Look::Hpf);
 
     const PanelRow fbx = PanelRow::choice(QStringLiteral("mic.fbc"),
         channel == MicPanel::Channel::Mic1 ? QStringLiteral("system.mic1Fbc")

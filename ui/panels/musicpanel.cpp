@@ -30,13 +30,13 @@ std::vector<PanelRow> musicRows()
         = PanelRow::choice(QStringLiteral("msc.input"), QStringLiteral("music.input"),
             { QStringLiteral("VOD"), QStringLiteral("EXT"), QStringLiteral("OPT") });
 
-    PanelRow hpf = PanelRow::frequency(QStringLiteral("eq.freqDot"),
-        QStringLiteral("music.hpfFreq"), FreqSlider::Look::Hpf, 10, 3030);
+    PanelRow hpf = PanelRow::frequency(
+        QStringLiteral("eq.freqDot"), QStringLiteral("music.hpfFreq"), FreqSlider::Look::Hpf);
     hpf.headingKey = QStringLiteral("hpf");
     hpf.disabledInAutoEq = true;
 
-    PanelRow lpf = PanelRow::frequency(QStringLiteral("eq.freqDot"),
-        QStringLiteral("music.lpfFreq"), FreqSlider::Look::Lpf, 59900, 220000);
+    PanelRow lpf = PanelRow::frequency(
+        QStringLiteral("eq.freqDot"), QStringLiteral("music.lpfFreq"), FreqSlider::Look::Lpf);
     lpf.headingKey = QStringLiteral("lpf");
     lpf.disabledInAutoEq = true;
     return { input, hpf, lpf };

@@ -115,7 +115,7 @@ OutputPanel::OutputPanel(
     settingsColumn->setContentsMargins(0, 0, 0, 0);
     settingsColumn->addWidget(OutputRows::filterGroup(builder(),
         { binding.filterHeading, prefix + u"hpfSlope", SlopeDropDown::twoWay(), prefix + u"hpfFreq",
-            FreqSlider::Look::Hpf, 10, 3030 }));
+            FreqSlider::Look::Hpf }));
     for (const Binding::Channel &output : binding.channels)
         settingsColumn->addWidget(builder().build(
             OutputRows::volume(output.volumeKey, prefix + output.volume, output.mutePath)));

@@ -21,15 +21,14 @@ PanelRow OutputRows::volume(const QString &labelKey, const QString &path, const 
     row.kind = PanelRow::Kind::Volume;
     row.labelKey = labelKey;
     row.path = path;
-    row.minimum = 0;
-    row.maximum = 80;
+    row.takeFieldRange();
     row.mutePath = mutePath;
     return row;
 }
 
 PanelRow OutputRows::delay(const QString &labelKey, const QString &path)
 {
-    PanelRow row = PanelRow::named(labelKey, path, 0, 1200, QStringLiteral("ms"));
+    PanelRow row = PanelRow::named(labelKey, path, QStringLiteral("ms"));
     row.convert = &OutputRows::delayText;
     row.convertBack = &OutputRows::delayFromText;
     return row;
@@ -59,8 +58,7 @@ QWidget *OutputRows::filterGroup(PanelBuilder &builder, const Filter &filter)
     slope.captions = filter.slopes;
 
     // Without a label of its own: the heading above names it.
-    PanelRow frequency
-        = PanelRow::frequency({}, filter.freqPath, filter.look, filter.minimum, filter.maximum);
+    PanelRow frequency = PanelRow::frequency({}, filter.freqPath, filter.look);
     frequency.accessibleKey = filter.headingKey;
 
     auto *group = new QWidget;

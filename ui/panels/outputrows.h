@@ -36,8 +36,6 @@ public:
         QStringList slopes;
         QString freqPath; // "lr.hpfFreq"
         FreqSlider::Look look = FreqSlider::Look::Hpf;
-        int minimum = 10;
-        int maximum = 3030;
     };
     // The heading over the slope list and the frequency slider, as one area that refuses input
     // while the sub control mode is auto EQ.

@@ -210,6 +210,14 @@ QWidget *PanelBuilder::control(const QString &path) const
     return nullptr;
 }
 
+QStringList PanelBuilder::paths() const
+{
+    QStringList out;
+    for (const Bound &bound : m_bound)
+        out << bound.binding->path();
+    return out;
+}
+
 void PanelBuilder::setAccentColor(const QColor &color)
 {
     m_accent = color;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     QWidget *build(const PanelRow &row);
     // The control made for a path (a SliderControl or a Selector), or null.
     [[nodiscard]] QWidget *control(const QString &path) const;
+    // The paths of the controls built so far, in building order.
+    [[nodiscard]] QStringList paths() const;
     // Accent of every control built and still to be built (sing orange, dance purple).
     void setAccentColor(const QColor &color);
     // Shows every field's value again (after values were restored in place without an

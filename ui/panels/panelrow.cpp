@@ -1,25 +1,35 @@
 #include "ui/panels/panelrow.h"
 
+#include "model/params/fieldlimits.h"
+
 #include <utility>
 
 namespace ui {
 
-PanelRow PanelRow::named(QString labelKey, QString path, int minimum, int maximum, QString unit)
+bool PanelRow::takeFieldRange()
+{
+    const auto limits = model::fieldLimits(path.toStdString());
+    if (!limits)
+        return false;
+    minimum = limits->minimum;
+    maximum = limits->maximum;
+    return true;
+}
+
+PanelRow PanelRow::named(QString labelKey, QString path, QString unit)
 {
     PanelRow row;
     row.kind = Kind::Named;
     row.labelKey = std::move(labelKey);
     row.path = std::move(path);
-    row.minimum = minimum;
-    row.maximum = maximum;
+    row.takeFieldRange();
     row.unit = std::move(unit);
     return row;
 }
 
-PanelRow PanelRow::frequency(
-    QString labelKey, QString path, FreqSlider::Look look, int minimum, int maximum)
+PanelRow PanelRow::frequency(QString labelKey, QString path, FreqSlider::Look look)
 {
-    PanelRow row = named(std::move(labelKey), std::move(path), minimum, maximum);
+    PanelRow row = named(std::move(labelKey), std::move(path));
     row.kind = Kind::Freq;
     row.freqLook = look;
     return row;
@@ -27,8 +37,12 @@ PanelRow PanelRow::frequency(
 
 PanelRow PanelRow::level(QString labelKey, QString path, int maximum)
 {
-    PanelRow row = named(std::move(labelKey), std::move(path), 0, maximum);
+    PanelRow row;
     row.kind = Kind::Level;
+    row.labelKey = std::move(labelKey);
+    row.path = std::move(path);
+    row.minimum = 0;
+    row.maximum = maximum;
     row.polarity = true;
     return row;
 }

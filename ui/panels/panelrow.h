@@ -57,16 +57,18 @@ struct PanelRow
     bool disabledInAutoEq = false;
 
     // The rows several panels declare alike; a panel sets any further member on the returned row.
-    // A NamedSlider from minimum to maximum, its value followed by the unit.
-    [[nodiscard]] static PanelRow named(
-        QString labelKey, QString path, int minimum, int maximum, QString unit = {});
-    // A FreqSlider of the look's filter, its handle kept between minimum and maximum.
-    [[nodiscard]] static PanelRow frequency(
-        QString labelKey, QString path, FreqSlider::Look look, int minimum, int maximum);
+    // A slider's minimum and maximum are the field's own (model/params/fieldlimits.h), so the
+    // screens and the tool keep every field within the same range.
+    // A NamedSlider over the field's range, its value followed by the unit.
+    [[nodiscard]] static PanelRow named(QString labelKey, QString path, QString unit = {});
+    // A FreqSlider of the look's filter, its handle kept within the field's range.
+    [[nodiscard]] static PanelRow frequency(QString labelKey, QString path, FreqSlider::Look look);
     // A level from 0 to maximum slider units with its polarity button.
     [[nodiscard]] static PanelRow level(QString labelKey, QString path, int maximum = 150);
     // A Selector of fixed captions under a heading of its own name.
     [[nodiscard]] static PanelRow choice(QString labelKey, QString path, QStringList captions);
+    // Sets minimum and maximum from the field table; false when the table has no row for the path.
+    bool takeFieldRange();
 };
 
 } // namespace ui

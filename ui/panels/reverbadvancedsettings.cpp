@@ -1,5 +1,6 @@
 #include "ui/panels/reverbadvancedsettings.h"
 
+#include "model/params/fieldlimits.h"
 #include "ui/panels/headinglabel.h"
 #include "ui/panels/panelbuilder.h"
 
@@ -14,23 +15,27 @@ namespace ui {
 
 namespace {
 
-// The reflection levels' sliders stop at 80, where the value still equals the slider.
-constexpr int kReflectionMaximum = 80;
-
 PanelRow damping(QString path)
 {
     return PanelRow::frequency(
-        QStringLiteral("eff.revHDamping"), std::move(path), FreqSlider::Look::Lpf, 59900, 202000);
+        QStringLiteral("eff.revHDamping"), std::move(path), FreqSlider::Look::Lpf);
+}
+
+// The reflection levels' sliders stop where the level's range ends, the value equal to the slider.
+PanelRow reflectionLevel(const char *key, const char *path)
+{
+    PanelRow row = PanelRow::level(QLatin1String(key), QLatin1String(path));
+    if (const auto limits = model::fieldLimits(std::string(path) + ".num"))
+        row.maximum = limits->maximum;
+    return row;
 }
 
 // The early or the late reflections: their level, damping and delay.
 std::vector<PanelRow> reflectionRows(const char *levelKey, const char *levelPath,
     const char *dampingPath, const char *delayKey, const char *delayPath)
 {
-    return { PanelRow::level(QLatin1String(levelKey), QLatin1String(levelPath), kReflectionMaximum),
-        damping(QLatin1String(dampingPath)),
-        PanelRow::named(
-            QLatin1String(delayKey), QLatin1String(delayPath), 0, 250, QStringLiteral("ms")) };
+    return { reflectionLevel(levelKey, levelPath), damping(QLatin1String(dampingPath)),
+        PanelRow::named(QLatin1String(delayKey), QLatin1String(delayPath), QStringLiteral("ms")) };
 }
 
 } // namespace
@@ -66,9 +71,9 @@ ReverbAdvancedSettings::ReverbAdvancedSettings(device::SessionTrees &trees, QWid
     // The lower group fills two columns row by row, as the panel's settings do.
     auto *lower = new QGridLayout;
     const std::vector<PanelRow> lowerRows = {
-        PanelRow::named(QStringLiteral("eff.revSpace"), QStringLiteral("effect.revSpace"), 25, 75),
-        PanelRow::named(QStringLiteral("eff.revDensity"), QStringLiteral("effect.revDensity"), 1,
-            90, QStringLiteral("%")),
+        PanelRow::named(QStringLiteral("eff.revSpace"), QStringLiteral("effect.revSpace")),
+        PanelRow::named(QStringLiteral("eff.revDensity"), QStringLiteral("effect.revDensity"),
+            QStringLiteral("%")),
         damping(QStringLiteral("effect.revHDamping")),
     };
     for (std::size_t i = 0; i < lowerRows.size(); ++i)

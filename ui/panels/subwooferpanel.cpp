@@ -26,8 +26,6 @@ ChannelPanel::Spec subwooferSpec()
     spec.section = QStringLiteral("subwoofer");
     spec.bypassPath = QStringLiteral("system.subBypassed");
     spec.resetFilters = { { QStringLiteral("hpfFreq"), 100 }, { QStringLiteral("lpfFreq"), 3030 } };
-    spec.hpfRange = { 10, 3030 };
-    spec.lpfRange = { 10, 3030 };
     spec.followsAutoEq = true;
     spec.coupledFilters = true;
     return spec;
@@ -67,10 +65,10 @@ SubwooferPanel::SubwooferPanel(
     auto *settings = new QVBoxLayout;
     settings->addWidget(OutputRows::filterGroup(builder(),
         { QStringLiteral("sub.hpf"), QStringLiteral("subwoofer.hpfSlope"), SlopeDropDown::fiveWay(),
-            QStringLiteral("subwoofer.hpfFreq"), FreqSlider::Look::Hpf, 10, 3030 }));
+            QStringLiteral("subwoofer.hpfFreq"), FreqSlider::Look::Hpf }));
     settings->addWidget(OutputRows::filterGroup(builder(),
         { QStringLiteral("sub.lpf"), QStringLiteral("subwoofer.lpfSlope"), SlopeDropDown::fiveWay(),
-            QStringLiteral("subwoofer.lpfFreq"), FreqSlider::Look::Lpf, 10, 3030 }));
+            QStringLiteral("subwoofer.lpfFreq"), FreqSlider::Look::Lpf }));
 
     settings->addStretch(1);
 
