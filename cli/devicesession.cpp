@@ -40,7 +40,8 @@ QCoro::Task<device::Result<void>> DeviceSession::open()
         // The one endpoint named was asked and stayed silent; the search's own words ("no io
         // found") would say nothing was there to ask.
         if (!connected && connected.error() == QLatin1String("no io found")
-            && lastProbeFailure().startsWith(QLatin1String("timed out"))) {
+            && readableError(stack.connection().lastProbeError())
+                   .startsWith(QLatin1String("timed out"))) {
             co_return device::Result<void>::fail(m_options.netEndpoint
                 + QStringLiteral(": timed out: the processor did not answer in time"));
         }

@@ -20,14 +20,9 @@ QString unquoted(QString text)
     return out;
 }
 
-// The tool is one thread with one link at a time: the last probe failure is the current link's.
-QString g_lastProbeFailure;
-
 void printMessage(QtMsgType, const QMessageLogContext &context, const QString &message)
 {
     QString line = readableError(message);
-    if (line.startsWith(QLatin1String("probe failed: ")))
-        g_lastProbeFailure = line.mid(14);
     const QLatin1String category(context.category ? context.category : "");
     if (!category.isEmpty() && category != QLatin1String("default"))
         line = category + QLatin1String(": ") + line;
@@ -54,11 +49,6 @@ QString readableError(const QString &text)
     }
     out += text.mid(done);
     return out.replace(timedOut, QStringLiteral("timed out: the processor did not answer in time"));
-}
-
-QString lastProbeFailure()
-{
-    return g_lastProbeFailure;
 }
 
 void installMessageHandler()

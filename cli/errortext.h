@@ -14,8 +14,4 @@ namespace cli {
 // print them, their error texts rendered as above.
 void installMessageHandler();
 
-// What the last probe of a processor failed with, as rendered above ("timed out: …"), once the
-// handler is installed; empty before any.
-[[nodiscard]] QString lastProbeFailure();
-
 } // namespace cli

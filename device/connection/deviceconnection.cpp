@@ -68,7 +68,14 @@ bool isExpectedAnswer(const QString &answer, const QStringList &expected)
 // probe whose answer did not come in time is sent again, up to `attempts` times in all; any
 // other failure is logged and closes the candidate. Without a matching answer, the last reply
 // read is returned (the caller lets such a unit go).
-QCoro::Task<std::optional<QString>> probeCandidate(std::shared_ptr<DeviceIo> io, QByteArray request,
+struct ProbeOutcome
+{
+    std::optional<QString> answer;
+    // Why no answer came ("resp is null", the host's read error); empty with an answer.
+    QString error;
+};
+
+QCoro::Task<ProbeOutcome> probeCandidate(std::shared_ptr<DeviceIo> io, QByteArray request,
     QStringList expected, int timeoutMs, int attempts)
 {
     QString error;
@@ -100,16 +107,16 @@ QCoro::Task<std::optional<QString>> probeCandidate(std::shared_ptr<DeviceIo> io,
                 }
                 lastReply = QString::fromUtf8(frame.value().payload().value_or(QByteArray()));
                 if (isExpectedAnswer(*lastReply, expected))
-                    co_return lastReply;
+                    co_return ProbeOutcome { lastReply, {} };
                 qCDebug(lcDevice).noquote() << "probe read past a reply:" << *lastReply;
             }
         }
     }
     if (lastReply)
-        co_return lastReply;
+        co_return ProbeOutcome { lastReply, {} };
     qCWarning(lcDevice).noquote() << "probe failed:" << error;
     co_await io->disconnect();
-    co_return std::nullopt;
+    co_return ProbeOutcome { std::nullopt, error };
 }
 
 } // namespace
@@ -372,16 +379,19 @@ QCoro::Task<std::vector<Candidate>> DeviceConnection::probeCandidates(
 {
     const QByteArray request = DeviceFrame(CommandFrames::identify(text)).serialize();
     // Every probe starts at once (tasks run until their first wait); then all are awaited.
-    std::vector<QCoro::Task<std::optional<QString>>> probes;
+    std::vector<QCoro::Task<ProbeOutcome>> probes;
     probes.reserve(candidates.size());
     for (const Candidate &candidate : candidates)
         probes.push_back(
             probeCandidate(candidate.io, request, expected, m_timing.probeReadTimeoutMs, attempts));
     std::vector<Candidate> matches;
     for (std::size_t i = 0; i < probes.size(); ++i) {
-        const std::optional<QString> answer = co_await std::move(probes[i]);
-        if (!answer)
+        const ProbeOutcome outcome = co_await std::move(probes[i]);
+        const std::optional<QString> &answer = outcome.answer;
+        if (!answer) {
+            m_lastProbeError = outcome.error;
             continue;
+        }
         if (isExpectedAnswer(*answer, expected)) {
             matches.push_back(candidates[i]);
         } else {

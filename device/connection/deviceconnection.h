@@ -109,6 +109,9 @@ public:
     // `attempts` times.
     QCoro::Task<std::vector<Candidate>> probeCandidates(
         std::vector<Candidate> candidates, QString text, QStringList expected, int attempts = 1);
+    // Why the last candidate that gave no answer at all failed its probe ("resp is null", the
+    // host's read or write error); kept until another candidate fails.
+    const QString &lastProbeError() const { return m_lastProbeError; }
 
 Q_SIGNALS:
     void connectionEstablished();
@@ -131,6 +134,7 @@ private:
     QPointer<RequestEngine> m_engine;
     QPointer<AppLogger> m_logger;
     ConnectionTiming m_timing;
+    QString m_lastProbeError;
     std::shared_ptr<DeviceIo> m_current;
     bool m_shouldReconnect = false;
     QString m_selectedType = QStringLiteral("hid");
