@@ -90,7 +90,7 @@ struct SpeakerRig
         panel->resize(980, 650);
         panel->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-        EXPECT_TRUE(spinUntil([this] { return panel->namesLoaded(); }));
+        EXPECT_TRUE(spinUntil([this] { return panel->namesLoaded() && panel->slotLoaded(); }));
     }
 
     ~SpeakerRig() { panel.reset(); }
@@ -123,6 +123,11 @@ struct SpeakerRig
     }
 
     void setSlotPreset(int slot, const model::ParamNode &section)
+    {
+        storeInSlot(link, slot, section);
+    }
+
+    static void storeInSlot(sessiontest::SimLink &link, int slot, const model::ParamNode &section)
     {
         sim::ProcessorState state = link.processor->state();
         state.speakerPresets[std::size_t(slot - 1)] = bytesOf(model::encodeFields(section));
@@ -244,6 +249,7 @@ TEST(SpeakerEffectPanel, WriteNamesTheChosenSlotAndTheSessionListFollows)
     QTest::keyClick(rig.panel->slotList(), Qt::Key_Down);
     ASSERT_EQ(rig.panel->selectedId(), 2);
     EXPECT_EQ(rig.panel->nameField()->text(), QStringLiteral("SPK-2"));
+    ASSERT_TRUE(spinUntil([&rig] { return rig.panel->slotLoaded(); }));
 
     ASSERT_TRUE(wheel(rig.panel->eqPanel()->bar(4), 120));
     const int gain = rig.panel->bands()[4]->gain;
@@ -344,6 +350,8 @@ TEST(SpeakerEffectPanel, SaveWritesThePanelsRecord)
 // file dialog shows nothing at all.
 TEST(SpeakerEffectPanel, FailuresCloseTheOverlayAndSaySo)
 {
+    ui::text::TextService texts;
+    texts.setLanguage(ui::text::Language::En);
     struct Case
     {
         const char *name;
@@ -363,13 +371,13 @@ TEST(SpeakerEffectPanel, FailuresCloseTheOverlayAndSaySo)
             "spkEff.writeFailed" },
         { "open, no such file",
             [](SpeakerRig &rig) { rig.platform.fileNames.push_back(QStringLiteral("/gone.se")); },
-            &SpeakerEffectPanel::openButton, "spkEff.openFailed" },
+            &SpeakerEffectPanel::openButton, "Failed to open: No such file or directory" },
         { "open, not a speaker file",
             [](SpeakerRig &rig) {
                 rig.link.files.files.insert(QStringLiteral("/bad.se"), QByteArray("PK-not-zip"));
                 rig.platform.fileNames.push_back(QStringLiteral("/bad.se"));
             },
-            &SpeakerEffectPanel::openButton, "spkEff.openFailed" },
+            &SpeakerEffectPanel::openButton, "Failed to open: Not a zip archive" },
         { "open, cancelled", [](SpeakerRig &) {}, &SpeakerEffectPanel::openButton, nullptr },
         { "save, cancelled", [](SpeakerRig &) {}, &SpeakerEffectPanel::saveButton, nullptr },
         { "save, folder refuses the file",
@@ -377,7 +385,7 @@ TEST(SpeakerEffectPanel, FailuresCloseTheOverlayAndSaySo)
                 rig.link.files.failingSaves.push_back(QStringLiteral("/locked/mine.se"));
                 rig.platform.fileNames.push_back(QStringLiteral("/locked/mine"));
             },
-            &SpeakerEffectPanel::saveButton, "msg.saveProfile.fail" },
+            &SpeakerEffectPanel::saveButton, "Save failed: Permission denied" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,6 +402,62 @@ TEST(SpeakerEffectPanel, FailuresCloseTheOverlayAndSaySo)
         }
         rig.link.setKnobs({});
     }
+}
+
+// The panel shows what the chosen slot holds, at opening and on every choice, and Save writes
+// exactly that; a slot that cannot be read is said so, and Save then refuses rather than write
+// the defaults as if the slot held them.
+TEST(SpeakerEffectPanel, ShowsAndSavesWhatTheChosenSlotHolds)
+{
+    ui::text::TextService texts;
+    texts.setLanguage(ui::text::Language::En);
+    model::ParamNode lifted = model::createSpeakerPresetSection();
+    std::dynamic_pointer_cast<model::EqField>(lifted.fieldAt("eq.4"))->value.gain = 60;
+    const model::ParamNode other = distinctPreset(30);
+    SpeakerRig rig([&](sessiontest::SimLink &link) {
+        chooseSpeaker(link, 3);
+        SpeakerRig::storeInSlot(link, 3, lifted);
+        SpeakerRig::storeInSlot(link, 4, other);
+    });
+    ASSERT_EQ(rig.panel->selectedId(), 3);
+    EXPECT_TRUE(rig.panel->recordKnown());
+    for (int position = 0; position < 10; ++position) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(rig.panel->bands()[std::size_t(position)]->gain, position == 4 ? 60 : 0);
+        EXPECT_EQ(rig.panel->eqPanel()->bar(position)->info()->gain, position == 4 ? 60 : 0);
+    }
+    EXPECT_TRUE(rig.noticeKeys().isEmpty());
+
+    rig.platform.fileNames.push_back(QStringLiteral("/presets/slot3"));
+    QTest::mouseClick(rig.panel->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.ended(QStringLiteral("spkEff.saveSuccess")));
+    EXPECT_EQ(rig.link.files.files.value(QStringLiteral("/presets/slot3.se")),
+        bytesOf(model::writeSpeakerPresetFile(lifted).value()));
+
+    // Another slot: its bands and its filter.
+    QTest::keyClick(rig.panel->slotList(), Qt::Key_Down);
+    ASSERT_EQ(rig.panel->selectedId(), 4);
+    ASSERT_TRUE(spinUntil([&rig] { return rig.panel->slotLoaded(); }));
+    for (int position = 0; position < 10; ++position)
+        EXPECT_EQ(rig.panel->bands()[std::size_t(position)]->gain, gainAt(other, position));
+    EXPECT_EQ(valueAt(rig.panel->info(), "hpfFreq"), 1000);
+    // Showing a slot sends nothing to it.
+    ASSERT_TRUE(rig.link.settle());
+    EXPECT_EQ(rig.link.processor->state().speakerPresets[3], bytesOf(model::encodeFields(other)));
+
+    // A slot that does not answer.
+    sim::SimKnobs knobs = rig.link.knobs();
+    knobs.corruptEvery = 1;
+    rig.link.setKnobs(knobs);
+    QTest::keyClick(rig.panel->slotList(), Qt::Key_Down);
+    ASSERT_EQ(rig.panel->selectedId(), 5);
+    ASSERT_TRUE(rig.ended(QStringLiteral("spkEff.readFailed")));
+    EXPECT_FALSE(rig.panel->recordKnown());
+    rig.link.setKnobs({});
+    rig.platform.fileNames.push_back(QStringLiteral("/presets/slot5"));
+    QTest::mouseClick(rig.panel->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.ended(QStringLiteral("Save failed: the slot could not be read")));
+    EXPECT_FALSE(rig.link.files.files.contains(QStringLiteral("/presets/slot5.se")));
 }
 
 // A name read that fails keeps the ten first entries and the editor; an answer without names
