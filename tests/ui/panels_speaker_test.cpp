@@ -12,6 +12,8 @@
 #include "ui/panels/speakereffectpanel.h"
 #include "ui/shell/panelarea.h"
 #include "ui/shell/toastnotice.h"
+#include "ui/text/failuretext.h"
+#include "ui/text/text.h"
 #include "ui/text/textservice.h"
 
 #include <QAccessible>
@@ -90,7 +92,9 @@ struct SpeakerRig
         panel->resize(980, 650);
         panel->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-        EXPECT_TRUE(spinUntil([this] { return panel->namesLoaded() && panel->slotLoaded(); }));
+        // Both reads may each wait out a reply time when the processor answers badly.
+        EXPECT_TRUE(
+            spinUntil([this] { return panel->namesLoaded() && panel->slotLoaded(); }, 15000));
     }
 
     ~SpeakerRig() { panel.reset(); }
@@ -458,6 +462,23 @@ TEST(SpeakerEffectPanel, ShowsAndSavesWhatTheChosenSlotHolds)
     QTest::mouseClick(rig.panel->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(rig.ended(QStringLiteral("Save failed: the slot could not be read")));
     EXPECT_FALSE(rig.link.files.files.contains(QStringLiteral("/presets/slot5.se")));
+
+    // Pictures for a look by eye: the refusal at 640 × 360 in both languages.
+    rig.panel->resize(640, 360);
+    for (const auto &[language, suffix] : { std::pair { ui::text::Language::En, "en" },
+             std::pair { ui::text::Language::Zh, "zh" } }) {
+        texts.setLanguage(language);
+        rig.platform.fileNames.push_back(QStringLiteral("/presets/slot5"));
+        QTest::mouseClick(rig.panel->saveButton(), Qt::LeftButton);
+        const QString refusal
+            = ui::text::withReason(u"msg.saveProfile.fail", ui::text::text(u"reason.slotNotRead"));
+        ASSERT_TRUE(rig.ended(refusal));
+        for (int turn = 0; turn < 10; ++turn)
+            QApplication::processEvents();
+        const std::string file = std::string("panel-speaker-save-refused-") + suffix + ".png";
+        EXPECT_TRUE(rig.panel->grab().save(uitest::picturePath(file.c_str()))) << file;
+    }
+    texts.setLanguage(ui::text::Language::En);
 }
 
 // A name read that fails keeps the ten first entries and the editor; an answer without names
