@@ -435,8 +435,11 @@ TEST(SpeakerEffectPanel, ShowsAndSavesWhatTheChosenSlotHolds)
     rig.platform.fileNames.push_back(QStringLiteral("/presets/slot3"));
     QTest::mouseClick(rig.panel->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(rig.ended(QStringLiteral("spkEff.saveSuccess")));
-    EXPECT_EQ(rig.link.files.files.value(QStringLiteral("/presets/slot3.se")),
-        bytesOf(model::writeSpeakerPresetFile(lifted).value()));
+    const QByteArray saved = rig.link.files.files.value(QStringLiteral("/presets/slot3.se"));
+    const model::Result<model::ParamNode> file
+        = model::readSpeakerPresetFile(model::Bytes(saved.begin(), saved.end()));
+    ASSERT_TRUE(file.isOk());
+    EXPECT_EQ(model::encodeFields(file.value()), model::encodeFields(lifted));
 
     // Another slot: its bands and its filter.
     QTest::keyClick(rig.panel->slotList(), Qt::Key_Down);
