@@ -16,8 +16,8 @@ class VolumeSlider;
 // The start-up volumes of the music, mic and effect channels: per channel a heading and an Init
 // and a Max slider (0 to 80), each bound to its field and written at once. Init is never stored
 // above Max: Init's slider stops at Max, and a Max lowered below Init writes Init down to it
-// first, then Max. Shared
-// by the System and the device options dialogs. The trees must outlive it; UI thread.
+// first, then Max. Shared by the System and the device options dialogs. The trees must outlive
+// it; UI thread.
 class StartupVolumes : public QWidget
 {
     Q_OBJECT
