@@ -478,8 +478,8 @@ TEST(SpeakerEffectPanel, ShowsAndSavesWhatTheChosenSlotHolds)
         ASSERT_TRUE(rig.ended(refusal));
         for (int turn = 0; turn < 10; ++turn)
             QApplication::processEvents();
-        const std::string file = std::string("panel-speaker-save-refused-") + suffix + ".png";
-        EXPECT_TRUE(rig.panel->grab().save(uitest::picturePath(file.c_str()))) << file;
+        const std::string picture = std::string("panel-speaker-save-refused-") + suffix + ".png";
+        EXPECT_TRUE(rig.panel->grab().save(uitest::picturePath(picture.c_str()))) << picture;
     }
     texts.setLanguage(ui::text::Language::En);
 }
