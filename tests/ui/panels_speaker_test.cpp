@@ -447,7 +447,8 @@ TEST(SpeakerEffectPanel, ShowsAndSavesWhatTheChosenSlotHolds)
     ASSERT_TRUE(spinUntil([&rig] { return rig.panel->slotLoaded(); }));
     for (int position = 0; position < 10; ++position)
         EXPECT_EQ(rig.panel->bands()[std::size_t(position)]->gain, gainAt(other, position));
-    EXPECT_EQ(valueAt(rig.panel->info(), "hpfFreq"), 1000);
+    EXPECT_EQ(valueAt(rig.panel->info(), "hpfFreq"), valueAt(rig.slotPreset(4), "hpfFreq"));
+    EXPECT_NE(valueAt(rig.panel->info(), "hpfFreq"), 100);
     // Showing a slot sends nothing to it.
     ASSERT_TRUE(rig.link.settle());
     EXPECT_EQ(rig.link.processor->state().speakerPresets[3], bytesOf(model::encodeFields(other)));
