@@ -72,30 +72,38 @@ QCoro::Task<Result<bool>> PresetFiles::afterProfileOpened(model::PresetTrees ope
     co_return Result<bool>::ok(true);
 }
 
-QCoro::Task<SessionOutcome> PresetFiles::handleSaveProfile(QString path)
+QCoro::Task<SessionReport> PresetFiles::handleSaveProfile(QString path)
 {
     const Result<void> saved = co_await saveProfile(std::move(path));
-    if (!saved)
+    if (!saved) {
         qCWarning(lcDevice).noquote() << "preset save failed:" << saved.error();
-    co_return saved ? SessionOutcome::SaveSucceeded : SessionOutcome::SaveFailed;
+        co_return SessionReport { SessionOutcome::SaveFailed, saved.error() };
+    }
+    co_return SessionReport { SessionOutcome::SaveSucceeded, {} };
 }
 
-QCoro::Task<SessionOutcome> PresetFiles::handleOpenProfile(QString path)
+QCoro::Task<SessionReport> PresetFiles::handleOpenProfile(QString path)
 {
     QPointer<PresetFiles> self(this);
     Result<model::PresetTrees> opened = co_await openProfile(std::move(path));
     if (!opened) {
         qCWarning(lcDevice).noquote() << "preset open failed:" << opened.error();
-        co_return SessionOutcome::OpenFailed;
+        co_return SessionReport { SessionOutcome::OpenFailed, opened.error() };
     }
     if (!self)
-        co_return SessionOutcome::OpenFailed;
-    const Result<bool> applied = co_await afterProfileOpened(std::move(opened.value()));
-    if (!applied) {
-        qCWarning(lcDevice).noquote() << "preset send failed:" << applied.error();
-        co_return SessionOutcome::OpenFailed;
+        co_return SessionReport { SessionOutcome::OpenFailed, SessionBytes::notConnected() };
+    // Taking the file into the screens alone would show values the processor does not play.
+    if (!m_modes || !m_modes->connected()) {
+        qCWarning(lcDevice).noquote() << "preset open refused:" << SessionBytes::notConnected();
+        co_return SessionReport { SessionOutcome::OpenFailed, SessionBytes::notConnected() };
     }
-    co_return SessionOutcome::OpenSucceeded;
+    const Result<bool> applied = co_await afterProfileOpened(std::move(opened.value()));
+    if (!applied || !applied.value()) {
+        const QString reason = applied ? SessionBytes::notConnected() : applied.error();
+        qCWarning(lcDevice).noquote() << "preset send failed:" << reason;
+        co_return SessionReport { SessionOutcome::OpenFailed, reason };
+    }
+    co_return SessionReport { SessionOutcome::OpenSucceeded, {} };
 }
 
 QCoro::Task<Result<model::ParamNode>> PresetFiles::openSpeakerEffect(QString path)

@@ -36,10 +36,11 @@ public:
     // Copies the opened trees' values into the session's trees, refreshes CUSTOM, announces the
     // active tree; when connected writes blocks 0 … 9 of both sets and gives true, else false.
     [[nodiscard]] QCoro::Task<Result<bool>> afterProfileOpened(model::PresetTrees opened);
-    // The menu items once the UI has chosen the path; errors are logged. Opening reports success
-    // without a link too: the trees took the values.
-    [[nodiscard]] QCoro::Task<SessionOutcome> handleSaveProfile(QString path);
-    [[nodiscard]] QCoro::Task<SessionOutcome> handleOpenProfile(QString path);
+    // The menu items once the UI has chosen the path; a failure is logged and reported with its
+    // reason. Opening without a link is refused ("not connected") after the file has been read
+    // and checked, and changes nothing: a success says the processor took the file.
+    [[nodiscard]] QCoro::Task<SessionReport> handleSaveProfile(QString path);
+    [[nodiscard]] QCoro::Task<SessionReport> handleOpenProfile(QString path);
 
     [[nodiscard]] QCoro::Task<Result<model::ParamNode>> openSpeakerEffect(QString path);
     [[nodiscard]] QCoro::Task<Result<void>> saveSpeakerEffect(

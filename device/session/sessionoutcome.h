@@ -25,6 +25,16 @@ enum class SessionOutcome {
     DeviceDisconnected,
 };
 
+// An outcome with the reason of a failure as the failing part put it ("Not a zip archive",
+// "cannot write a.sp: No space left on device", "not connected"); empty on success.
+struct SessionReport
+{
+    SessionOutcome outcome;
+    QString reason;
+
+    bool operator==(const SessionReport &) const = default;
+};
+
 // The text key that shows an outcome ("msg.readProfile.success" …).
 [[nodiscard]] QString messageKey(SessionOutcome outcome);
 

@@ -1,10 +1,13 @@
 #include "model/params/blockcodec.h"
+#include "model/params/parametertree.h"
 #include "model/params/paramfield.h"
+#include "model/presets/presetfile.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/simlink.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/menuflows.h"
 #include "ui/text/text.h"
+#include "ui/text/textservice.h"
 
 #include <QRegularExpression>
 
@@ -112,21 +115,32 @@ TEST(ShellBehaviour, StartUpWithoutAProcessorKeepsTryingSilentlyUntilOneAppears)
     EXPECT_FALSE(shell.log.contains(QStringLiteral("troubleshoot")));
 }
 
-TEST(ShellBehaviour, FailedClickAsksForTroubleshootingOnceAndStopsTrying)
+// A failed click asks for troubleshooting once and the search goes on: the processor that
+// appears afterwards is linked and read, whether the start-up search was running before the
+// click or not.
+TEST(ShellBehaviour, FailedClickAsksForTroubleshootingOnceAndKeepsSearching)
 {
-    Shell shell;
-    shell.pullCable();
-    QCoro::waitFor(shell.controller.toggleConnect(true));
-    EXPECT_EQ(shell.log.count(QStringLiteral("troubleshoot")), 1);
-    EXPECT_EQ(shell.log.last(), QStringLiteral("troubleshoot"));
-    EXPECT_FALSE(shell.controller.isConnecting());
-    EXPECT_FALSE(shell.controller.isLinked());
-    EXPECT_FALSE(shell.link.connection.shouldReconnect());
+    for (const bool searchingBefore : { true, false }) {
+        SCOPED_TRACE(searchingBefore ? "start-up search running" : "no search before");
+        Shell shell;
+        shell.pullCable();
+        if (searchingBefore) {
+            shell.controller.pageDrawn();
+            ASSERT_TRUE(spinUntil([&] { return shell.link.processor->isUnplugged(); }));
+            ASSERT_TRUE(spinUntil([&] { return !shell.controller.isConnecting(); }));
+        }
+        QCoro::waitFor(shell.controller.toggleConnect(true));
+        EXPECT_EQ(shell.log.count(QStringLiteral("troubleshoot")), 1);
+        EXPECT_EQ(shell.log.last(), QStringLiteral("troubleshoot"));
+        EXPECT_FALSE(shell.controller.isConnecting());
+        EXPECT_FALSE(shell.controller.isLinked());
+        EXPECT_TRUE(shell.link.connection.shouldReconnect());
 
-    // A replugged processor is not picked up by itself after a failed click.
-    shell.link.processor->replug();
-    spinUntil([] { return false; }, 200);
-    EXPECT_FALSE(shell.controller.isLinked());
+        shell.link.processor->replug();
+        ASSERT_TRUE(spinUntil([&] { return shell.synchronised(); }, 10000));
+        EXPECT_TRUE(shell.controller.isLinked());
+        EXPECT_EQ(shell.log.count(QStringLiteral("troubleshoot")), 1);
+    }
 }
 
 TEST(ShellBehaviour, ClickDuringAnAttemptIsIgnored)
@@ -254,6 +268,8 @@ TEST(ShellBehaviour, CopyModeWithoutALinkReportsFailureAndClosesTheOverlay)
 TEST(ShellBehaviour, PresetSaveAndOpenGoThroughTheDialogsAndReportTheOutcome)
 {
     Shell shell;
+    ui::text::TextService texts;
+    texts.setLanguage(ui::text::Language::En);
     QCoro::waitFor(shell.controller.toggleConnect(true));
     ASSERT_TRUE(spinUntil([&] { return shell.synchronised(); }, 10000));
     const QString plain = QStringLiteral("message %1 ").arg(int(ui::Platform::MessageKind::Plain));
@@ -269,23 +285,56 @@ TEST(ShellBehaviour, PresetSaveAndOpenGoThroughTheDialogsAndReportTheOutcome)
     EXPECT_EQ(shell.log, QStringList { plain + QStringLiteral("msg.saveProfile.success") });
     ASSERT_TRUE(shell.link.files.files.contains(QStringLiteral("/presets/a.sp")));
 
+    // A failure names its reason after the message.
     shell.link.files.failingSaves << QStringLiteral("/presets/b.sp");
     shell.platform.fileNames.push_back(QStringLiteral("/presets/b.sp"));
     shell.log.clear();
     QCoro::waitFor(shell.menus.saveProfile());
-    EXPECT_EQ(shell.log, QStringList { plain + QStringLiteral("msg.saveProfile.fail") });
+    EXPECT_EQ(shell.log, QStringList { plain + QStringLiteral("Save failed: Permission denied") });
 
     // Opening: the overlay covers the transfer; the message comes before it closes.
-    for (const auto &[path, key] : { std::pair { "/presets/a.sp", "msg.openProfile.success" },
-             std::pair { "/presets/missing.sp", "msg.openProfile.fail" } }) {
+    shell.link.files.files.insert(QStringLiteral("/presets/text.sp"), QByteArray("no archive"));
+    const std::pair<const char *, const char *> opens[] = {
+        { "/presets/a.sp", "msg.openProfile.success" },
+        { "/presets/missing.sp", "Open failed: No such file or directory" },
+        { "/presets/text.sp", "Open failed: Not a zip archive" },
+    };
+    for (const auto &[path, shown] : opens) {
         SCOPED_TRACE(path);
         shell.platform.fileNames.push_back(QString::fromLatin1(path));
         shell.log.clear();
         QCoro::waitFor(shell.menus.openProfile());
         EXPECT_EQ(shell.log,
             (QStringList {
-                kSyncOverlay, plain + QString::fromLatin1(key), QStringLiteral("close") }));
+                kSyncOverlay, plain + QString::fromLatin1(shown), QStringLiteral("close") }));
     }
+    // The reason follows the page's language.
+    texts.setLanguage(ui::text::Language::Zh);
+    shell.platform.fileNames.push_back(QStringLiteral("/presets/text.sp"));
+    shell.log.clear();
+    QCoro::waitFor(shell.menus.openProfile());
+    EXPECT_TRUE(shell.log.contains(plain + QStringLiteral("打开失败：不是 ZIP 压缩文件")));
+    texts.setLanguage(ui::text::Language::En);
+
+    // Without a link, opening is refused with the link's state before any file is asked for,
+    // and the screens keep what they showed.
+    QCoro::waitFor(shell.controller.toggleConnect(true));
+    ASSERT_FALSE(shell.controller.isLinked());
+    model::ParameterTree other = model::createParameterTree();
+    other.fieldAs<model::EqField>("lr.eq.4")->value.gain = -90;
+    const model::Result<model::Bytes> file = model::writePresetFile(other, other);
+    ASSERT_TRUE(file.isOk());
+    shell.link.files.files.insert(QStringLiteral("/presets/other.sp"),
+        QByteArray(
+            reinterpret_cast<const char *>(file.value().data()), qsizetype(file.value().size())));
+    const model::Bytes before = model::encodeFields(shell.link.service.singTree().root());
+    shell.platform.fileNames.push_back(QStringLiteral("/presets/other.sp"));
+    const std::size_t dialogs = shell.platform.calls.size();
+    shell.log.clear();
+    QCoro::waitFor(shell.menus.openProfile());
+    EXPECT_EQ(shell.log, QStringList { plain + QStringLiteral("Open failed: Offline") });
+    EXPECT_EQ(shell.platform.calls.size(), dialogs);
+    EXPECT_EQ(model::encodeFields(shell.link.service.singTree().root()), before);
 }
 
 TEST(ShellBehaviour, AboutNamesProductDateAndBuildAndExitEndsWithStatusZero)

@@ -397,13 +397,12 @@ TEST(DeviceService, PresetFilesRoundTripAndBadFilesChangeNothing)
     withFiles.singTree().fieldAs<model::EqField>("music.eq.1")->value.gain = -40;
     withFiles.danceTree().fieldAs<model::EqField>("music.eq.1")->value.gain = 25;
     withFiles.singTree().fieldAs<model::ValueField>("system.mscVol")->value = 17;
-    EXPECT_EQ(messageKey(QCoro::waitFor(
-                  withFiles.presetFiles().handleSaveProfile(QStringLiteral("a.sp")))),
-        QStringLiteral("msg.saveProfile.success"));
+    EXPECT_EQ(QCoro::waitFor(withFiles.presetFiles().handleSaveProfile(QStringLiteral("a.sp"))),
+        (SessionReport { SessionOutcome::SaveSucceeded, {} }));
     files.failingSaves << QStringLiteral("locked.sp");
-    EXPECT_EQ(messageKey(QCoro::waitFor(
-                  withFiles.presetFiles().handleSaveProfile(QStringLiteral("locked.sp")))),
-        QStringLiteral("msg.saveProfile.fail"));
+    EXPECT_EQ(
+        QCoro::waitFor(withFiles.presetFiles().handleSaveProfile(QStringLiteral("locked.sp"))),
+        (SessionReport { SessionOutcome::SaveFailed, QStringLiteral("Permission denied") }));
 
     const auto container = [](const nlohmann::ordered_json &metadata, bool dance) {
         auto c = model::ProfileContainer::createNew();
@@ -443,12 +442,17 @@ TEST(DeviceService, PresetFilesRoundTripAndBadFilesChangeNothing)
         SCOPED_TRACE(b.path);
         const auto opened = QCoro::waitFor(reader.openProfile(QString::fromLatin1(b.path)));
         EXPECT_EQ(opened.error(), QString::fromLatin1(b.error));
-        EXPECT_EQ(messageKey(QCoro::waitFor(
-                      reader.presetFiles().handleOpenProfile(QString::fromLatin1(b.path)))),
-            QStringLiteral("msg.openProfile.fail"));
+        // The reason reaches the report, not only the log.
+        EXPECT_EQ(
+            QCoro::waitFor(reader.presetFiles().handleOpenProfile(QString::fromLatin1(b.path))),
+            (SessionReport { SessionOutcome::OpenFailed, QString::fromLatin1(b.error) }));
     }
     EXPECT_EQ(QCoro::waitFor(reader.presetFiles().handleOpenProfile(QStringLiteral("text.sp"))),
-        SessionOutcome::OpenFailed);
+        (SessionReport { SessionOutcome::OpenFailed, QStringLiteral("Not a zip archive") }));
+    // A good file without a link is refused and taken nowhere: a success would claim the
+    // processor plays it.
+    EXPECT_EQ(QCoro::waitFor(reader.presetFiles().handleOpenProfile(QStringLiteral("a.sp"))),
+        (SessionReport { SessionOutcome::OpenFailed, QStringLiteral("not connected") }));
     EXPECT_EQ(treeBytes(reader.singTree()), singBefore);
     EXPECT_EQ(treeBytes(reader.danceTree()), danceBefore);
 

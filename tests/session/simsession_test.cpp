@@ -95,9 +95,8 @@ TEST(SimSession, OpeningAPresetFileWritesBlocksOfBothSets)
     link.files.files.insert(QStringLiteral("p.sp"), toQ(file.value()));
     const QByteArray systemBefore = link.processor->state().modes[3][10];
 
-    EXPECT_EQ(device::messageKey(QCoro::waitFor(
-                  link.service.presetFiles().handleOpenProfile(QStringLiteral("p.sp")))),
-        QStringLiteral("msg.openProfile.success"));
+    EXPECT_EQ(QCoro::waitFor(link.service.presetFiles().handleOpenProfile(QStringLiteral("p.sp"))),
+        (device::SessionReport { device::SessionOutcome::OpenSucceeded, {} }));
     const sim::ProcessorState state = link.processor->state();
     for (std::size_t b = 0; b < 10; ++b) {
         EXPECT_EQ(state.modes[3][b], sectionBytes(sing, b)) << "sing block " << b;

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using sessiontest::SimLink;
 using sessiontest::spinUntil;
@@ -74,8 +75,9 @@ TEST(DirtyChecker, RetakesTheBaselineAfterATreeAnnouncement)
     EXPECT_EQ(dirty.at(1).at(0).toBool(), false);
 }
 
-// Lowering Max under Init writes Max, then Init pulled down to it; both sliders show the limit.
-// Raising Max again leaves Init alone.
+// Lowering Max under Init writes Init down to it first, then Max, so the processor never holds
+// Init above Max, not even when the dialog closes at once; both sliders show the limit. Raising
+// Max again leaves Init alone.
 TEST(StartupVolumes, ALoweredMaxPullsInitDownAndWritesBoth)
 {
     struct Case
@@ -91,20 +93,36 @@ TEST(StartupVolumes, ALoweredMaxPullsInitDownAndWritesBoth)
         service.setFieldValue(c.maxPath, 80);
         service.setFieldValue(c.initPath, 40);
         ASSERT_TRUE(synced.link.settle());
+        const QStringList initThenMax { QString::fromLatin1(c.initPath),
+            QString::fromLatin1(c.maxPath) };
+
+        // Closed in the same turn as the change.
+        {
+            dialogtest::WriteLog log(service.trees());
+            auto volumes = std::make_unique<ui::StartupVolumes>(service.trees());
+            volumes->slider(QString::fromLatin1(c.maxPath))->writeValue(30);
+            volumes.reset();
+            ASSERT_TRUE(synced.link.settle());
+            EXPECT_EQ(log.paths, initThenMax);
+            EXPECT_EQ(dialogtest::stored(synced.link, c.maxPath), 30);
+            EXPECT_EQ(dialogtest::stored(synced.link, c.initPath), 30);
+        }
+
         ui::StartupVolumes volumes(service.trees());
         ui::VolumeSlider *init = volumes.slider(QString::fromLatin1(c.initPath));
         ui::VolumeSlider *max = volumes.slider(QString::fromLatin1(c.maxPath));
         ASSERT_NE(init, nullptr);
         ASSERT_NE(max, nullptr);
-        EXPECT_EQ(init->value(), 40);
+        EXPECT_EQ(init->value(), 30);
 
         dialogtest::WriteLog log(service.trees());
         QStringList &written = log.paths;
         max->writeValue(20);
         ASSERT_TRUE(spinUntil([&] { return init->value() == 20; }));
         ASSERT_TRUE(synced.link.settle());
+        QCoreApplication::processEvents();
         EXPECT_EQ(written,
-            QStringList({ QString::fromLatin1(c.maxPath), QString::fromLatin1(c.initPath) }));
+            QStringList({ QString::fromLatin1(c.initPath), QString::fromLatin1(c.maxPath) }));
         EXPECT_EQ(max->value(), 20);
         EXPECT_EQ(dialogtest::stored(synced.link, c.maxPath), 20);
         EXPECT_EQ(dialogtest::stored(synced.link, c.initPath), 20);

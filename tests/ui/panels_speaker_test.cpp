@@ -12,6 +12,8 @@
 #include "ui/panels/speakereffectpanel.h"
 #include "ui/shell/panelarea.h"
 #include "ui/shell/toastnotice.h"
+#include "ui/text/failuretext.h"
+#include "ui/text/text.h"
 #include "ui/text/textservice.h"
 
 #include <QAccessible>
@@ -90,7 +92,9 @@ struct SpeakerRig
         panel->resize(980, 650);
         panel->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-        EXPECT_TRUE(spinUntil([this] { return panel->namesLoaded(); }));
+        // Both reads may each wait out a reply time when the processor answers badly.
+        EXPECT_TRUE(
+            spinUntil([this] { return panel->namesLoaded() && panel->slotLoaded(); }, 15000));
     }
 
     ~SpeakerRig() { panel.reset(); }
@@ -123,6 +127,11 @@ struct SpeakerRig
     }
 
     void setSlotPreset(int slot, const model::ParamNode &section)
+    {
+        storeInSlot(link, slot, section);
+    }
+
+    static void storeInSlot(sessiontest::SimLink &link, int slot, const model::ParamNode &section)
     {
         sim::ProcessorState state = link.processor->state();
         state.speakerPresets[std::size_t(slot - 1)] = bytesOf(model::encodeFields(section));
@@ -244,6 +253,7 @@ TEST(SpeakerEffectPanel, WriteNamesTheChosenSlotAndTheSessionListFollows)
     QTest::keyClick(rig.panel->slotList(), Qt::Key_Down);
     ASSERT_EQ(rig.panel->selectedId(), 2);
     EXPECT_EQ(rig.panel->nameField()->text(), QStringLiteral("SPK-2"));
+    ASSERT_TRUE(spinUntil([&rig] { return rig.panel->slotLoaded(); }));
 
     ASSERT_TRUE(wheel(rig.panel->eqPanel()->bar(4), 120));
     const int gain = rig.panel->bands()[4]->gain;
@@ -344,6 +354,8 @@ TEST(SpeakerEffectPanel, SaveWritesThePanelsRecord)
 // file dialog shows nothing at all.
 TEST(SpeakerEffectPanel, FailuresCloseTheOverlayAndSaySo)
 {
+    ui::text::TextService texts;
+    texts.setLanguage(ui::text::Language::En);
     struct Case
     {
         const char *name;
@@ -363,13 +375,13 @@ TEST(SpeakerEffectPanel, FailuresCloseTheOverlayAndSaySo)
             "spkEff.writeFailed" },
         { "open, no such file",
             [](SpeakerRig &rig) { rig.platform.fileNames.push_back(QStringLiteral("/gone.se")); },
-            &SpeakerEffectPanel::openButton, "spkEff.openFailed" },
+            &SpeakerEffectPanel::openButton, "Failed to open: No such file or directory" },
         { "open, not a speaker file",
             [](SpeakerRig &rig) {
                 rig.link.files.files.insert(QStringLiteral("/bad.se"), QByteArray("PK-not-zip"));
                 rig.platform.fileNames.push_back(QStringLiteral("/bad.se"));
             },
-            &SpeakerEffectPanel::openButton, "spkEff.openFailed" },
+            &SpeakerEffectPanel::openButton, "Failed to open: Not a zip archive" },
         { "open, cancelled", [](SpeakerRig &) {}, &SpeakerEffectPanel::openButton, nullptr },
         { "save, cancelled", [](SpeakerRig &) {}, &SpeakerEffectPanel::saveButton, nullptr },
         { "save, folder refuses the file",
@@ -377,7 +389,7 @@ TEST(SpeakerEffectPanel, FailuresCloseTheOverlayAndSaySo)
                 rig.link.files.failingSaves.push_back(QStringLiteral("/locked/mine.se"));
                 rig.platform.fileNames.push_back(QStringLiteral("/locked/mine"));
             },
-            &SpeakerEffectPanel::saveButton, "msg.saveProfile.fail" },
+            &SpeakerEffectPanel::saveButton, "Save failed: Permission denied" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,6 +406,83 @@ TEST(SpeakerEffectPanel, FailuresCloseTheOverlayAndSaySo)
         }
         rig.link.setKnobs({});
     }
+}
+
+// The panel shows what the chosen slot holds, at opening and on every choice, and Save writes
+// exactly that; a slot that cannot be read is said so, and Save then refuses rather than write
+// the defaults as if the slot held them.
+TEST(SpeakerEffectPanel, ShowsAndSavesWhatTheChosenSlotHolds)
+{
+    ui::text::TextService texts;
+    texts.setLanguage(ui::text::Language::En);
+    model::ParamNode lifted = model::createSpeakerPresetSection();
+    std::dynamic_pointer_cast<model::EqField>(lifted.fieldAt("eq.4"))->value.gain = 60;
+    const model::ParamNode other = distinctPreset(30);
+    SpeakerRig rig([&](sessiontest::SimLink &link) {
+        chooseSpeaker(link, 3);
+        SpeakerRig::storeInSlot(link, 3, lifted);
+        SpeakerRig::storeInSlot(link, 4, other);
+    });
+    ASSERT_EQ(rig.panel->selectedId(), 3);
+    EXPECT_TRUE(rig.panel->recordKnown());
+    for (int position = 0; position < 10; ++position) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(rig.panel->bands()[std::size_t(position)]->gain, position == 4 ? 60 : 0);
+        EXPECT_EQ(rig.panel->eqPanel()->bar(position)->info()->gain, position == 4 ? 60 : 0);
+    }
+    EXPECT_TRUE(rig.noticeKeys().isEmpty());
+
+    rig.platform.fileNames.push_back(QStringLiteral("/presets/slot3"));
+    QTest::mouseClick(rig.panel->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.ended(QStringLiteral("spkEff.saveSuccess")));
+    const QByteArray saved = rig.link.files.files.value(QStringLiteral("/presets/slot3.se"));
+    const model::Result<model::ParamNode> file
+        = model::readSpeakerPresetFile(model::Bytes(saved.begin(), saved.end()));
+    ASSERT_TRUE(file.isOk());
+    EXPECT_EQ(model::encodeFields(file.value()), model::encodeFields(lifted));
+
+    // Another slot: its bands and its filter.
+    QTest::keyClick(rig.panel->slotList(), Qt::Key_Down);
+    ASSERT_EQ(rig.panel->selectedId(), 4);
+    ASSERT_TRUE(spinUntil([&rig] { return rig.panel->slotLoaded(); }));
+    for (int position = 0; position < 10; ++position)
+        EXPECT_EQ(rig.panel->bands()[std::size_t(position)]->gain, gainAt(other, position));
+    EXPECT_EQ(valueAt(rig.panel->info(), "hpfFreq"), valueAt(rig.slotPreset(4), "hpfFreq"));
+    EXPECT_NE(valueAt(rig.panel->info(), "hpfFreq"), 100);
+    // Showing a slot sends nothing to it.
+    ASSERT_TRUE(rig.link.settle());
+    EXPECT_EQ(rig.link.processor->state().speakerPresets[3], bytesOf(model::encodeFields(other)));
+
+    // A slot that does not answer.
+    sim::SimKnobs knobs = rig.link.knobs();
+    knobs.corruptEvery = 1;
+    rig.link.setKnobs(knobs);
+    QTest::keyClick(rig.panel->slotList(), Qt::Key_Down);
+    ASSERT_EQ(rig.panel->selectedId(), 5);
+    ASSERT_TRUE(rig.ended(QStringLiteral("spkEff.readFailed")));
+    EXPECT_FALSE(rig.panel->recordKnown());
+    rig.link.setKnobs({});
+    rig.platform.fileNames.push_back(QStringLiteral("/presets/slot5"));
+    QTest::mouseClick(rig.panel->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.ended(QStringLiteral("Save failed: the slot could not be read")));
+    EXPECT_FALSE(rig.link.files.files.contains(QStringLiteral("/presets/slot5.se")));
+
+    // Pictures for a look by eye: the refusal at 640 × 360 in both languages.
+    rig.panel->resize(640, 360);
+    for (const auto &[language, suffix] : { std::pair { ui::text::Language::En, "en" },
+             std::pair { ui::text::Language::Zh, "zh" } }) {
+        texts.setLanguage(language);
+        rig.platform.fileNames.push_back(QStringLiteral("/presets/slot5"));
+        QTest::mouseClick(rig.panel->saveButton(), Qt::LeftButton);
+        const QString refusal
+            = ui::text::withReason(u"msg.saveProfile.fail", ui::text::text(u"reason.slotNotRead"));
+        ASSERT_TRUE(rig.ended(refusal));
+        for (int turn = 0; turn < 10; ++turn)
+            QApplication::processEvents();
+        const std::string picture = std::string("panel-speaker-save-refused-") + suffix + ".png";
+        EXPECT_TRUE(rig.panel->grab().save(uitest::picturePath(picture.c_str()))) << picture;
+    }
+    texts.setLanguage(ui::text::Language::En);
 }
 
 // A name read that fails keeps the ten first entries and the editor; an answer without names

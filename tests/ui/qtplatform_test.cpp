@@ -1,4 +1,7 @@
+#include "tests/support/picturepath.h"
 #include "ui/shell/qtplatform.h"
+#include "ui/text/failuretext.h"
+#include "ui/text/textservice.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -73,6 +76,42 @@ TEST(QtPlatform, MessageBoxesShowTheirKindAndCompleteWhenDismissed)
         box->button(QMessageBox::Ok)->click();
         QTRY_VERIFY(shown.done);
     }
+}
+
+// Pictures for a look by eye: failure boxes with their reasons in both languages over a window
+// of 640 × 360; the box is no wider than the window.
+TEST(QtPlatform, FailureBoxPictures)
+{
+    ui::text::TextService texts;
+    QtPlatform platform;
+    const std::pair<const char16_t *, const char *> failures[] = {
+        { u"msg.saveProfile.fail",
+            "cannot write /home/user/presets/a.sp: No space left on device" },
+        { u"msg.openProfile.fail", "Not a zip archive" },
+    };
+    for (const auto &[language, suffix] : { std::pair { ui::text::Language::En, "en" },
+             std::pair { ui::text::Language::Zh, "zh" } }) {
+        texts.setLanguage(language);
+        for (const auto &[key, reason] : failures) {
+            Window window;
+            window.widget.resize(640, 360);
+            const QString shownText = ui::text::withReason(key, QString::fromUtf8(reason));
+            Done shown(
+                platform.showMessage(&window.widget, Platform::MessageKind::Plain, shownText));
+            auto *box = window.open<QMessageBox>();
+            ASSERT_NE(box, nullptr);
+            QApplication::processEvents();
+            EXPECT_EQ(box->text(), shownText);
+            EXPECT_LE(box->width(), 640);
+            const std::string name = "message-"
+                + QString::fromUtf16(key).section(u'.', 1, 1).toStdString() + "-failed-" + suffix
+                + ".png";
+            EXPECT_TRUE(box->grab().save(uitest::picturePath(name.c_str())));
+            box->button(QMessageBox::Ok)->click();
+            QTRY_VERIFY(shown.done);
+        }
+    }
+    texts.setLanguage(ui::text::Language::En);
 }
 
 TEST(QtPlatform, TheQuestionHasYesAndNoAndReportsTheAnswer)

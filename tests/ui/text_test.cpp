@@ -1,3 +1,4 @@
+#include "ui/text/failuretext.h"
 #include "ui/text/languagetable.h"
 #include "ui/text/text.h"
 #include "ui/text/textservice.h"
@@ -121,6 +122,42 @@ TEST(Text, ATextThatIsNoKeyComesBackUnchanged)
         EXPECT_EQ(text(notAKey), notAKey);
 }
 
+// A failure's message is followed by its cause: a file error cut to what the system said, a
+// known cause in the page's language, an unknown one as it came, none when there is none.
+TEST(Text, AFailureNamesItsReasonInThePagesLanguage)
+{
+    TextService service;
+    struct Case
+    {
+        const char16_t *key;
+        const char *reason;
+        const char16_t *english;
+        const char16_t *chinese;
+    };
+    const Case cases[] = {
+        { u"msg.openProfile.fail", "Not a zip archive", u"Open failed: Not a zip archive",
+            u"打开失败：不是 ZIP 压缩文件" },
+        { u"msg.saveProfile.fail", "cannot write /media/a: b/x.sp: No space left on device",
+            u"Save failed: No space left on device", u"写入失败：磁盘空间不足" },
+        { u"msg.saveProfile.fail", "cannot open /home/u/x.sp: Permission denied",
+            u"Save failed: Permission denied", u"写入失败：没有权限" },
+        { u"msg.openProfile.fail", "invalid version or code",
+            u"Open failed: invalid version or code", u"打开失败：版本或型号代码无效" },
+        { u"msg.openProfile.fail", "not connected", u"Open failed: Offline", u"打开失败：已断开" },
+        { u"msg.openProfile.fail", "checksum error", u"Open failed: checksum error",
+            u"打开失败：checksum error" },
+        { u"msg.openProfile.fail", "", u"Open failed", u"打开失败" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason);
+        for (const auto &[language, expected] :
+            { std::pair { Language::En, c.english }, std::pair { Language::Zh, c.chinese } }) {
+            service.setLanguage(language);
+            EXPECT_EQ(withReason(c.key, QString::fromUtf8(c.reason)), QString::fromUtf16(expected));
+        }
+    }
+}
+
 TEST(Text, PlaceholdersAreFilledByName)
 {
     TextService service;
@@ -156,7 +193,7 @@ TEST(Text, BothTablesHoldEveryKeyWithAText)
     QStringList english = LanguageTable::of(Language::En).keys();
     chinese.sort();
     english.sort();
-    EXPECT_EQ(chinese.size(), 237);
+    EXPECT_EQ(chinese.size(), 250);
     EXPECT_EQ(chinese, english);
     for (const QString &key : chinese) {
         EXPECT_FALSE(LanguageTable::of(Language::Zh).find(key).isEmpty()) << key.toStdString();

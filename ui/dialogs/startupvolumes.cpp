@@ -19,7 +19,7 @@ StartupVolumes::StartupVolumes(device::SessionTrees &trees, QWidget *parent)
     for (const Channel &channel : kChannels) {
         layout->addWidget(new HeadingLabel(QString::fromLatin1(channel.headingKey), nullptr, this));
         const Bound init = bind(trees, channel.initPath, "app.init_vol");
-        const Bound max = bind(trees, channel.maxPath, "app.max_vol");
+        const Bound max = bind(trees, channel.maxPath, "app.max_vol", init.binding);
         init.slider->setNameContextKey(QString::fromLatin1(channel.headingKey));
         max.slider->setNameContextKey(QString::fromLatin1(channel.headingKey));
         layout->addWidget(init.slider);
@@ -36,8 +36,8 @@ StartupVolumes::StartupVolumes(device::SessionTrees &trees, QWidget *parent)
     layout->addStretch(1);
 }
 
-StartupVolumes::Bound StartupVolumes::bind(
-    device::SessionTrees &trees, const char *path, const char *labelKey)
+StartupVolumes::Bound StartupVolumes::bind(device::SessionTrees &trees, const char *path,
+    const char *labelKey, device::FieldBinding *lowerFirst)
 {
     Bound bound;
     bound.slider = new VolumeSlider(QString::fromLatin1(labelKey), Qt::Horizontal, this);
@@ -47,11 +47,17 @@ StartupVolumes::Bound StartupVolumes::bind(
     const auto show = [bound] { bound.slider->setValue(bound.binding->value()); };
     show();
     connect(bound.binding, &device::FieldBinding::changed, bound.slider, show);
-    connect(bound.slider, &VolumeSlider::valueChange, bound.binding, [bound](int value) {
-        // A limit's rewrite of an unchanged value sends nothing.
-        if (value != bound.binding->value())
+    connect(
+        bound.slider, &VolumeSlider::valueChange, bound.binding, [bound, lowerFirst](int value) {
+            // A limit's rewrite of an unchanged value sends nothing.
+            if (value == bound.binding->value())
+                return;
+            // The value this one limits goes down before the limit does, so the processor never
+            // holds it above the limit, not even when the page closes before the next turn.
+            if (lowerFirst && lowerFirst->value() > value)
+                lowerFirst->setValue(value);
             bound.binding->setValue(value);
-    });
+        });
     return bound;
 }
 

@@ -14,9 +14,10 @@ namespace ui {
 class VolumeSlider;
 
 // The start-up volumes of the music, mic and effect channels: per channel a heading and an Init
-// and a Max slider (0 to 80), each bound to its field and written at once. Init never exceeds
-// Max: a Max lowered below Init pulls Init down on the next turn, which writes Init too. Shared
-// by the System and the device options dialogs. The trees must outlive it; UI thread.
+// and a Max slider (0 to 80), each bound to its field and written at once. Init is never stored
+// above Max: Init's slider stops at Max, and a Max lowered below Init writes Init down to it
+// first, then Max. Shared by the System and the device options dialogs. The trees must outlive
+// it; UI thread.
 class StartupVolumes : public QWidget
 {
     Q_OBJECT
@@ -48,7 +49,9 @@ private:
         device::FieldBinding *binding = nullptr;
     };
 
-    Bound bind(device::SessionTrees &trees, const char *path, const char *labelKey);
+    // lowerFirst: a field that must not exceed this one; a lower value is written to it first.
+    Bound bind(device::SessionTrees &trees, const char *path, const char *labelKey,
+        device::FieldBinding *lowerFirst = nullptr);
 
     std::array<Bound, 6> m_bound {};
 };

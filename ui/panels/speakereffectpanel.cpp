@@ -4,6 +4,7 @@
 #include "device/engine/requestengine.h"
 #include "device/session/deviceservice.h"
 #include "device/session/fieldwrites.h"
+#include "model/params/fieldcopy.h"
 #include "model/params/parametertree.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqpageservices.h"
@@ -11,6 +12,7 @@
 #include "ui/panels/headinglabel.h"
 #include "ui/shell/logging.h"
 #include "ui/shell/platform.h"
+#include "ui/text/failuretext.h"
 #include "ui/text/text.h"
 
 #include <QColor>
@@ -180,7 +182,10 @@ QWidget *SpeakerEffectPanel::buildColumn()
     }
     layout->addStretch(1);
 
-    connect(m_slotList, &QComboBox::activated, this, &SpeakerEffectPanel::choose);
+    connect(m_slotList, &QComboBox::activated, this, [this](int index) {
+        choose(index);
+        QCoro::connect(readChosenSlot(), this, [] {});
+    });
     connect(m_nameField, &QLineEdit::textEdited, this, &SpeakerEffectPanel::nameEdited);
     connect(m_nameField, &QLineEdit::textChanged, this,
         [this] { m_write->setEnabled(!editedName().isEmpty()); });
@@ -230,6 +235,38 @@ QCoro::Task<> SpeakerEffectPanel::readNames()
     showSlots(m_service ? m_service->fieldValue("system.spk") : 0);
     m_namesLoaded = true;
     Q_EMIT namesRead();
+    co_await readChosenSlot();
+}
+
+QCoro::Task<> SpeakerEffectPanel::readChosenSlot()
+{
+    const quint64 ticket = ++m_slotReads;
+    const int slot = selectedId();
+    m_recordKnown = false;
+    m_slotLoaded = false;
+    QPointer<SpeakerEffectPanel> self(this);
+    if (slot != 0 && m_service) {
+        m_loading.show(u"msg.loading");
+        const device::Result<std::optional<model::ParamNode>> record
+            = co_await m_service->readSpeakerPreset(slot);
+        if (!self || ticket != m_slotReads)
+            co_return;
+        m_loading.close();
+        if (record && record.value().has_value()) {
+            // The whole record, filter included: a Save then holds exactly what the slot holds.
+            model::copyFields(m_info, *record.value());
+            take(*record.value());
+            m_recordKnown = true;
+        } else {
+            // The curve would show defaults as if the slot held them.
+            qCWarning(lcUi).noquote()
+                << "Reading speaker slot" << slot
+                << "failed:" << (record ? QStringLiteral("no answer") : record.error());
+            m_toasts->show(u"spkEff.readFailed");
+        }
+    }
+    m_slotLoaded = true;
+    Q_EMIT slotRead();
 }
 
 void SpeakerEffectPanel::showSlots(int selected)
@@ -286,7 +323,7 @@ void SpeakerEffectPanel::bandEdited(int position, const model::EqBand &band)
         device::FieldWrites::of(*field, u"speaker.eq." + QString::number(position)), slot);
 }
 
-void SpeakerEffectPanel::apply(const model::ParamNode &record)
+void SpeakerEffectPanel::take(const model::ParamNode &record)
 {
     for (std::size_t position = 0; position < m_bands.size(); ++position) {
         if (const auto band
@@ -295,6 +332,11 @@ void SpeakerEffectPanel::apply(const model::ParamNode &record)
     }
     m_eqPanel->checkChanges();
     m_curve->update();
+}
+
+void SpeakerEffectPanel::apply(const model::ParamNode &record)
+{
+    take(record);
     const int slot = selectedId();
     if (slot == 0 || !m_service)
         return;
@@ -319,8 +361,10 @@ QCoro::Task<> SpeakerEffectPanel::read()
     if (!self)
         co_return;
     const bool read = record && record.value().has_value();
-    if (read)
+    if (read) {
         apply(*record.value());
+        m_recordKnown = true;
+    }
     m_loading.close();
     m_toasts->show(read ? u"spkEff.readSuccess" : u"spkEff.readFailed");
 }
@@ -361,10 +405,15 @@ QCoro::Task<> SpeakerEffectPanel::open()
         = co_await m_service->presetFiles().openSpeakerEffect(*path);
     if (!self)
         co_return;
-    if (opened)
-        apply(opened.value());
     m_loading.close();
-    m_toasts->show(opened ? u"spkEff.openSuccess" : u"spkEff.openFailed");
+    if (!opened) {
+        qCWarning(lcUi).noquote() << "Opening the speaker effect failed:" << opened.error();
+        m_toasts->show(text::withReason(u"spkEff.openFailed", opened.error()));
+        co_return;
+    }
+    apply(opened.value());
+    m_recordKnown = true;
+    m_toasts->show(u"spkEff.openSuccess");
 }
 
 QCoro::Task<> SpeakerEffectPanel::save()
@@ -374,14 +423,23 @@ QCoro::Task<> SpeakerEffectPanel::save()
         = co_await m_platform.saveFileName(this, text::text(u"spkEff.save"), fileFilter());
     if (!self || !path || !m_service)
         co_return;
+    // Defaults saved as if the processor held them would be a file of nothing.
+    if (!m_recordKnown) {
+        m_toasts->show(
+            text::withReason(u"msg.saveProfile.fail", text::text(u"reason.slotNotRead")));
+        co_return;
+    }
     // The notice waits for the file: a full disk or a read-only folder must not read as saved.
     const device::Result<void> saved
         = co_await m_service->presetFiles().saveSpeakerEffect(withExtension(*path), m_info);
     if (!self)
         co_return;
-    if (!saved)
+    if (!saved) {
         qCWarning(lcUi).noquote() << "Saving the speaker effect failed:" << saved.error();
-    m_toasts->show(saved ? u"spkEff.saveSuccess" : u"msg.saveProfile.fail");
+        m_toasts->show(text::withReason(u"msg.saveProfile.fail", saved.error()));
+        co_return;
+    }
+    m_toasts->show(u"spkEff.saveSuccess");
 }
 
 void SpeakerEffectPanel::changeEvent(QEvent *event)

@@ -37,10 +37,10 @@ class Platform;
 
 // The speaker preset editor: the processor's ten numbered speaker preset slots, a name for the
 // chosen one, its ten bands on an EQ panel and curve, and reading, writing, opening and saving a
-// slot's preset. The panel keeps its own record (not part of the session's trees); band edits go
-// straight to the chosen slot. It has its own overlay and notices. Made when its page opens and
-// gone when it closes; the session, the engine, the EQ services and the platform outlive it. UI
-// thread only.
+// slot's preset. The panel keeps its own record (not part of the session's trees), read from the
+// chosen slot whenever one is chosen; band edits go straight to that slot. It has its own overlay
+// and notices. Made when its page opens and gone when it closes; the session, the engine, the EQ
+// services and the platform outlive it. UI thread only.
 class SpeakerEffectPanel : public QWidget
 {
     Q_OBJECT
@@ -68,6 +68,11 @@ public:
     [[nodiscard]] QString editedName() const;
     // True once the slot names have been asked for and the answer handled.
     [[nodiscard]] bool namesLoaded() const { return m_namesLoaded; }
+    // True once the chosen slot's preset has been asked for and the answer handled.
+    [[nodiscard]] bool slotLoaded() const { return m_slotLoaded; }
+    // The record holds what the chosen slot or an opened file holds (not the defaults it
+    // started with, nor the remains of a read that failed).
+    [[nodiscard]] bool recordKnown() const { return m_recordKnown; }
     [[nodiscard]] const model::ParamNode &info() const { return m_info; }
     [[nodiscard]] const std::vector<model::EqBand *> &bands() const { return m_bands; }
 
@@ -91,6 +96,7 @@ public:
 
 Q_SIGNALS:
     void namesRead();
+    void slotRead();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -101,10 +107,14 @@ private:
     QCoro::Task<> readNames();
     void showSlots(int selected);
     void choose(int index);
+    // Shows what the chosen slot holds, sending nothing back; a newer choice supersedes it.
+    QCoro::Task<> readChosenSlot();
     void nameEdited(const QString &text);
     void bandEdited(int position, const model::EqBand &band);
     // Takes the record's bands and sends every field of the record to the chosen slot.
     void apply(const model::ParamNode &record);
+    // Takes the record's bands only.
+    void take(const model::ParamNode &record);
     void retranslate();
 
     QPointer<device::DeviceService> m_service;
@@ -115,6 +125,10 @@ private:
     std::vector<Slot> m_slots;
     int m_selected = 0;
     bool m_namesLoaded = false;
+    bool m_slotLoaded = false;
+    bool m_recordKnown = false;
+    // Counts slot reads: only the latest one's answer is shown.
+    quint64 m_slotReads = 0;
 
     QStackedLayout *m_pages = nullptr;
     EqPanel *m_eqPanel = nullptr;

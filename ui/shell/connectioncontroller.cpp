@@ -64,6 +64,9 @@ QCoro::Task<> ConnectionController::toggleConnect(bool showFail)
             co_await service->disconnect();
         if (!self)
             co_return;
+        // The user asked for a link: one failed try neither ends the search that was running nor
+        // leaves the processor unnoticed when it appears later.
+        searchInBackground();
     }
     m_connecting = false;
     Q_EMIT redrawRequested();
@@ -88,6 +91,11 @@ void ConnectionController::pageDrawn()
 void ConnectionController::onConnectionLost()
 {
     Q_EMIT redrawRequested();
+    searchInBackground();
+}
+
+void ConnectionController::searchInBackground()
+{
     if (!m_connection)
         return;
     device::ConnectOptions options;

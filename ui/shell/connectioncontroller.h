@@ -37,9 +37,9 @@ public:
         Options options, QObject *parent = nullptr);
 
     // Disconnects while linked (the link's closing reports no failure, so there is no error to
-    // show); otherwise one attempt unless one is running. A failed attempt
-    // asks for the troubleshooting dialog when showFail is set; without it the attempt keeps
-    // retrying in the background (the start-up case).
+    // show); otherwise one attempt unless one is running. A failed attempt asks for the
+    // troubleshooting dialog when showFail is set; either way the search goes on in the
+    // background until a processor answers or the user disconnects.
     QCoro::Task<> toggleConnect(bool showFail = true);
     // The connect button's click: toggleConnect(true), tied to this object's life.
     void requestToggle();
@@ -64,6 +64,8 @@ Q_SIGNALS:
 private:
     void onSynchronisationState(const QString &state);
     void onConnectionLost();
+    // The reconnection loop: one attempt after each wait until one succeeds.
+    void searchInBackground();
 
     QPointer<device::DeviceService> m_service;
     QPointer<device::DeviceConnection> m_connection;

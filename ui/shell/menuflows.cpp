@@ -3,6 +3,7 @@
 #include "device/session/deviceservice.h"
 #include "device/session/sessionoutcome.h"
 #include "ui/shell/logging.h"
+#include "ui/text/failuretext.h"
 #include "ui/text/text.h"
 
 namespace ui {
@@ -18,16 +19,25 @@ MenuFlows::MenuFlows(
 QCoro::Task<> MenuFlows::openProfile()
 {
     QPointer<MenuFlows> self(this);
+    if (!m_service)
+        co_return;
+    // A file opened without a link would reach neither the processor nor, truthfully, the
+    // screens: the refusal names the link's state before any file is asked for.
+    if (!m_service->connected()) {
+        Q_EMIT messageRequested(Platform::MessageKind::Plain,
+            text::withReason(device::messageKey(device::SessionOutcome::OpenFailed),
+                text::text(u"disconnected")));
+        co_return;
+    }
     const std::optional<QString> path = co_await m_platform.openFileName(
         m_dialogParent, text::text(u"menu.file.openProfile"), presetFilter());
     if (!self || !path || !m_service)
         co_return;
     Q_EMIT loadingRequested(QStringLiteral("msg.syncing_data"));
-    const device::SessionOutcome outcome
-        = co_await m_service->presetFiles().handleOpenProfile(*path);
+    const device::SessionReport report = co_await m_service->presetFiles().handleOpenProfile(*path);
     if (!self)
         co_return;
-    Q_EMIT messageRequested(Platform::MessageKind::Plain, device::messageKey(outcome));
+    Q_EMIT messageRequested(Platform::MessageKind::Plain, reportText(report));
     Q_EMIT loadingCloseRequested();
 }
 
@@ -38,10 +48,15 @@ QCoro::Task<> MenuFlows::saveProfile()
         m_dialogParent, text::text(u"menu.file.saveProfile"), presetFilter());
     if (!self || !path || !m_service)
         co_return;
-    const device::SessionOutcome outcome
-        = co_await m_service->presetFiles().handleSaveProfile(*path);
+    const device::SessionReport report = co_await m_service->presetFiles().handleSaveProfile(*path);
     if (self)
-        Q_EMIT messageRequested(Platform::MessageKind::Plain, device::messageKey(outcome));
+        Q_EMIT messageRequested(Platform::MessageKind::Plain, reportText(report));
+}
+
+QString MenuFlows::reportText(const device::SessionReport &report)
+{
+    const QString key = device::messageKey(report.outcome);
+    return report.reason.isEmpty() ? key : text::withReason(key, report.reason);
 }
 
 QString MenuFlows::copyModeQuestion() const

@@ -10,6 +10,7 @@
 
 namespace device {
 class DeviceService;
+struct SessionReport;
 } // namespace device
 
 namespace ui {
@@ -27,9 +28,10 @@ public:
     MenuFlows(device::DeviceService &service, Platform &platform, QWidget *dialogParent,
         QObject *parent = nullptr);
 
-    // Open dialog, overlay, sending the file's data, the outcome's message.
+    // Open dialog, overlay, sending the file's data, the outcome's message (a failure with its
+    // reason). Refused at once without a link.
     QCoro::Task<> openProfile();
-    // Save dialog, writing the file, the outcome's message.
+    // Save dialog, writing the file, the outcome's message (a failure with its reason).
     QCoro::Task<> saveProfile();
     // Asks first; copies the active mode's data into the other mode.
     QCoro::Task<> copyMode();
@@ -46,6 +48,8 @@ public:
     void requestCopyMode();
 
     static QString presetFilter() { return QStringLiteral("Sound palette(*.sp)"); }
+    // A success's text key; a failure's message followed by its reason, in the language in force.
+    [[nodiscard]] static QString reportText(const device::SessionReport &report);
 
 Q_SIGNALS:
     void loadingRequested(const QString &key);
