@@ -25,6 +25,10 @@ struct SimKnobs
     int saveStepMs = 20; // spacing of SaveMode's interim replies
     bool firmwareModePresent = false; // a second unit waiting for firmware is attached
     bool noSpeakerNames = false; // ReadSpeakerNames is answered with no names at all
+    // A field (block, index) whose writes are acknowledged but never stored, by WriteParameter
+    // or inside a WriteModeBlock (-1: none).
+    int unstoredBlock = -1;
+    int unstoredIndex = -1;
 };
 
 // One simulated processor, usable from any thread: the transports feed it OUT packets and take
