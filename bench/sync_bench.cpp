@@ -2,12 +2,12 @@
 // commands, with a fixed latency per USB packet. floor_ratio compares the measured time with
 // the time the packets alone must take (packets × latency): 1.0 means the program adds nothing.
 
-#include "device/stack/devicestack.h"
 #include "device/session/deviceservice.h"
+#include "device/stack/devicestack.h"
 #include "host/bridge/hostbridge.h"
 #include "host/bridge/hostcommands.h"
-#include "model/params/paramfield.h"
 #include "model/params/parametertree.h"
+#include "model/params/paramfield.h"
 #include "model/presets/presetfile.h"
 #include "sim/withsimulatorbackend.h"
 
@@ -59,7 +59,6 @@ void BM_SyncSimulator(benchmark::State &state)
 }
 BENCHMARK(BM_SyncSimulator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-
 // A full preset load (both sets, 20 block writes) against the simulator at a latency per
 // packet: range(1) 0 is the block writes alone, 1 the load as the program does it, with the
 // read-back of every block it wrote. Compare the two rows' times at one latency.
@@ -97,8 +96,8 @@ void BM_PresetLoad(benchmark::State &state)
         } else {
             auto blocks
                 = device::ModeOperations::intendedBlocks(file.sing, modes.singModeNum(), "sing.");
-            for (auto &block : device::ModeOperations::intendedBlocks(
-                     file.dance, modes.danceModeNum(), "dance."))
+            for (auto &block :
+                device::ModeOperations::intendedBlocks(file.dance, modes.danceModeNum(), "dance."))
                 blocks.push_back(std::move(block));
             QCoro::waitFor(modes.sendBlocks(std::move(blocks)));
         }

@@ -147,8 +147,8 @@ std::vector<NormalMode::Reply> NormalMode::handleFrame(const QByteArray &frame)
         QByteArray *block = blockFor(p1, p2);
         if (block && p2 != 11) {
             QByteArray stored = body;
-            const auto slot = p2 == m_unstoredBlock ? m_fields.find(p2, m_unstoredIndex)
-                                                    : std::nullopt;
+            const auto slot
+                = p2 == m_unstoredBlock ? m_fields.find(p2, m_unstoredIndex) : std::nullopt;
             if (slot && slot->offset + slot->width <= std::min(stored.size(), block->size()))
                 stored.replace(slot->offset, slot->width, block->mid(slot->offset, slot->width));
             *block = stored;

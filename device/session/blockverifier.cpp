@@ -33,12 +33,12 @@ std::vector<Walked> walk(const model::ParamNode &section, std::string_view name)
     return fields;
 }
 
-// ReadModeBlock, asked once more when it goes unanswered (a lost reply says nothing about the
-// block).
+// ReadModeBlock, asked once more when it fails: a lost or spoilt reply says nothing about the
+// block. Nothing when it stays unanswered.
 QCoro::Task<Readback> readBlock(QPointer<RequestEngine> engine, int mode, int block)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!engine)
+        if (!engine || !engine->hasLink())
             co_return std::nullopt;
         const DeviceCommands::Payload reply
             = co_await DeviceCommands::readModeBlock(engine, mode, block);
@@ -52,8 +52,8 @@ bool fieldEqual(const IntendedBlock::Field &field, const model::Bytes &readback)
 {
     if (readback.size() < field.offset + field.bytes.size())
         return false;
-    return std::equal(field.bytes.begin(), field.bytes.end(),
-        readback.begin() + std::ptrdiff_t(field.offset));
+    return std::equal(
+        field.bytes.begin(), field.bytes.end(), readback.begin() + std::ptrdiff_t(field.offset));
 }
 
 std::vector<const IntendedBlock::Field *> differing(
@@ -114,9 +114,9 @@ IntendedBlock intended(int mode, int block, const model::ParamNode &section, std
             || std::find(onlyPaths.begin(), onlyPaths.end(), walked.path) != onlyPaths.end();
         // A layout filler (index -1) is never sent on its own, so it is not compared either.
         if (wanted && walked.field->menuIdx() >= 0) {
-            out.fields.push_back({ walked.path, index, offset, bytes,
-                model::toJson(model::ParamNode(walked.field)),
-                FieldWrites::of(*walked.field, QString::fromStdString(walked.path)) });
+            out.fields.push_back(
+                { walked.path, index, offset, bytes, model::toJson(model::ParamNode(walked.field)),
+                    FieldWrites::of(*walked.field, QString::fromStdString(walked.path)) });
         }
         offset += bytes.size();
         ++index;
@@ -157,7 +157,8 @@ QCoro::Task<WriteCheck> verify(
             if (wrong.empty())
                 continue;
         }
-        if (!engine)
+        // Without a link there is nothing to resend to.
+        if (!engine || !engine->hasLink())
             break;
         if (resend == Resend::WholeBlock || !readbacks[i]) {
             if (resend == Resend::WholeBlock) {

@@ -1,8 +1,8 @@
 #include "cli/applysubcommand.h"
 #include "cli/devicesession.h"
 #include "model/params/blockcodec.h"
-#include "model/params/paramfield.h"
 #include "model/params/parametertree.h"
+#include "model/params/paramfield.h"
 #include "model/params/treejson.h"
 #include "sim/modeldefaults.h"
 
@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <random>
 #include <iostream>
+#include <random>
 #include <sstream>
 
 using cli::ApplyJson;
@@ -161,8 +161,7 @@ TEST(Apply, SuccessOnlyWhenEveryValueWasReadBackEqual)
     }
     const Case cases[] = {
         { "every reply arrives", knobs(0, 0, -1), {}, false, true },
-        { "every other reply is lost: each write is resent once", knobs(2, 0, -1), {}, true,
-            true },
+        { "every other reply is lost: each write is resent once", knobs(2, 0, -1), {}, true, true },
         { "spoilt replies: resent too", knobs(0, 2, -1), {}, true, true },
         { "no reply at all: the writes land but cannot be read back", knobs(1, 0, -1),
             { "music", "mic1", "system" }, true, true },
@@ -180,8 +179,7 @@ TEST(Apply, SuccessOnlyWhenEveryValueWasReadBackEqual)
         ASSERT_TRUE(edits.isOk());
         processor->setKnobs(c.knobs);
 
-        const cli::ApplyOutcome outcome
-            = QCoro::waitFor(cli::applyEdits(*session, edits.value()));
+        const cli::ApplyOutcome outcome = QCoro::waitFor(cli::applyEdits(*session, edits.value()));
         std::vector<std::string> failed;
         for (const auto &failure : outcome.failures) {
             failed.push_back(failure.first);
@@ -212,25 +210,27 @@ TEST(Apply, RandomEditsAreReadBackEqualOrNamed)
 {
     const model::ParameterTree reference = model::createParameterTree();
     std::vector<std::string> fieldPaths;
-    model::forEachField(reference.root(), [&fieldPaths](const model::FieldPtr &field,
-                                              const std::string &path) {
-        if (field->menuIdx() >= 0 && field->ftype() != model::FieldType::Level)
-            fieldPaths.push_back(path.substr(1));
-    });
+    model::forEachField(
+        reference.root(), [&fieldPaths](const model::FieldPtr &field, const std::string &path) {
+            if (field->menuIdx() >= 0 && field->ftype() != model::FieldType::Level)
+                fieldPaths.push_back(path.substr(1));
+        });
     const model::Json defaults = model::toJson(reference);
     std::mt19937 random(350);
     ApplyJson document = ApplyJson::object();
-    while (document.size() < 300) {
-        const std::string path
-            = fieldPaths[std::uniform_int_distribution<std::size_t>(0, fieldPaths.size() - 1)(
-                random)];
+    for (int tries = 0; document.size() < 300 && tries < 100000; ++tries) {
+        const std::string path = fieldPaths[std::uniform_int_distribution<std::size_t>(
+            0, fieldPaths.size() - 1)(random)];
         const model::Json current = atPath(defaults, path);
         const int step = std::uniform_int_distribution<int>(1, 5)(random);
         ApplyJson candidate;
         std::string editPath = path;
         if (current.is_object()) {
-            editPath += ".gain";
-            candidate = current.at("gain").get<int>() - 10 * step;
+            // A band: its gain, frequency or Q (the latter two become table entries).
+            static const char *const kMembers[] = { "gain", "frequency", "q" };
+            const char *member = kMembers[step % 3];
+            editPath += std::string(".") + member;
+            candidate = current.at(member).get<int>() + (step % 2 == 0 ? 10 * step : -10 * step);
         } else {
             candidate = current.get<int>() + (step % 2 == 0 ? step : -step);
         }
@@ -250,36 +250,46 @@ TEST(Apply, RandomEditsAreReadBackEqualOrNamed)
         std::unique_ptr<cli::DeviceSession> session(openSession(processor));
         sim::SimKnobs knobs;
         knobs.dropEvery = 13;
-        std::string unstoredPath;
+        std::string unstoredBand; // "music.eq.3."
         if (withUnstored) {
-            const cli::ApplyEdit &band = *std::find_if(edits.value().begin(), edits.value().end(),
+            const cli::ApplyEdit &gain = *std::find_if(edits.value().begin(), edits.value().end(),
                 [](const cli::ApplyEdit &edit) { return edit.path.ends_with(".gain"); });
-            unstoredPath = band.path;
-            const model::FieldPtr field
-                = reference.field(band.path.substr(0, band.path.size() - 5));
+            const std::string band = gain.path.substr(0, gain.path.size() - 5);
+            unstoredBand = band + '.';
+            const model::FieldPtr field = reference.field(band);
             knobs.unstoredBlock = field->menu();
             knobs.unstoredIndex = field->menuIdx();
         }
         processor->setKnobs(knobs);
-        const cli::ApplyOutcome outcome
-            = QCoro::waitFor(cli::applyEdits(*session, edits.value()));
+        const cli::ApplyOutcome outcome = QCoro::waitFor(cli::applyEdits(*session, edits.value()));
         processor->setKnobs({});
-        std::vector<std::string> failed;
-        for (const auto &failure : outcome.failures)
-            failed.push_back(failure.first);
         // Against the values as the session took them (a frequency becomes its table entry).
         const model::Json stored = storedTree(*processor);
         const model::Json meant = model::toJson(session->service().info());
-        int unequal = 0;
+        const auto inUnstoredBand = [&unstoredBand](const std::string &path) {
+            return !unstoredBand.empty() && path.starts_with(unstoredBand);
+        };
+        std::vector<std::string> unequal;
         for (const cli::ApplyEdit &edit : edits.value()) {
-            if (atPath(stored, edit.path) != atPath(meant, edit.path) && edit.path != unstoredPath)
-                ++unequal;
+            if (atPath(stored, edit.path) != atPath(meant, edit.path) && !inUnstoredBand(edit.path))
+                unequal.push_back(edit.path);
         }
-        EXPECT_EQ(unequal, 0);
-        if (withUnstored)
-            EXPECT_EQ(failed, std::vector<std::string> { unstoredPath });
-        else
+        EXPECT_TRUE(unequal.empty()) << unequal.front();
+        std::vector<std::string> failed;
+        for (const auto &failure : outcome.failures)
+            failed.push_back(failure.first);
+        if (withUnstored) {
+            // Exactly the edited members of the band that was not kept.
+            ASSERT_FALSE(failed.empty());
+            for (const std::string &path : failed) {
+                EXPECT_TRUE(inUnstoredBand(path)) << path;
+                EXPECT_NE(atPath(stored, path), atPath(meant, path)) << path;
+            }
+            EXPECT_TRUE(
+                std::find(failed.begin(), failed.end(), unstoredBand + "gain") != failed.end());
+        } else {
             EXPECT_TRUE(failed.empty()) << failed.front();
+        }
     }
 }
 

@@ -23,10 +23,11 @@ model::PresetTrees presetFile()
     model::PresetTrees file { model::createParameterTree(), model::createParameterTree() };
     int shift = 1;
     for (model::ParameterTree *tree : { &file.sing, &file.dance }) {
-        model::forEachField(tree->root(), [&shift](const model::FieldPtr &field, const std::string &) {
-            if (field->ftype() == model::FieldType::Eq)
-                static_cast<model::EqField *>(field.get())->value.gain = -10 * shift;
-        });
+        model::forEachField(
+            tree->root(), [&shift](const model::FieldPtr &field, const std::string &) {
+                if (field->ftype() == model::FieldType::Eq)
+                    static_cast<model::EqField *>(field.get())->value.gain = -10 * shift;
+            });
         model::asValueField(tree->field("music.maxVol").get())->value = 30 + shift;
         ++shift;
     }

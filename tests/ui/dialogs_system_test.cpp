@@ -1,5 +1,5 @@
-#include "tests/support/logcapture.h"
 #include "model/params/treejson.h"
+#include "tests/support/logcapture.h"
 #include "tests/ui/dialogfixture.h"
 #include "ui/controls/selector.h"
 #include "ui/controls/selectoritem.h"

@@ -2,8 +2,8 @@
 
 #include "ui/dialogs/deviceoptionspanel.h"
 #include "ui/dialogs/installerpasswordpanel.h"
-#include "ui/dialogs/shelldialog.h"
 #include "ui/dialogs/presetsection.h"
+#include "ui/dialogs/shelldialog.h"
 #include "ui/dialogs/systempanel.h"
 #include "ui/shell/devicepage.h"
 #include "ui/shell/loadingservice.h"
