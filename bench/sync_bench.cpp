@@ -60,8 +60,9 @@ void BM_SyncSimulator(benchmark::State &state)
 BENCHMARK(BM_SyncSimulator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A full preset load (both sets, 20 block writes) against the simulator at a latency per
-// packet: range(1) 0 is the block writes alone, 1 the load as the program does it, with the
-// read-back of every block it wrote. Compare the two rows' times at one latency.
+// packet: range(1) 0 is the block writes alone, 1 the load as the program does it (the trees
+// take the file's values, then the writes and the read-back of every block written), 2 the
+// writes and the read-back alone. Compare the rows' times at one latency.
 void BM_PresetLoad(benchmark::State &state)
 {
     const int latencyMs = int(state.range(0));
@@ -91,7 +92,7 @@ void BM_PresetLoad(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         bool ok = true;
-        if (verified) {
+        if (state.range(1) == 1) {
             ok = QCoro::waitFor(service.afterProfileOpened(std::move(file))).isOk();
         } else {
             auto blocks
@@ -99,7 +100,9 @@ void BM_PresetLoad(benchmark::State &state)
             for (auto &block :
                 device::ModeOperations::intendedBlocks(file.dance, modes.danceModeNum(), "dance."))
                 blocks.push_back(std::move(block));
-            QCoro::waitFor(modes.sendBlocks(std::move(blocks)));
+            QCoro::waitFor(modes.sendBlocks(blocks));
+            if (verified)
+                ok = QCoro::waitFor(modes.verifyBlocks(std::move(blocks))).equal();
         }
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         if (!ok) {
@@ -109,7 +112,7 @@ void BM_PresetLoad(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PresetLoad)
-    ->ArgsProduct({ { 1, 4 }, { 0, 1 } })
+    ->ArgsProduct({ { 1, 4 }, { 0, 1, 2 } })
     ->ArgNames({ "latency_ms", "read_back" })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -337,7 +337,8 @@ TEST(SystemDialog, ReadOfAnotherModeMakesItsDataTheRunningData)
     // The running mode stays the same; its sets now hold mode 2's.
     EXPECT_EQ(rig.link.processor->state().currentMode, 0);
     EXPECT_EQ(rig.link.service.currentMode(), 0);
-    EXPECT_EQ(rig.presets().selectedMode(), 0);
+    // The choice goes back to the running mode once the dialog retakes its baseline.
+    EXPECT_TRUE(spinUntil([&rig] { return rig.presets().selectedMode() == 0; }));
 
     // An edit through the dialog lands where it shows: afterwards every value the session
     // shows equals the processor's running value.
