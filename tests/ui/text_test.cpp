@@ -156,7 +156,7 @@ TEST(Text, BothTablesHoldEveryKeyWithAText)
     QStringList english = LanguageTable::of(Language::En).keys();
     chinese.sort();
     english.sort();
-    EXPECT_EQ(chinese.size(), 234);
+    EXPECT_EQ(chinese.size(), 235);
     EXPECT_EQ(chinese, english);
     for (const QString &key : chinese) {
         EXPECT_FALSE(LanguageTable::of(Language::Zh).find(key).isEmpty()) << key.toStdString();
