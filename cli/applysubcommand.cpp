@@ -6,6 +6,7 @@
 #include "host/jsontext.h"
 #include "model/params/treejson.h"
 
+#include <algorithm>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -150,17 +151,63 @@ QCoro::Task<Result<void>> storeAndWrite(
             : QStringLiteral("no acknowledgement: ") + sent.error);
 }
 
+QCoro::Task<device::BlockVerifier::WriteCheck> verifyWrittenFields(
+    DeviceSession &session, std::vector<std::string> fieldPaths)
+{
+    const model::ParameterTree &tree = session.service().info();
+    const model::ParamNode &root = tree.root();
+    device::RequestEngine &engine = session.engine();
+    std::vector<device::BlockVerifier::IntendedBlock> blocks;
+    for (std::size_t block = 0; block < root.size(); ++block) {
+        const std::string section = root.nameAt(block);
+        std::vector<std::string> wanted;
+        for (const std::string &path : fieldPaths) {
+            if (path.rfind(section + '.', 0) == 0 || path == section)
+                wanted.push_back(path);
+        }
+        if (wanted.empty())
+            continue;
+        blocks.push_back(device::BlockVerifier::intended(
+            engine.deviceMode(), int(block), root.at(block), section, wanted));
+    }
+    co_return co_await device::BlockVerifier::verify(
+        &engine, std::move(blocks), device::BlockVerifier::Resend::Fields);
+}
+
+std::vector<std::pair<std::string, QString>> failuresOf(
+    const device::BlockVerifier::WriteCheck &check)
+{
+    std::vector<std::pair<std::string, QString>> failures;
+    for (const std::string &path : check.differingPaths)
+        failures.emplace_back(path, QStringLiteral("the processor holds another value"));
+    for (const std::string &section : check.unreadSections)
+        failures.emplace_back(section, QStringLiteral("could not be read back"));
+    return failures;
+}
+
 QCoro::Task<ApplyOutcome> applyEdits(DeviceSession &session, std::vector<ApplyEdit> edits)
 {
     ApplyOutcome outcome;
+    std::vector<std::string> touched;
     for (ApplyEdit &edit : edits) {
+        const auto fieldPath = fieldPathOf(session.service().info(), edit.path);
+        if (!fieldPath) {
+            outcome.failures.emplace_back(edit.path, QStringLiteral("no such parameter"));
+            continue;
+        }
+        if (std::find(touched.begin(), touched.end(), *fieldPath) == touched.end())
+            touched.push_back(*fieldPath);
+        // An unacknowledged write may still have landed: the read-back decides.
         const Result<void> written
             = co_await storeAndWrite(session, edit.path, std::move(edit.value), &outcome.resends);
         if (written)
             ++outcome.written;
-        else
-            outcome.failures.emplace_back(edit.path, written.error());
     }
+    const device::BlockVerifier::WriteCheck check
+        = co_await verifyWrittenFields(session, std::move(touched));
+    outcome.resends += check.resent;
+    for (auto &failure : failuresOf(check))
+        outcome.failures.push_back(std::move(failure));
     co_return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include "cli/devicesession.h"
 #include "cli/subcommand.h"
 #include "device/result.h"
+#include "device/session/blockverifier.h"
 #include "model/params/parametertree.h"
 
 #include <QCoroTask>
@@ -27,14 +28,24 @@ struct ApplyEdit
     ApplyJson value;
 };
 
-// What an apply run did: edits written, extra sends, and each edit the processor did not
-// acknowledge with the reason.
+// What an apply run did: edits acknowledged, extra sends (unanswered writes and the read-back's
+// resends), and each path that the read-back did not find as written, with the reason.
 struct ApplyOutcome
 {
     int written = 0;
     int resends = 0;
     std::vector<std::pair<std::string, QString>> failures;
 };
+
+// Reads back the blocks of the running set that hold the fields at these paths of the
+// session's active tree and compares those fields, resending a differing one once
+// (WriteParameter, as they were written).
+[[nodiscard]] QCoro::Task<device::BlockVerifier::WriteCheck> verifyWrittenFields(
+    DeviceSession &session, std::vector<std::string> fieldPaths);
+
+// The failures a read-back names: each path that still differs, each block not read back.
+std::vector<std::pair<std::string, QString>> failuresOf(
+    const device::BlockVerifier::WriteCheck &check);
 
 // The edits of an apply document, in document order. The document is an object of paths to
 // values ({"music.eq.2.gain": -30, "system.mode": 3}), nested objects and arrays of the tree's
@@ -50,12 +61,13 @@ struct ApplyOutcome
 [[nodiscard]] QCoro::Task<device::Result<void>> storeAndWrite(
     DeviceSession &session, std::string path, ApplyJson value, int *resends = nullptr);
 
-// Every edit in turn through storeAndWrite, on the session already open.
+// Every edit in turn through storeAndWrite, on the session already open, then the read-back of
+// every field touched: a failure is a path that the processor does not hold as written.
 [[nodiscard]] QCoro::Task<ApplyOutcome> applyEdits(
     DeviceSession &session, std::vector<ApplyEdit> edits);
 
-// `mz350ctl apply FILE` ("-" for standard input): exit 0 only when every edit was acknowledged,
-// else 1 with the failing paths on standard error.
+// `mz350ctl apply FILE` ("-" for standard input): exit 0 only when every edit was read back
+// and equal, else 1 with the differing paths on standard error.
 int runApply(const GlobalOptions &options, const QString &file);
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #include "cli/eqsubcommands.h"
 
+#include "cli/applysubcommand.h"
 #include "cli/boundedinput.h"
 #include "cli/errortext.h"
 #include "cli/subcommand.h"
@@ -255,24 +256,22 @@ QCoro::Task<int> importEq(DeviceSession &session, QString channel, model::RoomEq
         out << "Dry run: nothing was written\n";
         co_return kExitOk;
     }
-    int failures = 0;
     device::RequestEngine &engine = session.engine();
+    std::vector<std::string> written;
     for (std::size_t i = 0; i < bands.fields.size(); ++i) {
         bands.fields[i]->value = mapping->bands[i];
         std::optional<device::FieldWrite> write = device::FieldWrites::at(tree, bands.paths[i]);
         if (!write)
             continue;
-        const device::WriteOutcome sent
-            = co_await engine.writeFieldConfirmed(std::move(*write), engine.deviceMode());
-        if (!sent.acknowledged()) {
-            ++failures;
-            std::cerr << "mz350ctl eq import: " << bands.paths[i] << ": "
-                      << (sent.error.isEmpty() ? std::string("the processor did not answer")
-                                               : sent.error.toStdString())
-                      << '\n';
-        }
+        written.push_back(bands.paths[i]);
+        // An unanswered write may still have landed: the read-back below decides.
+        (void)co_await engine.writeFieldConfirmed(std::move(*write), engine.deviceMode());
     }
-    co_return failures == 0 ? kExitOk : kExitFailure;
+    const auto check = co_await verifyWrittenFields(session, std::move(written));
+    const auto failures = failuresOf(check);
+    for (const auto &[path, reason] : failures)
+        std::cerr << "mz350ctl eq import: " << path << ": " << reason.toStdString() << '\n';
+    co_return failures.empty() ? kExitOk : kExitFailure;
 }
 
 device::Result<std::string> exportEq(DeviceSession &session, const QString &channel)

@@ -95,6 +95,8 @@ QByteArray NormalMode::applyParameter(int mode, int block, int index, const QByt
     const auto slot = m_fields.find(block, index);
     if (!bytes || !slot || slot->offset + slot->width > bytes->size())
         return status(0, false);
+    if (block == m_unstoredBlock && index == m_unstoredIndex)
+        return status(0, true);
     // A one-byte field travels as a word; the block keeps its low digit.
     const QByteArray stored = slot->width == 1 ? value.right(1) : value.left(slot->width);
     if (stored.size() != slot->width)
@@ -144,7 +146,12 @@ std::vector<NormalMode::Reply> NormalMode::handleFrame(const QByteArray &frame)
     case 2: { // WriteModeBlock: mode, block, bytes
         QByteArray *block = blockFor(p1, p2);
         if (block && p2 != 11) {
-            *block = body;
+            QByteArray stored = body;
+            const auto slot
+                = p2 == m_unstoredBlock ? m_fields.find(p2, m_unstoredIndex) : std::nullopt;
+            if (slot && slot->offset + slot->width <= std::min(stored.size(), block->size()))
+                stored.replace(slot->offset, slot->width, block->mid(slot->offset, slot->width));
+            *block = stored;
             m_changed = true;
         }
         replies.push_back({ status(2, block != nullptr), false });

@@ -30,6 +30,13 @@ public:
     // A unit that names no speaker slots: ReadSpeakerNames gets a reply without data.
     void setNoSpeakerNames(bool none) { m_noSpeakerNames = none; }
 
+    // A field whose writes are acknowledged but not stored (block -1: none).
+    void setUnstoredField(int block, int index)
+    {
+        m_unstoredBlock = block;
+        m_unstoredIndex = index;
+    }
+
     // True when the last frame handled changed stored state (for persisting it).
     bool takeStateChanged();
 
@@ -47,6 +54,8 @@ private:
     int m_saveInterim = 3;
     bool m_changed = false;
     bool m_noSpeakerNames = false;
+    int m_unstoredBlock = -1;
+    int m_unstoredIndex = -1;
 };
 
 } // namespace sim

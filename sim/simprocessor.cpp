@@ -151,6 +151,7 @@ void SimProcessor::setKnobs(const SimKnobs &knobs)
     const std::lock_guard lock(m_mutex);
     m_knobs = knobs;
     m_normal.setNoSpeakerNames(knobs.noSpeakerNames);
+    m_normal.setUnstoredField(knobs.unstoredBlock, knobs.unstoredIndex);
 }
 
 void SimProcessor::setSkippedPartitions(std::set<quint32> addresses)

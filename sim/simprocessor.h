@@ -28,6 +28,10 @@ struct SimKnobs
     // partition data (-1: never); it is back, starting afresh, at the next device listing.
     qint64 firmwareUnitLeavesAfter = -1;
     bool noSpeakerNames = false; // ReadSpeakerNames is answered with no names at all
+    // A field (block, index) whose writes are acknowledged but never stored, by WriteParameter
+    // or inside a WriteModeBlock (-1: none).
+    int unstoredBlock = -1;
+    int unstoredIndex = -1;
 };
 
 // One simulated processor, usable from any thread: the transports feed it OUT packets and take

@@ -137,20 +137,49 @@ QCoro::Task<Result<void>> ModeOperations::copyMode()
 
 QCoro::Task<Result<void>> ModeOperations::writeAllBlocks(model::ParameterTree tree, int mode)
 {
+    QPointer<ModeOperations> self(this);
+    std::vector<BlockVerifier::IntendedBlock> blocks = intendedBlocks(tree, mode);
+    co_await sendBlocks(blocks);
+    if (!self)
+        co_return Result<void>::fail(notConnected());
+    const BlockVerifier::WriteCheck check = co_await verifyBlocks(std::move(blocks));
+    if (!check.equal())
+        co_return Result<void>::fail(check.failureText());
+    co_return Result<void>::ok();
+}
+
+std::vector<BlockVerifier::IntendedBlock> ModeOperations::intendedBlocks(
+    const model::ParameterTree &tree, int mode, const std::string &prefix)
+{
+    std::vector<BlockVerifier::IntendedBlock> blocks;
+    for (int block = 0; block < kWrittenBlocks; ++block) {
+        const model::ParamNode &section = tree.root().at(std::size_t(block));
+        blocks.push_back(BlockVerifier::intended(
+            mode, block, section, prefix + tree.root().nameAt(std::size_t(block))));
+    }
+    return blocks;
+}
+
+QCoro::Task<> ModeOperations::sendBlocks(std::vector<BlockVerifier::IntendedBlock> blocks)
+{
     QPointer<RequestEngine> engine = m_engine;
     HeartbeatSuspension suspension = engine ? engine->suspendHeartbeat() : HeartbeatSuspension();
-    std::vector<QByteArray> blocks;
-    for (int block = 0; block < kWrittenBlocks; ++block) {
-        blocks.push_back(
-            SessionBytes::toQBytes(model::encodeFields(tree.root().at(std::size_t(block)))));
-    }
-    for (int block = 0; block < kWrittenBlocks; ++block) {
+    int unanswered = 0;
+    for (const BlockVerifier::IntendedBlock &block : blocks) {
         const DeviceCommands::Payload reply = co_await DeviceCommands::writeModeBlock(
-            engine, mode, block, blocks[std::size_t(block)]);
-        if (!reply)
-            co_return Result<void>::fail(reply.error());
+            engine, block.mode, block.block, SessionBytes::toQBytes(block.bytes));
+        if (!reply || !reply.value())
+            ++unanswered;
     }
-    co_return Result<void>::ok();
+    if (unanswered > 0)
+        qCWarning(lcDevice).noquote() << unanswered << "block writes unanswered; reading back";
+}
+
+QCoro::Task<BlockVerifier::WriteCheck> ModeOperations::verifyBlocks(
+    std::vector<BlockVerifier::IntendedBlock> blocks)
+{
+    co_return co_await BlockVerifier::verify(
+        m_engine, std::move(blocks), BlockVerifier::Resend::WholeBlock);
 }
 
 QCoro::Task<Result<void>> ModeOperations::writeFieldList(
@@ -197,12 +226,70 @@ QCoro::Task<Result<void>> ModeOperations::sendWrites(std::vector<FieldWrite> wri
     co_return Result<void>::ok();
 }
 
+int ModeOperations::runningMode() const
+{
+    return m_engine ? m_engine->deviceMode() : m_currentMode;
+}
+
+bool ModeOperations::isRunning(int mode) const
+{
+    return singModeNumOf(mode) == singModeNumOf(runningMode());
+}
+
+QCoro::Task<Result<void>> ModeOperations::takeIntoRunning(int mode)
+{
+    QPointer<ModeOperations> self(this);
+    QPointer<RequestEngine> engine = m_engine;
+    if (!connected() || !engine)
+        co_return Result<void>::fail(notConnected());
+    const int running = engine->deviceMode();
+    std::vector<BlockVerifier::IntendedBlock> blocks;
+    {
+        HeartbeatSuspension suspension = engine->suspendHeartbeat();
+        model::ParameterTree sing = model::createParameterTree();
+        model::ParameterTree dance = model::createParameterTree();
+        const Result<void> readSing
+            = co_await readSetInto(engine, self, singModeNumOf(mode), &sing);
+        if (!readSing)
+            co_return readSing;
+        const Result<void> readDance
+            = co_await readSetInto(engine, self, danceModeNumOf(mode), &dance);
+        if (!readDance)
+            co_return readDance;
+        blocks = intendedBlocks(sing, singModeNumOf(running), "sing.");
+        for (BlockVerifier::IntendedBlock &block :
+            intendedBlocks(dance, danceModeNumOf(running), "dance."))
+            blocks.push_back(std::move(block));
+    }
+    if (!self)
+        co_return Result<void>::fail(notConnected());
+    co_await sendBlocks(blocks);
+    if (!self)
+        co_return Result<void>::fail(notConnected());
+    const BlockVerifier::WriteCheck check = co_await verifyBlocks(std::move(blocks));
+    if (!self)
+        co_return Result<void>::fail(notConnected());
+    // Reloaded from the running mode whatever the check found: the screens show what plays.
+    const Result<bool> reloaded = co_await loadMode(running);
+    if (!check.equal())
+        co_return Result<void>::fail(check.failureText());
+    if (!reloaded)
+        co_return Result<void>::fail(reloaded.error());
+    co_return Result<void>::ok();
+}
+
 QCoro::Task<SessionOutcome> ModeOperations::handleReadMode(int mode)
 {
-    const Result<bool> loaded = co_await loadMode(mode);
-    if (!loaded)
-        qCWarning(lcDevice).noquote() << "mode read failed:" << loaded.error();
-    co_return loaded ? SessionOutcome::ReadSucceeded : SessionOutcome::ReadFailed;
+    if (isRunning(mode)) {
+        const Result<bool> loaded = co_await loadMode(mode);
+        if (!loaded)
+            qCWarning(lcDevice).noquote() << "mode read failed:" << loaded.error();
+        co_return loaded ? SessionOutcome::ReadSucceeded : SessionOutcome::ReadFailed;
+    }
+    const Result<void> taken = co_await takeIntoRunning(mode);
+    if (!taken)
+        qCWarning(lcDevice).noquote() << "mode read into the running mode failed:" << taken.error();
+    co_return taken ? SessionOutcome::ReadSucceeded : SessionOutcome::ReadFailed;
 }
 
 QCoro::Task<SessionOutcome> ModeOperations::handleWriteMode(int mode)

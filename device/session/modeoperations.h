@@ -2,6 +2,7 @@
 
 #include "device/engine/fieldwrite.h"
 #include "device/result.h"
+#include "device/session/blockverifier.h"
 #include "device/session/sessionoutcome.h"
 #include "model/params/fieldcopy.h"
 #include "model/params/parametertree.h"
@@ -58,8 +59,19 @@ public:
     // mode: system.singMode = other, WriteModeBlock 0 … 9, system.singMode = active. The
     // processor is put back on the active family even after a failure.
     [[nodiscard]] QCoro::Task<Result<void>> copyMode();
-    // WriteModeBlock of blocks 0 … 9 of mode m from the tree (the system block never).
+    // WriteModeBlock of blocks 0 … 9 of mode m from the tree (the system block never), then
+    // the read-back: ok only when the set holds the tree's values, else fails naming what
+    // was not written and every path that still differs.
     [[nodiscard]] QCoro::Task<Result<void>> writeAllBlocks(model::ParameterTree tree, int mode);
+    // What writeAllBlocks means to store, snapshotted, sections named under prefix ("dance.").
+    static std::vector<BlockVerifier::IntendedBlock> intendedBlocks(
+        const model::ParameterTree &tree, int mode, const std::string &prefix = {});
+    // WriteModeBlock of each intended block in turn. A block write without an answer does not
+    // stop the rest: the processor may well have taken it, and the read-back tells.
+    [[nodiscard]] QCoro::Task<> sendBlocks(std::vector<BlockVerifier::IntendedBlock> blocks);
+    // The read-back of blocks sent, resending a differing block once.
+    [[nodiscard]] QCoro::Task<BlockVerifier::WriteCheck> verifyBlocks(
+        std::vector<BlockVerifier::IntendedBlock> blocks);
     // WriteParameter for each field of listWriteFields(subtree, selection), awaited in turn,
     // to deviceMode; name is the subtree's path ("music") for the write keys.
     [[nodiscard]] QCoro::Task<Result<void>> writeFieldList(
@@ -70,7 +82,19 @@ public:
     [[nodiscard]] QCoro::Task<Result<void>> writeAllFields(
         model::ParamNode subtree, std::string name);
 
-    // The system panel's "Read" and "Write".
+    // The mode the processor plays (ReadCurrentMode); single-parameter edits go to it.
+    [[nodiscard]] int runningMode() const;
+    // True when mode m's sets are the running ones, so reading m changes nothing on the
+    // processor.
+    [[nodiscard]] bool isRunning(int mode) const;
+    // Makes mode m's stored data the running data: m's sing and dance sets are read, written
+    // over the running mode's sets (blocks 0 … 9; the running system block stays) and read
+    // back, then the trees are reloaded from the running mode, so the screens show exactly what
+    // plays and every edit lands where it shows. Fails naming what was not written.
+    [[nodiscard]] QCoro::Task<Result<void>> takeIntoRunning(int mode);
+
+    // The system panel's "Read": loadMode for the running mode, takeIntoRunning for another
+    // (the caller has asked for consent: it replaces the running mode's data). And "Write".
     [[nodiscard]] QCoro::Task<SessionOutcome> handleReadMode(int mode);
     // Refused for a guest (system.sysAuthorityCtrl 0) before anything is sent.
     [[nodiscard]] QCoro::Task<SessionOutcome> handleWriteMode(int mode);

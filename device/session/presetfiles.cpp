@@ -63,12 +63,19 @@ QCoro::Task<Result<bool>> PresetFiles::afterProfileOpened(model::PresetTrees ope
         co_return Result<bool>::ok(false);
     const int singSet = modes->singModeNum();
     const int danceSet = modes->danceModeNum();
-    const Result<void> sing = co_await modes->writeAllBlocks(opened.sing, singSet);
-    if (!self || !modes || !sing)
-        co_return Result<bool>::fail(sing ? SessionBytes::notConnected() : sing.error());
-    const Result<void> dance = co_await modes->writeAllBlocks(opened.dance, danceSet);
-    if (!dance)
-        co_return Result<bool>::fail(dance.error());
+    // Both sets are sent whole even when a block goes unanswered, then read back together, so
+    // a failure names each section that was and was not written.
+    std::vector<BlockVerifier::IntendedBlock> blocks
+        = ModeOperations::intendedBlocks(opened.sing, singSet, "sing.");
+    for (BlockVerifier::IntendedBlock &block :
+        ModeOperations::intendedBlocks(opened.dance, danceSet, "dance."))
+        blocks.push_back(std::move(block));
+    co_await modes->sendBlocks(blocks);
+    if (!self || !modes)
+        co_return Result<bool>::fail(SessionBytes::notConnected());
+    const BlockVerifier::WriteCheck check = co_await modes->verifyBlocks(std::move(blocks));
+    if (!check.equal())
+        co_return Result<bool>::fail(check.failureText());
     co_return Result<bool>::ok(true);
 }
 

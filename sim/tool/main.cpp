@@ -79,7 +79,10 @@ int main(int argc, char *argv[])
         QStringLiteral("0"));
     const QCommandLineOption padReports(QStringLiteral("pad-reports"),
         QStringLiteral("Send every reply report zero-padded to 64 bytes, as a USB device does."));
-    parser.addOptions({ udp, stateFile, discovery, latency, dropEvery, padReports });
+    const QCommandLineOption unstored(QStringLiteral("unstored-field"),
+        QStringLiteral("Acknowledge writes of the field at BLOCK:INDEX but never store them."),
+        QStringLiteral("BLOCK:INDEX"));
+    parser.addOptions({ udp, stateFile, discovery, latency, dropEvery, padReports, unstored });
     parser.process(application);
 
     const QString endpoint = parser.value(udp);
@@ -98,6 +101,15 @@ int main(int argc, char *argv[])
     numbersOk = numbersOk && ok && knobs.dropEvery >= 0;
     if (!numbersOk)
         return fail(QStringLiteral("--latency and --drop-every take whole numbers from 0"), 2);
+    if (parser.isSet(unstored)) {
+        const QStringList parts = parser.value(unstored).split(QLatin1Char(':'));
+        bool blockOk = false;
+        bool indexOk = false;
+        knobs.unstoredBlock = parts.size() == 2 ? parts[0].toInt(&blockOk) : -1;
+        knobs.unstoredIndex = parts.size() == 2 ? parts[1].toInt(&indexOk) : -1;
+        if (!blockOk || !indexOk || knobs.unstoredBlock < 0 || knobs.unstoredIndex < 0)
+            return fail(QStringLiteral("--unstored-field takes BLOCK:INDEX"), 2);
+    }
 
     sim::ProcessorState state = sim::defaultProcessorState();
     const QString statePath = parser.value(stateFile);

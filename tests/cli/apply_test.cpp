@@ -1,14 +1,17 @@
 #include "cli/applysubcommand.h"
 #include "cli/devicesession.h"
 #include "model/params/blockcodec.h"
+#include "model/params/parametertree.h"
 #include "model/params/paramfield.h"
 #include "model/params/treejson.h"
 #include "sim/modeldefaults.h"
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <random>
 #include <sstream>
 
 using cli::ApplyJson;
@@ -108,15 +111,51 @@ TEST(Apply, DocumentsTurnIntoFieldEditsOrAreRefusedWhole)
     EXPECT_EQ(dump.value().front().value, 7);
 }
 
-// Whether a write is reported acknowledged follows what the processor answered, never what
-// was merely sent; the value lands either way unless the unit is gone.
-TEST(Apply, SuccessOnlyWhenEveryWriteWasAcknowledged)
+namespace {
+
+cli::DeviceSession *openSession(std::shared_ptr<sim::SimProcessor> processor)
+{
+    device::DeviceStackOptions options;
+    options.engine.tick = std::chrono::hours(1);
+    options.engine.silenceBeforeKeepAlive = std::chrono::hours(1);
+    options.engine.writeReplyTimeoutMs = 20;
+    auto *session = new cli::DeviceSession(std::move(processor), std::move(options));
+    EXPECT_TRUE(QCoro::waitFor(session->open()).isOk());
+    return session;
+}
+
+// The processor's current mode decoded, as JSON, for comparing values at paths.
+model::Json storedTree(const sim::SimProcessor &processor)
+{
+    const sim::ProcessorState state = processor.state();
+    model::ParameterTree tree = model::createParameterTree();
+    for (std::size_t block = 0; block < tree.root().size(); ++block) {
+        const QByteArray &bytes = state.modes[std::size_t(state.currentMode)][block];
+        model::decodeFields(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                std::size_t(bytes.size())),
+            tree.root().at(block));
+    }
+    return model::toJson(tree);
+}
+
+model::Json atPath(const model::Json &tree, const std::string &path)
+{
+    std::string pointer = "/" + path;
+    std::replace(pointer.begin(), pointer.end(), '.', '/');
+    return tree.at(model::Json::json_pointer(pointer));
+}
+
+} // namespace
+
+// Success means read back and equal: lost or spoilt replies cost resends, not failures; a value
+// the processor acknowledges but does not keep is named by its path.
+TEST(Apply, SuccessOnlyWhenEveryValueWasReadBackEqual)
 {
     struct Case
     {
         const char *name;
         sim::SimKnobs knobs;
-        int failures;
+        std::vector<std::string> failures;
         bool resent;
         bool landed;
     };
@@ -127,47 +166,142 @@ TEST(Apply, SuccessOnlyWhenEveryWriteWasAcknowledged)
         k.unplugAfter = unplugAfter;
         return k;
     };
+    sim::SimKnobs unstored = knobs(0, 0, -1);
+    {
+        const model::ParameterTree tree = model::createParameterTree();
+        unstored.unstoredBlock = tree.field("music.eq.2")->menu();
+        unstored.unstoredIndex = tree.field("music.eq.2")->menuIdx();
+    }
     const Case cases[] = {
-        { "every reply arrives", knobs(0, 0, -1), 0, false, true },
-        { "every other reply is lost: each write is resent once", knobs(2, 0, -1), 0, true, true },
-        { "spoilt replies: resent too", knobs(0, 2, -1), 0, true, true },
-        { "no reply at all: the writes land but are not acknowledged", knobs(1, 0, -1), 3, true,
-            true },
-        { "the unit is unplugged: nothing left to resend to", knobs(0, 0, 0), 3, false, false },
+        { "every reply arrives", knobs(0, 0, -1), {}, false, true },
+        { "every other reply is lost: each write is resent once", knobs(2, 0, -1), {}, true, true },
+        { "spoilt replies: resent too", knobs(0, 2, -1), {}, true, true },
+        { "no reply at all: the writes land but cannot be read back", knobs(1, 0, -1),
+            { "music", "mic1", "system" }, true, true },
+        { "the unit is unplugged", knobs(0, 0, 0), { "music", "mic1", "system" }, false, false },
+        { "a band acknowledged but not kept", unstored, { "music.eq.2.gain" }, true, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto processor = std::make_shared<sim::SimProcessor>(
             sim::defaultProcessorState(), sim::modelFieldMap());
-        device::DeviceStackOptions options;
-        options.engine.tick = std::chrono::hours(1);
-        options.engine.silenceBeforeKeepAlive = std::chrono::hours(1);
-        options.engine.writeReplyTimeoutMs = 20;
-        cli::DeviceSession session(processor, std::move(options));
-        ASSERT_TRUE(QCoro::waitFor(session.open()).isOk());
+        std::unique_ptr<cli::DeviceSession> session(openSession(processor));
         const auto edits = cli::applyEditsOf(
             ApplyJson::parse(R"({"system.mscVol": 61, "music.eq.2.gain": -30, "mic1.maxVol": 44})"),
-            session.service().singMode());
+            session->service().singMode());
         ASSERT_TRUE(edits.isOk());
         processor->setKnobs(c.knobs);
 
-        const cli::ApplyOutcome outcome = QCoro::waitFor(cli::applyEdits(session, edits.value()));
-        EXPECT_EQ(int(outcome.failures.size()), c.failures);
-        EXPECT_EQ(outcome.written, 3 - c.failures);
-        EXPECT_EQ(outcome.resends > 0, c.resent);
-        for (const auto &failure : outcome.failures)
+        const cli::ApplyOutcome outcome = QCoro::waitFor(cli::applyEdits(*session, edits.value()));
+        std::vector<std::string> failed;
+        for (const auto &failure : outcome.failures) {
+            failed.push_back(failure.first);
             EXPECT_FALSE(failure.second.isEmpty()) << failure.first;
+        }
+        EXPECT_EQ(failed, c.failures);
+        EXPECT_EQ(outcome.resends > 0, c.resent);
 
         // Blocks 0 (music), 1 (mic1) and 10 (system) of the current mode against the session.
         processor->replug();
         const sim::ProcessorState state = processor->state();
+        bool allLanded = true;
         for (const std::size_t block : { 0u, 1u, 10u }) {
             const model::Bytes bytes
-                = model::encodeFields(session.service().info().root().at(block));
+                = model::encodeFields(session->service().info().root().at(block));
             const QByteArray expected(
                 reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-            EXPECT_EQ(state.modes[std::size_t(state.currentMode)][block] == expected, c.landed)
-                << "block " << block;
+            allLanded = allLanded && state.modes[std::size_t(state.currentMode)][block] == expected;
+        }
+        EXPECT_EQ(allLanded, c.landed);
+    }
+}
+
+// 300 random valid edits against a processor that loses replies: no failure is reported, and
+// every edited value is what the processor holds. With one field not kept, exactly its path
+// is named.
+TEST(Apply, RandomEditsAreReadBackEqualOrNamed)
+{
+    const model::ParameterTree reference = model::createParameterTree();
+    std::vector<std::string> fieldPaths;
+    model::forEachField(
+        reference.root(), [&fieldPaths](const model::FieldPtr &field, const std::string &path) {
+            if (field->menuIdx() >= 0 && field->ftype() != model::FieldType::Level)
+                fieldPaths.push_back(path.substr(1));
+        });
+    const model::Json defaults = model::toJson(reference);
+    std::mt19937 random(350);
+    ApplyJson document = ApplyJson::object();
+    for (int tries = 0; document.size() < 300 && tries < 100000; ++tries) {
+        const std::string path = fieldPaths[std::uniform_int_distribution<std::size_t>(
+            0, fieldPaths.size() - 1)(random)];
+        const model::Json current = atPath(defaults, path);
+        const int step = std::uniform_int_distribution<int>(1, 5)(random);
+        ApplyJson candidate;
+        std::string editPath = path;
+        if (current.is_object()) {
+            // A band: its gain, frequency or Q (the latter two become table entries).
+            static const char *const kMembers[] = { "gain", "frequency", "q" };
+            const char *member = kMembers[step % 3];
+            editPath += std::string(".") + member;
+            candidate = current.at(member).get<int>() + (step % 2 == 0 ? 10 * step : -10 * step);
+        } else {
+            candidate = current.get<int>() + (step % 2 == 0 ? step : -step);
+        }
+        if (document.contains(editPath))
+            continue;
+        if (cli::applyEditsOf(ApplyJson { { editPath, candidate } }, 0).isOk())
+            document[editPath] = candidate;
+    }
+    const auto edits = cli::applyEditsOf(document, 0);
+    ASSERT_TRUE(edits.isOk()) << edits.error().toStdString();
+    ASSERT_EQ(edits.value().size(), 300u);
+
+    for (const bool withUnstored : { false, true }) {
+        SCOPED_TRACE(withUnstored ? "one band not kept" : "every 13th reply lost");
+        auto processor = std::make_shared<sim::SimProcessor>(
+            sim::defaultProcessorState(), sim::modelFieldMap());
+        std::unique_ptr<cli::DeviceSession> session(openSession(processor));
+        sim::SimKnobs knobs;
+        knobs.dropEvery = 13;
+        std::string unstoredBand; // "music.eq.3."
+        if (withUnstored) {
+            const cli::ApplyEdit &gain = *std::find_if(edits.value().begin(), edits.value().end(),
+                [](const cli::ApplyEdit &edit) { return edit.path.ends_with(".gain"); });
+            const std::string band = gain.path.substr(0, gain.path.size() - 5);
+            unstoredBand = band + '.';
+            const model::FieldPtr field = reference.field(band);
+            knobs.unstoredBlock = field->menu();
+            knobs.unstoredIndex = field->menuIdx();
+        }
+        processor->setKnobs(knobs);
+        const cli::ApplyOutcome outcome = QCoro::waitFor(cli::applyEdits(*session, edits.value()));
+        processor->setKnobs({});
+        // Against the values as the session took them (a frequency becomes its table entry).
+        const model::Json stored = storedTree(*processor);
+        const model::Json meant = model::toJson(session->service().info());
+        const auto inUnstoredBand = [&unstoredBand](const std::string &path) {
+            return !unstoredBand.empty() && path.starts_with(unstoredBand);
+        };
+        std::vector<std::string> unequal;
+        for (const cli::ApplyEdit &edit : edits.value()) {
+            if (atPath(stored, edit.path) != atPath(meant, edit.path) && !inUnstoredBand(edit.path))
+                unequal.push_back(edit.path);
+        }
+        EXPECT_TRUE(unequal.empty()) << unequal.front();
+        std::vector<std::string> failed;
+        for (const auto &failure : outcome.failures)
+            failed.push_back(failure.first);
+        if (withUnstored) {
+            // Exactly the edited members of the band that was not kept.
+            ASSERT_FALSE(failed.empty());
+            for (const std::string &path : failed) {
+                EXPECT_TRUE(inUnstoredBand(path)) << path;
+                EXPECT_NE(atPath(stored, path), atPath(meant, path)) << path;
+            }
+            EXPECT_TRUE(
+                std::find(failed.begin(), failed.end(), unstoredBand + "gain") != failed.end());
+        } else {
+            EXPECT_TRUE(failed.empty()) << failed.front();
         }
     }
 }

@@ -10,7 +10,9 @@
 
 #include <QSignalSpy>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 
 using namespace device;
@@ -185,7 +187,26 @@ TEST(DeviceService, SingModeSwitchWritesBothFlagsAndReplacesTheActiveTree)
     EXPECT_EQ(writtenValue(frames[1]), 0);
 }
 
-TEST(DeviceService, CopyModeSendsFlagBlocksFlagInOrder)
+// A processor that keeps the blocks written to it and answers reads with them (defaults
+// before); replies to block writes go through spoil.
+FakeProcessor::Responder keepingBlocks(
+    std::function<bool(const QByteArray &frame)> spoil = [](const QByteArray &) { return false; })
+{
+    auto stored = std::make_shared<std::map<std::pair<int, int>, QByteArray>>();
+    return [stored, spoil](const QByteArray &frame) {
+        const int code = quint8(frame.at(1));
+        const std::pair<int, int> key { quint8(frame.at(2)), quint8(frame.at(3)) };
+        if (code == CommandFrames::WriteModeBlock) {
+            (*stored)[key] = frame.mid(6, quint8(frame.at(5)) - 7);
+            return spoil(frame) ? corrupted(processorReply(frame)) : processorReply(frame);
+        }
+        if (code == CommandFrames::ReadModeBlock && stored->count(key))
+            return FakeProcessor::replyReports(stored->at(key));
+        return processorReply(frame);
+    };
+}
+
+TEST(DeviceService, CopyModeSendsFlagBlocksReadBackFlagInOrder)
 {
     struct Case
     {
@@ -198,7 +219,7 @@ TEST(DeviceService, CopyModeSendsFlagBlocksFlagInOrder)
     const Case cases[] = { { 0, 3, 14, 1, 0 }, { 1, 14, 3, 0, 1 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.singMode);
-        Session s;
+        Session s(keepingBlocks());
         ASSERT_TRUE(s.connected && s.settled);
         ASSERT_TRUE(QCoro::waitFor(s.service->saveMode(c.mode)));
         s.service->setSingMode(c.singMode);
@@ -209,7 +230,7 @@ TEST(DeviceService, CopyModeSendsFlagBlocksFlagInOrder)
 
         ASSERT_TRUE(QCoro::waitFor(s.service->copyMode()).isOk());
         const auto frames = s.frames();
-        ASSERT_EQ(frames.size(), 12u);
+        ASSERT_EQ(frames.size(), 22u);
         // Single-parameter writes go to the mode the processor last reported (0 here).
         EXPECT_EQ(head(frames[0]), QStringLiteral("0 0 10 30"));
         EXPECT_EQ(writtenValue(frames[0]), c.first);
@@ -219,27 +240,29 @@ TEST(DeviceService, CopyModeSendsFlagBlocksFlagInOrder)
             const model::Bytes block
                 = model::encodeFields(s.service->info().root().at(std::size_t(b)));
             EXPECT_EQ(frames[std::size_t(b + 1)].mid(6, qsizetype(block.size())), toQ(block)) << b;
+            // Then each block is read back.
+            EXPECT_EQ(head(frames[std::size_t(b + 11)]),
+                QStringLiteral("11 %1 %2 0").arg(c.target).arg(b));
         }
-        EXPECT_EQ(head(frames[11]), QStringLiteral("0 0 10 30"));
-        EXPECT_EQ(writtenValue(frames[11]), c.last);
+        EXPECT_EQ(head(frames[21]), QStringLiteral("0 0 10 30"));
+        EXPECT_EQ(writtenValue(frames[21]), c.last);
         // The other tree took the values; the screens stay on their tree.
         EXPECT_EQ(treeBytes(s.service->singTree()), treeBytes(s.service->danceTree()));
         EXPECT_EQ(s.service->singMode(), c.singMode);
     }
 }
 
-TEST(DeviceService, CopyModeRestoresTheFamilyFlagAfterAFailedBlock)
+// A spoilt answer to a block write does not stop the copy: the block may well have landed, and
+// the read-back tells. The family flag is put back last in any case.
+TEST(DeviceService, CopyModeGoesOnAfterASpoiltBlockReplyAndRestoresTheFamilyFlag)
 {
-    Session s([](const QByteArray &frame) {
-        if (quint8(frame.at(1)) == CommandFrames::WriteModeBlock && quint8(frame.at(3)) == 4)
-            return corrupted(processorReply(frame));
-        return processorReply(frame);
-    });
+    Session s(keepingBlocks([](const QByteArray &frame) { return quint8(frame.at(3)) == 4; }));
     ASSERT_TRUE(s.connected && s.settled);
-    EXPECT_EQ(QCoro::waitFor(s.service->copyMode()).error(), QStringLiteral("checksum error"));
+    EXPECT_TRUE(QCoro::waitFor(s.service->copyMode()).isOk());
     const auto frames = s.frames();
-    ASSERT_EQ(frames.size(), 7u); // flag, blocks 0 … 4, flag
+    ASSERT_EQ(frames.size(), 22u); // flag, blocks 0 … 9, their read-back, flag
     EXPECT_EQ(head(frames[5]), QStringLiteral("2 11 4 0"));
+    EXPECT_EQ(head(frames[6]), QStringLiteral("2 11 5 0"));
     EXPECT_EQ(head(frames.back()), QStringLiteral("0 0 10 30"));
     EXPECT_EQ(writtenValue(frames.back()), 0);
     EXPECT_EQ(s.service->singTree().fieldAs<model::ValueField>("system.singMode")->value, 0);

@@ -1,3 +1,4 @@
+#include "model/params/treejson.h"
 #include "tests/support/logcapture.h"
 #include "tests/ui/dialogfixture.h"
 #include "ui/controls/selector.h"
@@ -284,23 +285,31 @@ TEST(SystemDialog, AGuestsWriteSendsNothing)
     EXPECT_EQ(rig.link.processor->state().currentMode, 0);
 }
 
-// Choosing another mode sends nothing; Read then loads that mode's data, and the choice goes
-// back to the session's mode with the next announced tree.
-TEST(SystemDialog, TheCurrentModeChoiceWaitsForRead)
+// Choosing another mode sends nothing. Read of it asks first, naming the running mode whose
+// data it replaces; a "no" changes nothing. On "yes" that mode's data becomes the running data,
+// so what the dialog shows, and what an edit then stores, is what the processor plays.
+TEST(SystemDialog, ReadOfAnotherModeMakesItsDataTheRunningData)
 {
     SystemRig rig;
     sim::ProcessorState state = rig.link.processor->state();
     ASSERT_EQ(state.currentMode, 0);
-    // Mode 2 stores another music start-up volume, so its read shows.
+    // Mode 2 (STE) stores another music start-up volume and an EQ gain, so its read shows.
     const int other = rig.link.service.fieldValue("music.initVol") == 7 ? 8 : 7;
     {
         model::ParameterTree tree = dialogtest::processorTree(rig.link);
         model::asValueField(tree.field("music.initVol").get())->value = other;
+        static_cast<model::EqField *>(tree.field("music.eq.3").get())->value.gain = -55;
         const model::Bytes bytes = model::encodeFields(*tree.section("music"));
         state.modes[2][0]
             = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
         rig.link.processor->setState(state);
     }
+    QStringList questions;
+    bool consent = false;
+    rig.presets().setConfirmation([&questions, &consent](QString question) -> QCoro::Task<bool> {
+        questions << question;
+        co_return consent;
+    });
     dialogtest::WriteLog log(rig.link.service.trees());
     choose(rig.presets().currentMode(), 2);
     ASSERT_TRUE(rig.link.settle());
@@ -309,13 +318,35 @@ TEST(SystemDialog, TheCurrentModeChoiceWaitsForRead)
     EXPECT_NE(rig.link.service.fieldValue("music.initVol"), other);
 
     QTest::mouseClick(rig.presets().readButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&questions] { return !questions.isEmpty(); }));
+    EXPECT_TRUE(questions.front().contains(QStringLiteral("STE")));
+    EXPECT_TRUE(questions.front().contains(QStringLiteral("POP")));
+    ASSERT_TRUE(rig.link.settle());
+    EXPECT_TRUE(rig.reports.empty());
+    EXPECT_TRUE(rig.overlays.isEmpty());
+    EXPECT_EQ(rig.link.processor->state().modes[0], state.modes[0]);
+
+    consent = true;
+    QTest::mouseClick(rig.presets().readButton(), Qt::LeftButton);
     ASSERT_TRUE(rig.waitForReports(1));
     EXPECT_EQ(rig.reports.back().kind, Kind::Information);
     EXPECT_EQ(rig.reports.back().key, QStringLiteral("msg.readProfile.success"));
     EXPECT_EQ(rig.overlays, QStringList { QStringLiteral("msg.syncing_data") });
     EXPECT_EQ(rig.link.service.fieldValue("music.initVol"), other);
     EXPECT_EQ(rig.slider("music.initVol")->value(), other);
-    EXPECT_EQ(rig.presets().selectedMode(), rig.link.service.currentMode());
+    // The running mode stays the same; its sets now hold mode 2's.
+    EXPECT_EQ(rig.link.processor->state().currentMode, 0);
+    EXPECT_EQ(rig.link.service.currentMode(), 0);
+    // The choice goes back to the running mode once the dialog retakes its baseline.
+    EXPECT_TRUE(spinUntil([&rig] { return rig.presets().selectedMode() == 0; }));
+
+    // An edit through the dialog lands where it shows: afterwards every value the session
+    // shows equals the processor's running value.
+    rig.slider("music.initVol")->writeValue(other + 3);
+    ASSERT_TRUE(rig.link.settle());
+    EXPECT_EQ(dialogtest::stored(rig.link, "music.initVol"), other + 3);
+    EXPECT_EQ(model::toJson(rig.link.service.singTree()),
+        model::toJson(dialogtest::processorTree(rig.link)));
 }
 
 // Letters are dropped as typed; the last digit sends the verification at once. A wrong password

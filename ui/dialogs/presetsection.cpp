@@ -86,21 +86,52 @@ void PresetSection::setSelectedMode(int mode)
     m_current->setValue(mode);
 }
 
+QString PresetSection::replaceQuestion(int mode) const
+{
+    const auto name = [](int m) {
+        const std::string_view text
+            = device::ModeOperations::kModes[std::size_t(device::ModeOperations::singModeNumOf(m))
+                % device::ModeOperations::kModes.size()];
+        return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    };
+    const int running = m_service ? m_service->modes().runningMode() : 0;
+    return text::text(u"msg.readProfile.replace_confirm",
+        { { QStringLiteral("src"), name(mode) }, { QStringLiteral("dst"), name(running) } });
+}
+
 void PresetSection::readMode()
 {
     if (m_busy || !m_service)
         return;
     m_busy = true;
-    Q_EMIT loadingRequested(QStringLiteral("msg.syncing_data"));
-    QCoro::connect(m_service->modes().handleReadMode(selectedMode()), this,
-        [this](device::SessionOutcome outcome) {
+    QCoro::connect(readSelected(selectedMode()), this, [] {});
+}
+
+QCoro::Task<> PresetSection::readSelected(int mode)
+{
+    QPointer<PresetSection> self(this);
+    // Another mode's data is shown only once it is what plays: it replaces the running mode's
+    // data, so the user says yes to that first.
+    if (!m_service->modes().isRunning(mode)) {
+        const Confirmation confirm = m_confirm;
+        const bool yes = confirm ? co_await confirm(replaceQuestion(mode)) : false;
+        if (!self)
+            co_return;
+        if (!yes || !m_service) {
             m_busy = false;
-            Q_EMIT loadingCloseRequested();
-            Q_EMIT reportRequested(outcome == device::SessionOutcome::ReadSucceeded
-                    ? Platform::MessageKind::Information
-                    : Platform::MessageKind::Warning,
-                device::messageKey(outcome));
-        });
+            co_return;
+        }
+    }
+    Q_EMIT loadingRequested(QStringLiteral("msg.syncing_data"));
+    const device::SessionOutcome outcome = co_await m_service->modes().handleReadMode(mode);
+    if (!self)
+        co_return;
+    m_busy = false;
+    Q_EMIT loadingCloseRequested();
+    Q_EMIT reportRequested(outcome == device::SessionOutcome::ReadSucceeded
+            ? Platform::MessageKind::Information
+            : Platform::MessageKind::Warning,
+        device::messageKey(outcome));
 }
 
 void PresetSection::writeMode()

@@ -2,8 +2,11 @@
 
 #include "ui/shell/platform.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -39,6 +42,14 @@ public:
     [[nodiscard]] QPushButton *openButton() const { return m_open; }
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
 
+    // Asks a yes/no question and gives the answer (the page's native box in the program).
+    using Confirmation = std::function<QCoro::Task<bool>(QString question)>;
+    // Reading a mode other than the running one replaces the running mode's data on the
+    // processor: without a confirmation that says yes, it is not done.
+    void setConfirmation(Confirmation confirmation) { m_confirm = std::move(confirmation); }
+    // The question asked before mode m's data replaces the running mode's.
+    [[nodiscard]] QString replaceQuestion(int mode) const;
+
     void readMode();
     void writeMode();
 
@@ -66,6 +77,9 @@ private:
     QPushButton *m_write;
     QPushButton *m_open;
     QPushButton *m_save;
+    QCoro::Task<> readSelected(int mode);
+
+    Confirmation m_confirm;
     bool m_busy = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/deviceoptionspanel.h"
 #include "ui/dialogs/installerpasswordpanel.h"
+#include "ui/dialogs/presetsection.h"
 #include "ui/dialogs/shelldialog.h"
 #include "ui/dialogs/systempanel.h"
 #include "ui/shell/devicepage.h"
@@ -33,6 +34,11 @@ ShellDialog *SystemDialogs::openSystem()
     DevicePage *page = m_page;
     auto *panel = new SystemPanel(page->service());
     ShellDialog *dialog = open(int(ShellDialog::Frame::WindowBox), panel);
+    Platform *platform = &page->platform();
+    panel->presetSection()->setConfirmation(
+        [platform, dialog](QString question) -> QCoro::Task<bool> {
+            return platform->askYesNo(dialog, std::move(question));
+        });
     dialog->setNameKey(QStringLiteral("tab.sys"));
     connect(panel, &SystemPanel::reportRequested, page,
         [page](Platform::MessageKind kind, const QString &key) {

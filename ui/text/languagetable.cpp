@@ -44,6 +44,9 @@ const LanguageTable::Entry kEnglish[] = {
     { u"msg.syncing_data", u"Syncing data" },
     { u"msg.readProfile.success", u"Read successfully" },
     { u"msg.readProfile.fail", u"Read failed" },
+    { u"msg.readProfile.replace_confirm",
+        u"{{dst}} is the running mode. Reading {{src}} replaces {{dst}}'s settings on the "
+        u"processor with those of {{src}}. Continue?" },
     { u"msg.writeProfile.success", u"Write successfully" },
     { u"msg.writeProfile.fail", u"Write failed" },
     { u"msg.writeProfile.ongoing", u"Writing" },
@@ -305,6 +308,9 @@ const LanguageTable::Entry kChinese[] = {
     { u"msg.syncing_data", u"正在同步数据" },
     { u"msg.readProfile.success", u"读取成功" },
     { u"msg.readProfile.fail", u"读取失败" },
+    { u"msg.readProfile.replace_confirm",
+        u"当前运行模式为 {{dst}}。读取 {{src}} 将用 {{src}} 的设置替换处理器上 {{dst}} "
+        u"的设置。是否继续？" },
     { u"msg.writeProfile.success", u"写入配置成功" },
     { u"msg.writeProfile.fail", u"写入配置失败" },
     { u"msg.writeProfile.ongoing", u"正在写入" },
