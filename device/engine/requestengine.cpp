@@ -149,8 +149,7 @@ QCoro::Task<Result<void>> writeKeepAlive(
 QCoro::Task<bool> settleLink(
     std::shared_ptr<EngineCore> core, quint64 generation, std::shared_ptr<DeviceIo> io)
 {
-    // A read of 1 ms is the shortest every transport accepts.
-    constexpr int kDrainReadMs = kDrainReadTimeoutMs;
+    constexpr int kDrainReadMs = kPollTimeoutMs;
     // A processor streaming frames cannot hold the link for ever.
     constexpr int kMaxFrames = 64;
     const qint64 waitEnd = core->now() + core->owedWaitMs;

@@ -18,10 +18,6 @@
 
 namespace device {
 
-// Time-out of the reads that look for stale input before each request. Nearly always nothing
-// is there: a transport that reports each read time-out on its console may leave these out.
-constexpr int kDrainReadTimeoutMs = 1;
-
 // Intervals and clock of the engine; tests shorten the intervals or drive the clock by hand
 // instead of sleeping.
 struct EngineTiming

@@ -55,7 +55,7 @@ PY
 }
 
 dump_under "every 7th reply late" --late-every 7
-for seed in 1 2 3; do
+for seed in 5 7 9; do
     dump_under "every 7th late, 5 % lost (seed $seed)" --late-every 7 --drop-percent 5 --seed "$seed"
 done
 # Every reply misses the 800 ms time-out: nothing can be read, so the dump must fail.

@@ -238,8 +238,9 @@ TEST(DeviceService, CopyModeRestoresTheFamilyFlagAfterAFailedBlock)
     ASSERT_TRUE(s.connected && s.settled);
     EXPECT_EQ(QCoro::waitFor(s.service->copyMode()).error(), QStringLiteral("checksum error"));
     const auto frames = s.frames();
-    ASSERT_EQ(frames.size(), 7u); // flag, blocks 0 … 4, flag
-    EXPECT_EQ(head(frames[5]), QStringLiteral("2 11 4 0"));
+    ASSERT_EQ(frames.size(), 9u); // flag, blocks 0 … 3, block 4 three times, flag
+    for (std::size_t attempt = 5; attempt < 8; ++attempt)
+        EXPECT_EQ(head(frames[attempt]), QStringLiteral("2 11 4 0"));
     EXPECT_EQ(head(frames.back()), QStringLiteral("0 0 10 30"));
     EXPECT_EQ(writtenValue(frames.back()), 0);
     EXPECT_EQ(s.service->singTree().fieldAs<model::ValueField>("system.singMode")->value, 0);
@@ -339,7 +340,7 @@ TEST(DeviceService, LoadModeStopsAtAFailedBlockAndKeepsTheDanceTree)
     s.service->singTree().fieldAs<model::EqField>("music.eq.0")->value.gain = 77;
     QSignalSpy replaced(s.service.get(), &DeviceService::deviceInfoChanged);
     EXPECT_EQ(QCoro::waitFor(s.service->loadMode(0)).error(), QStringLiteral("checksum error"));
-    EXPECT_EQ(s.frames().size(), 17u); // 11 sing blocks, dance blocks 0 … 5
+    EXPECT_EQ(s.frames().size(), 19u); // 11 sing blocks, dance blocks 0 … 4, block 5 three times
     // The sing set was read (its band back at the default); the dance tree was not replaced.
     EXPECT_EQ(s.service->singTree().fieldAs<model::EqField>("music.eq.0")->value.gain, 0);
     EXPECT_EQ(s.service->danceTree().field("music.eq.0"), danceBand);
