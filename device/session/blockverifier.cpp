@@ -5,7 +5,6 @@
 #include "device/session/fieldwrites.h"
 #include "device/session/sessionbytes.h"
 #include "model/params/parametertree.h"
-#include "model/params/paramschema.h"
 
 #include <algorithm>
 #include <optional>
@@ -34,18 +33,15 @@ std::vector<Walked> walk(const model::ParamNode &section, std::string_view name)
     return fields;
 }
 
-// ReadModeBlock (ReadSlotBlock for a speaker preset slot's block, whose "mode" is the slot),
-// asked once more when it fails: a lost or spoilt reply says nothing about the block. Nothing
-// when it stays unanswered.
+// ReadModeBlock, asked once more when it fails: a lost or spoilt reply says nothing about the
+// block. Nothing when it stays unanswered.
 QCoro::Task<Readback> readBlock(QPointer<RequestEngine> engine, int mode, int block)
 {
-    const bool speakerSlot = block == model::speakerPresetSchema().block;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!engine || !engine->hasLink())
             co_return std::nullopt;
-        const DeviceCommands::Payload reply = speakerSlot
-            ? co_await DeviceCommands::readSlotBlock(engine, mode, block)
-            : co_await DeviceCommands::readModeBlock(engine, mode, block);
+        const DeviceCommands::Payload reply
+            = co_await DeviceCommands::readModeBlock(engine, mode, block);
         if (reply && reply.value())
             co_return SessionBytes::toBytes(*reply.value());
     }

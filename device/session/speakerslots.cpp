@@ -2,12 +2,10 @@
 
 #include "device/commands/devicecommands.h"
 #include "device/engine/requestengine.h"
-#include "device/session/blockverifier.h"
 #include "device/session/fieldwrites.h"
 #include "device/session/sessionbytes.h"
 #include "model/params/blockcodec.h"
 #include "model/params/parametertree.h"
-#include "model/params/paramschema.h"
 
 #include <vector>
 
@@ -91,18 +89,11 @@ QCoro::Task<Result<void>> SpeakerSlots::applySpeakerPreset(model::ParamNode sect
     for (FieldWrite &write : writes) {
         if (!engine)
             co_return Result<void>::fail(SessionBytes::notConnected());
-        // A write without a usable answer is settled by the read-back below.
-        (void)co_await engine->sendFieldWrite(std::move(write), slot);
+        const DeviceCommands::Payload reply
+            = co_await engine->sendFieldWrite(std::move(write), slot);
+        if (!reply)
+            co_return Result<void>::fail(reply.error());
     }
-    // Success means the slot holds the record: read back, resend what differs once, then name
-    // what still differs.
-    std::vector<BlockVerifier::IntendedBlock> blocks;
-    blocks.push_back(BlockVerifier::intended(
-        slot, model::speakerPresetSchema().block, section, std::string("speaker")));
-    const BlockVerifier::WriteCheck check
-        = co_await BlockVerifier::verify(engine, std::move(blocks), BlockVerifier::Resend::Fields);
-    if (!check.equal())
-        co_return Result<void>::fail(check.failureText());
     co_return Result<void>::ok();
 }
 
