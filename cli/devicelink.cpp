@@ -1,6 +1,7 @@
 #include "cli/devicelink.h"
 
 #include "cli/errortext.h"
+#include "device/io/deviceio.h"
 #include "host/bridge/hostcommands.h"
 #include "sim/modeldefaults.h"
 #include "sim/withsimulatorbackend.h"
@@ -12,9 +13,11 @@ DeviceLink::DeviceLink(const GlobalOptions &options, bool firmwareUnit)
     host::HostEnvironment environment;
     // Standard output carries the subcommand's result; the host's own lines go to standard
     // error, rendered as the tool renders errors. Closing the link ends every run: saying so
-    // ("net close") tells the user nothing.
-    environment.console = [print = host::standardError()](const QString &line) {
-        if (line != QLatin1String("net close"))
+    // ("net close") tells the user nothing, and neither does a poll that found nothing.
+    const QString drainTimeout = QStringLiteral("recv error: timeout is ")
+        + QString::number(device::kPollTimeoutMs) + QLatin1Char(' ');
+    environment.console = [print = host::standardError(), drainTimeout](const QString &line) {
+        if (line != QLatin1String("net close") && !line.startsWith(drainTimeout))
             print(readableError(line));
     };
     if (options.simulator) {

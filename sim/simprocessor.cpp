@@ -33,15 +33,25 @@ void SimProcessor::receiveReport(const QByteArray &report)
 void SimProcessor::queueFrame(const QByteArray &frame, bool interim)
 {
     QByteArray sent = frame;
+    Clock::time_point readyAt = Clock::now();
     if (!interim) {
         ++m_replyCount;
-        if (m_knobs.dropEvery > 0 && m_replyCount % m_knobs.dropEvery == 0)
+        const bool lost = (m_knobs.dropEvery > 0 && m_replyCount % m_knobs.dropEvery == 0)
+            || (m_knobs.dropPercent > 0
+                && int(m_random() % 100u) < std::min(m_knobs.dropPercent, 100));
+        if (lost) {
+            ++m_repliesLost;
             return;
+        }
         if (m_knobs.corruptEvery > 0 && m_replyCount % m_knobs.corruptEvery == 0)
             sent[sent.size() - 1] = char(quint8(sent.back()) ^ 0x5a);
+        // A late reply holds back the replies queued after it, as a busy processor does.
+        if (m_knobs.lateEvery > 0 && m_replyCount % m_knobs.lateEvery == 0) {
+            readyAt += std::chrono::milliseconds(m_knobs.lateMs);
+            ++m_repliesSentLate;
+        }
         ++m_framesAnswered;
     }
-    Clock::time_point readyAt = Clock::now();
     if (interim || (!m_out.empty() && m_out.back().readyAt > readyAt)) {
         const auto previous = m_out.empty() ? readyAt : m_out.back().readyAt;
         readyAt = previous + std::chrono::milliseconds(m_knobs.saveStepMs);
@@ -149,6 +159,8 @@ SimKnobs SimProcessor::knobs() const
 void SimProcessor::setKnobs(const SimKnobs &knobs)
 {
     const std::lock_guard lock(m_mutex);
+    if (knobs.seed != m_knobs.seed || m_replyCount == 0)
+        m_random.seed(knobs.seed);
     m_knobs = knobs;
     m_normal.setNoSpeakerNames(knobs.noSpeakerNames);
     m_normal.setUnstoredField(knobs.unstoredBlock, knobs.unstoredIndex);
@@ -188,6 +200,18 @@ int SimProcessor::framesAnswered() const
 {
     const std::lock_guard lock(m_mutex);
     return m_framesAnswered;
+}
+
+int SimProcessor::repliesSentLate() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_repliesSentLate;
+}
+
+int SimProcessor::repliesLost() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_repliesLost;
 }
 
 } // namespace sim

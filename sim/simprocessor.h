@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <random>
 
 namespace sim {
 
@@ -21,6 +22,10 @@ struct SimKnobs
     int latencyMs = 0; // added to every packet in either direction
     int dropEvery = 0; // drop every Nth reply frame (0: never)
     int corruptEvery = 0; // spoil the checksum of every Nth reply frame (0: never)
+    int lateEvery = 0; // send every Nth reply frame lateMs after its request (0: never)
+    int lateMs = 1000; // how late such a reply comes, past a listener's time-out
+    int dropPercent = 0; // lose this share of reply frames at random (0 … 100)
+    quint32 seed = 1; // of the random losses, so a run can be repeated
     int unplugAfter = -1; // unplug after this many more packets (-1: never)
     int saveStepMs = 20; // spacing of SaveMode's interim replies
     bool firmwareModePresent = false; // a second unit waiting for firmware is attached
@@ -77,6 +82,9 @@ public:
 
     // Counters for benchmarks and tests.
     int framesAnswered() const;
+    // Replies sent late by the lateEvery knob, and replies lost by either loss knob.
+    int repliesSentLate() const;
+    int repliesLost() const;
 
 private:
     void queueFrame(const QByteArray &frame, bool interim);
@@ -97,7 +105,10 @@ private:
     int m_updatePlugging = 0;
     bool m_updateUnitLeft = false;
     int m_replyCount = 0;
+    std::minstd_rand m_random;
     int m_framesAnswered = 0;
+    int m_repliesSentLate = 0;
+    int m_repliesLost = 0;
     bool m_unplugged = false;
     std::function<void(const ProcessorState &)> m_stateChanged;
 };

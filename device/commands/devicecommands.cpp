@@ -1,8 +1,8 @@
 #include "device/commands/devicecommands.h"
 
 #include "device/commands/commandframes.h"
+#include "device/commands/replyshapes.h"
 #include "device/engine/requestengine.h"
-#include "device/logging.h"
 
 #include <QPointer>
 
@@ -10,11 +10,17 @@ namespace device::DeviceCommands {
 
 namespace {
 
-std::shared_ptr<DeviceRequest> request(QByteArray send, QString name)
+// Attempts of a request that may be repeated harmlessly: reads, and writes of absolute values.
+constexpr int kRepeatableAttempts = 3;
+
+std::shared_ptr<DeviceRequest> request(
+    QByteArray send, QString name, ReplyShapes::Check accepts, int attempts = 1)
 {
     auto r = std::make_shared<DeviceRequest>();
     r->send = std::move(send);
     r->name = std::move(name);
+    r->accepts = std::move(accepts);
+    r->attempts = attempts;
     return r;
 }
 
@@ -23,24 +29,6 @@ QCoro::Task<Payload> run(RequestEngine *engine, std::shared_ptr<DeviceRequest> r
     if (!engine)
         co_return Payload::ok(std::nullopt);
     co_return co_await engine->exchange(std::move(r));
-}
-
-// Reads change nothing on the processor, so a reply lost on the way (a dropped datagram) is
-// asked for once more. Only a reply that never came is asked again: one that came back wrong
-// fails at once, and a second time-out fails with the time-out's own outcome.
-QCoro::Task<Payload> runRead(RequestEngine *engine, std::shared_ptr<DeviceRequest> r)
-{
-    const QPointer<RequestEngine> guard(engine);
-    const QByteArray send = r->send;
-    const QString name = r->name;
-    const int timeout = r->timeout;
-    Payload reply = co_await run(engine, r);
-    if (reply || !r->noReply || !guard)
-        co_return reply;
-    qCInfo(lcDevice).noquote() << "no reply to" << name << "- asking once more";
-    auto again = request(send, name);
-    again->timeout = timeout;
-    co_return co_await run(guard.data(), std::move(again));
 }
 
 // True when answered, false when not, the error as it is.
@@ -55,7 +43,7 @@ QCoro::Task<Result<bool>> passwordExchange(RequestEngine *engine, std::optional<
 {
     if (!frame)
         co_return Result<bool>::ok(false);
-    auto r = request(std::move(*frame), QStringLiteral("PasswordCommand"));
+    auto r = request(std::move(*frame), QStringLiteral("PasswordCommand"), ReplyShapes::status());
     r->sensitive = true;
     const Payload reply = co_await run(engine, std::move(r));
     if (!reply)
@@ -76,9 +64,9 @@ QCoro::Task<Payload> writeParameter(RequestEngine *engine, int mode, FieldWrite 
 
 QCoro::Task<Payload> readSlotBlock(RequestEngine *engine, int slot, int block)
 {
-    return runRead(engine,
+    return run(engine,
         request(CommandFrames::readSlotBlock(quint8(slot), quint8(block)),
-            QStringLiteral("ReadSlotBlock")));
+            QStringLiteral("ReadSlotBlock"), ReplyShapes::block(block), kRepeatableAttempts));
 }
 
 QCoro::Task<Payload> readSpeakerPreset(RequestEngine *engine, int slot)
@@ -91,12 +79,13 @@ QCoro::Task<Payload> writeModeBlock(
 {
     return run(engine,
         request(CommandFrames::writeModeBlock(quint8(mode), quint8(block), blockBytes),
-            QStringLiteral("WriteModeBlock")));
+            QStringLiteral("WriteModeBlock"), ReplyShapes::status(), kRepeatableAttempts));
 }
 
 QCoro::Task<Result<bool>> saveMode(RequestEngine *engine, int mode)
 {
-    auto r = request(CommandFrames::saveMode(quint8(mode)), QStringLiteral("SaveMode"));
+    auto r = request(
+        CommandFrames::saveMode(quint8(mode)), QStringLiteral("SaveMode"), ReplyShapes::status());
     r->timeout = kSaveModeTimeoutMs;
     r->longOperation = true;
     co_return answered(co_await run(engine, std::move(r)));
@@ -118,8 +107,9 @@ QCoro::Task<Result<std::optional<int>>> readCurrentMode(RequestEngine *engine)
 {
     using ModeResult = Result<std::optional<int>>;
     const QPointer<RequestEngine> guard(engine);
-    const Payload reply = co_await runRead(
-        engine, request(CommandFrames::readCurrentMode(), QStringLiteral("ReadCurrentMode")));
+    const Payload reply = co_await run(engine,
+        request(CommandFrames::readCurrentMode(), QStringLiteral("ReadCurrentMode"),
+            ReplyShapes::currentMode(), kRepeatableAttempts));
     if (!reply)
         co_return ModeResult::fail(reply.error());
     const std::optional<QByteArray> &payload = reply.value();
@@ -133,15 +123,16 @@ QCoro::Task<Result<std::optional<int>>> readCurrentMode(RequestEngine *engine)
 
 QCoro::Task<Payload> readModeBlock(RequestEngine *engine, int mode, int block)
 {
-    return runRead(engine,
+    return run(engine,
         request(CommandFrames::readModeBlock(quint8(mode), quint8(block)),
-            QStringLiteral("ReadModeBlock")));
+            QStringLiteral("ReadModeBlock"), ReplyShapes::block(block), kRepeatableAttempts));
 }
 
 QCoro::Task<Result<QStringList>> readSpeakerNames(RequestEngine *engine)
 {
-    const Payload reply = co_await runRead(
-        engine, request(CommandFrames::readSpeakerNames(), QStringLiteral("ReadSpeakerNames")));
+    const Payload reply = co_await run(engine,
+        request(CommandFrames::readSpeakerNames(), QStringLiteral("ReadSpeakerNames"),
+            ReplyShapes::speakerNames(), kRepeatableAttempts));
     if (!reply)
         co_return Result<QStringList>::fail(reply.error());
     if (!reply.value())
@@ -153,14 +144,14 @@ QCoro::Task<Result<bool>> writeSpeakerName(RequestEngine *engine, int slot, QStr
 {
     co_return answered(co_await run(engine,
         request(CommandFrames::writeSpeakerName(quint8(slot), name),
-            QStringLiteral("WriteSpeakerName"))));
+            QStringLiteral("WriteSpeakerName"), ReplyShapes::status())));
 }
 
 QCoro::Task<Payload> storeSpeakerPreset(RequestEngine *engine, int slot)
 {
     return run(engine,
-        request(
-            CommandFrames::storeSpeakerPreset(quint8(slot)), QStringLiteral("StoreSpeakerPreset")));
+        request(CommandFrames::storeSpeakerPreset(quint8(slot)),
+            QStringLiteral("StoreSpeakerPreset"), ReplyShapes::status()));
 }
 
 QStringList speakerNamesFromReply(const QByteArray &payload)

@@ -18,8 +18,9 @@ class RequestEngine;
 // (nothing, false, an empty list) when there is no link or the exchange could not run; an
 // error with the engine's text ("bytes is null", "checksum error", …) when it failed. A block
 // or payload result is the reply data followed by the reply's checksum byte, as the processor
-// sent it. Reads (block reads, speaker names, the current mode) are asked once more when their
-// reply did not come within the time-out; writes never are here. The engine must outlive the
+// sent it. Every request accepts only a reply of its command's shape (ReplyShapes). Reads
+// (block reads, speaker names, the current mode) and block writes are sent up to three times
+// when no usable reply comes; other writes are not repeated here. The engine must outlive the
 // call; results are delivered on the UI thread.
 namespace DeviceCommands {
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace device {
@@ -29,6 +30,12 @@ struct DeviceRequest
     bool sensitive = false;
     // Name for diagnostics ("ReadCurrentMode").
     QString name;
+    // Whether a reply payload can be the answer to this request. One that cannot is a late
+    // reply to an earlier request: the engine drops it and reads on. Null accepts any reply.
+    std::function<bool(const QByteArray &payload)> accepts;
+    // Times the engine sends the request when no usable reply comes (no reply in time, or one
+    // that fails its checks); more than 1 only where repeating the request is harmless.
+    int attempts = 1;
 
     AsyncEvent event;
     // Reply payload: reply data followed by the reply's checksum byte.
@@ -43,6 +50,11 @@ struct DeviceRequest
     // The exchange failed because no reply came within the time-out: an empty read, or a read
     // that the transport reports as timed out. Reads may be asked once more on it.
     bool noReply = false;
+    // The last attempt's reply came but could not be used ("checksum error", "invalid frame",
+    // "respFrame.payload is null").
+    bool unusableReply = false;
+    // Times the request was sent.
+    int attemptsMade = 0;
 
     bool isKeepAlive() const;
     // Name and bytes for logs; "(hidden)" in place of the bytes of a sensitive request.

@@ -1,6 +1,7 @@
 #include "device/engine/requestengine.h"
 
 #include "device/commands/commandframes.h"
+#include "device/commands/replyshapes.h"
 #include "device/engine/systemengineclock.h"
 #include "device/logging.h"
 #include "device/protocol/deviceframe.h"
@@ -57,6 +58,10 @@ struct EngineCore
     int deviceMode = 0;
     std::shared_ptr<EngineClock> clock;
     qint64 lastKeepAlive = 0;
+    // Replies still owed by requests that timed out, and how long to wait for them.
+    int owed = 0;
+    int owedWaitMs = 1;
+    EngineCounters counters;
 
     qint64 now() const { return clock->now().count(); }
     bool linkUp() const { return io && io->isConnected(); }
@@ -136,6 +141,47 @@ QCoro::Task<Result<void>> writeKeepAlive(
     co_return written;
 }
 
+// Empties the link before a request goes out: frames still waiting are replies nobody asks for
+// any more. While a timed-out request still owes its reply, waits up to owedWaitMs for it, so
+// that it cannot arrive during the next exchange and pass for that request's reply. An owed
+// reply that does not come in that time is taken as lost. Returns false when the engine moved
+// on to another generation meanwhile.
+QCoro::Task<bool> settleLink(
+    std::shared_ptr<EngineCore> core, quint64 generation, std::shared_ptr<DeviceIo> io)
+{
+    constexpr int kDrainReadMs = kPollTimeoutMs;
+    // A processor streaming frames cannot hold the link for ever.
+    constexpr int kMaxFrames = 64;
+    const qint64 waitEnd = core->now() + core->owedWaitMs;
+    for (int frames = 0; frames < kMaxFrames; ++frames) {
+        const bool owed = core->owed > 0;
+        const int timeout = owed
+            ? int(std::clamp<qint64>(waitEnd - core->now(), kDrainReadMs, core->owedWaitMs))
+            : kDrainReadMs;
+        const Result<QByteArray> frame = co_await readFrame(io, timeout);
+        if (core->generation != generation)
+            co_return false;
+        // Nothing (more) came; a transport failure is left for the request's write to report.
+        if (!frame || frame.value().isEmpty()) {
+            if (owed) {
+                qCInfo(lcDevice).noquote() << core->owed << "owed late reply(ies) never came";
+                core->counters.owedGivenUp += core->owed;
+                core->owed = 0;
+            }
+            break;
+        }
+        if (owed) {
+            --core->owed;
+            ++core->counters.lateDropped;
+            qCInfo(lcDevice).noquote() << "dropped the late reply of a timed-out request";
+        } else {
+            ++core->counters.drained;
+            qCInfo(lcDevice).noquote() << "dropped a frame nobody asked for";
+        }
+    }
+    co_return true;
+}
+
 // Runs one exchange on io. Returns false when the engine moved on to another generation
 // meanwhile (the request is then left for the caller to cancel).
 QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generation,
@@ -151,6 +197,8 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
     }
 
     core->longOperation = request->longOperation;
+    if (!co_await settleLink(core, generation, io))
+        co_return false;
     if (core->heartbeatEnabled()
         && core->now() - core->lastKeepAlive > core->timing.silenceBeforeKeepAlive.count()) {
         const Result<void> written = co_await writeKeepAlive(core, io);
@@ -175,9 +223,9 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
     const qint64 deadline = core->now() + request->timeout;
     std::optional<QString> error;
     while (true) {
-        int readTimeout = request->timeout;
-        if (longOperation)
-            readTimeout = int(std::clamp<qint64>(deadline - core->now(), 1, readTimeout));
+        // Every read of the reply ends by the deadline, however many stale frames came first.
+        const int readTimeout
+            = int(std::clamp<qint64>(deadline - core->now(), 1, request->timeout));
         const Result<QByteArray> frame = co_await readFrame(io, readTimeout);
         if (stale())
             co_return false;
@@ -206,14 +254,37 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
             }
             continue;
         }
+        // A frame that cannot be this request's reply is an earlier request's, arriving late:
+        // it is dropped whatever its checksum, and the wait for the real reply goes on.
+        if (request->accepts && quint8(frame.value().at(0)) == DeviceFrame::kStartByte) {
+            const Result<DeviceFrame> unchecked = DeviceFrame::deserialize(frame.value(), false);
+            const std::optional<QByteArray> payload
+                = unchecked ? unchecked.value().payload() : std::nullopt;
+            if (payload && !payload->isEmpty()
+                && quint8(payload->at(0)) != DeviceFrame::kKeepAliveByte
+                && !request->accepts(*payload)) {
+                ++core->counters.mismatched;
+                qCInfo(lcDevice).noquote()
+                    << "dropped a" << payload->size() - 1 << "byte reply that cannot answer"
+                    << request->describe();
+                if (core->now() >= deadline) {
+                    error = bytesIsNull();
+                    request->noReply = true;
+                    break;
+                }
+                continue;
+            }
+        }
         const Result<DeviceFrame> reply
             = DeviceFrame::deserialize(frame.value(), request->withChecksum);
         if (!reply) {
             error = reply.error();
+            request->unusableReply = true;
             break;
         }
         if (!reply.value().payload() || reply.value().payload()->isEmpty()) {
             error = payloadIsNull();
+            request->unusableReply = true;
             break;
         }
         request->recv = reply.value().payload();
@@ -228,17 +299,43 @@ QCoro::Task<bool> runExchange(std::shared_ptr<EngineCore> core, quint64 generati
         }
     }
     core->longOperation = false;
+    // The processor may still answer: that reply is owed, and must not meet the next request.
+    if (request->noReply || request->timedOut) {
+        ++core->counters.timeouts;
+        ++core->owed;
+        core->owedWaitMs = std::max(1, std::min(request->timeout, core->timing.lateReplyWaitMs));
+    }
     if (error)
         fail(request, *error);
     co_return true;
 }
 
-// Handles one request; always completes it.
+bool worthAnotherAttempt(const DeviceRequest &request)
+{
+    return request.err && (request.noReply || request.unusableReply)
+        && request.attemptsMade < request.attempts;
+}
+
+// Handles one request, sending it again while it may be and gets no usable reply; always
+// completes it.
 QCoro::Task<> runRequest(std::shared_ptr<EngineCore> core, quint64 generation,
     std::shared_ptr<DeviceIo> io, std::shared_ptr<DeviceRequest> request)
 {
     core->current = request;
-    const bool sameGeneration = co_await runExchange(core, generation, io, request);
+    bool sameGeneration = true;
+    while (true) {
+        ++request->attemptsMade;
+        sameGeneration = co_await runExchange(core, generation, io, request);
+        if (!sameGeneration || !worthAnotherAttempt(*request))
+            break;
+        ++core->counters.resends;
+        qCInfo(lcDevice).noquote() << "sending" << request->describe() << "again, attempt"
+                                   << request->attemptsMade + 1 << "of" << request->attempts;
+        request->err.reset();
+        request->recv.reset();
+        request->noReply = false;
+        request->unusableReply = false;
+    }
     core->current.reset();
     core->longOperation = false;
     if (!sameGeneration) {
@@ -258,6 +355,7 @@ std::shared_ptr<DeviceRequest> writeRequest(
     request->send = CommandFrames::writeParameter(quint8(mode), write.field);
     request->name = QLatin1String("WriteParameter ") + write.field.key;
     request->timeout = core.timing.writeReplyTimeoutMs;
+    request->accepts = ReplyShapes::status();
     return request;
 }
 
@@ -401,6 +499,7 @@ QCoro::Task<bool> RequestEngine::selectDeviceIo(std::shared_ptr<DeviceIo> io)
     core->io.reset();
     dropQueue(*core);
     core->unsentWrites.clear();
+    core->owed = 0;
     if (!io)
         co_return false;
     if (!io->isConnected()) {
@@ -487,6 +586,7 @@ QCoro::Task<Result<std::optional<QByteArray>>> RequestEngine::sendFieldWrite(
     request->send = CommandFrames::writeParameter(quint8(mode), field);
     request->name = QLatin1String("WriteParameter ") + field.key;
     request->timeout = m_core->timing.writeReplyTimeoutMs;
+    request->accepts = ReplyShapes::status();
     const std::shared_ptr<EngineCore> core = m_core;
     const QString key = field.key;
     Reply reply = co_await exchange(std::move(request));
@@ -562,6 +662,11 @@ void RequestEngine::setDeviceMode(int mode)
 const EngineTiming &RequestEngine::timing() const
 {
     return m_core->timing;
+}
+
+EngineCounters RequestEngine::counters() const
+{
+    return m_core->counters;
 }
 
 bool RequestEngine::isIdle() const

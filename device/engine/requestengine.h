@@ -2,6 +2,7 @@
 
 #include "device/engine/devicerequest.h"
 #include "device/engine/engineclock.h"
+#include "device/engine/enginecounters.h"
 #include "device/engine/fieldwrite.h"
 #include "device/engine/writeoutcome.h"
 #include "device/io/deviceio.h"
@@ -38,6 +39,9 @@ struct EngineTiming
     std::shared_ptr<EngineClock> clock;
     // Each reply read of a single-parameter write.
     int writeReplyTimeoutMs = kDefaultRequestTimeoutMs;
+    // Longest wait, before the next request goes out, for the late reply owed to a request
+    // that timed out (never longer than that request's own time-out).
+    int lateReplyWaitMs = kDefaultRequestTimeoutMs;
 };
 
 namespace detail {
@@ -67,7 +71,10 @@ private:
 // Owns the link to the processor and runs every exchange on it, one at a time, on the UI
 // thread. Requests wait their turn in arrival order; single-parameter writes coalesce per field
 // (the newest value replaces a waiting older one) and go out as soon as the link is free; an
-// idle link gets a keep-alive report every tick. One per device page.
+// idle link gets a keep-alive report every tick. Replies carry no echo of their request, so
+// before each request the engine drops what is still waiting on the link (waiting a while for
+// the late reply a timed-out request still owes), and while it waits it drops every frame
+// that cannot be the reply to the request in flight. One per device page.
 class RequestEngine : public QObject
 {
     Q_OBJECT
@@ -141,6 +148,7 @@ public:
     void setDeviceMode(int mode);
 
     const EngineTiming &timing() const;
+    EngineCounters counters() const;
     // No exchange is running on the link (a stopped engine may still be finishing one that
     // was waiting for the host when it stopped).
     bool isIdle() const;

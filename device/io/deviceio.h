@@ -7,6 +7,11 @@
 
 namespace device {
 
+// Time-out of a read that only looks for input already waiting (the request engine does so
+// before every request). 1 ms is the shortest every transport accepts. Nearly always nothing
+// is there, so its time-out is no news: transports do not report it as a failure.
+constexpr int kPollTimeoutMs = 1;
+
 // One transport to the processor: sends and receives link reports [1, n, data …]. Owned by
 // the request engine (through a shared pointer that every running exchange also holds); used
 // on the UI thread only.

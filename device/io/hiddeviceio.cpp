@@ -47,7 +47,8 @@ QCoro::Task<Result<QByteArray>> HidDeviceIo::read(int timeoutMs)
     args["timeout"] = timeoutMs;
     const host::HostReply reply = co_await m_bridge->call(QStringLiteral("hid_read"), args);
     if (!reply.isOk()) {
-        qCWarning(lcDevice) << "hid_read failed:" << reply.error();
+        if (timeoutMs != kPollTimeoutMs)
+            qCWarning(lcDevice) << "hid_read failed:" << reply.error();
         co_return Result<QByteArray>::ok({});
     }
     const std::optional<QByteArray> bytes = bytesFromJson(reply.value());

@@ -77,12 +77,24 @@ int main(int argc, char *argv[])
     const QCommandLineOption dropEvery(QStringLiteral("drop-every"),
         QStringLiteral("Leave every Nth request unanswered."), QStringLiteral("N"),
         QStringLiteral("0"));
+    const QCommandLineOption lateEvery(QStringLiteral("late-every"),
+        QStringLiteral("Send every Nth reply late, after the listener's time-out."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption lateMs(QStringLiteral("late-ms"),
+        QStringLiteral("How late those replies come, in milliseconds."), QStringLiteral("MS"),
+        QStringLiteral("1000"));
+    const QCommandLineOption dropPercent(QStringLiteral("drop-percent"),
+        QStringLiteral("Lose P percent of the replies at random."), QStringLiteral("P"),
+        QStringLiteral("0"));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+        QStringLiteral("Seed of the random losses."), QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption padReports(QStringLiteral("pad-reports"),
         QStringLiteral("Send every reply report zero-padded to 64 bytes, as a USB device does."));
     const QCommandLineOption unstored(QStringLiteral("unstored-field"),
         QStringLiteral("Acknowledge writes of the field at BLOCK:INDEX but never store them."),
         QStringLiteral("BLOCK:INDEX"));
     parser.addOptions({ udp, stateFile, discovery, latency, dropEvery, padReports, unstored });
+    parser.addOptions({ lateEvery, lateMs, dropPercent, seed });
     parser.process(application);
 
     const QString endpoint = parser.value(udp);
@@ -99,8 +111,19 @@ int main(int argc, char *argv[])
     numbersOk = numbersOk && ok && knobs.latencyMs >= 0;
     knobs.dropEvery = parser.value(dropEvery).toInt(&ok);
     numbersOk = numbersOk && ok && knobs.dropEvery >= 0;
+    knobs.lateEvery = parser.value(lateEvery).toInt(&ok);
+    numbersOk = numbersOk && ok && knobs.lateEvery >= 0;
+    knobs.lateMs = parser.value(lateMs).toInt(&ok);
+    numbersOk = numbersOk && ok && knobs.lateMs >= 0;
+    knobs.dropPercent = parser.value(dropPercent).toInt(&ok);
+    numbersOk = numbersOk && ok && knobs.dropPercent >= 0 && knobs.dropPercent <= 100;
+    knobs.seed = parser.value(seed).toUInt(&ok);
+    numbersOk = numbersOk && ok;
     if (!numbersOk)
-        return fail(QStringLiteral("--latency and --drop-every take whole numbers from 0"), 2);
+        return fail(QStringLiteral("--latency, --drop-every, --late-every, --late-ms, "
+                                   "--drop-percent (0 … 100) and --seed take whole numbers "
+                                   "from 0"),
+            2);
     if (parser.isSet(unstored)) {
         const QStringList parts = parser.value(unstored).split(QLatin1Char(':'));
         bool blockOk = false;
@@ -155,5 +178,8 @@ int main(int argc, char *argv[])
     quitOnSignals(application);
     std::fprintf(stderr, "mz350-sim: serving on %s:%u\n", qPrintable(address.toString()),
         unsigned(server.port()));
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    std::fprintf(stderr, "mz350-sim: %d replies sent, %d of them late, %d lost\n",
+        processor->framesAnswered(), processor->repliesSentLate(), processor->repliesLost());
+    return status;
 }

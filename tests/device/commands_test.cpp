@@ -3,6 +3,7 @@
 #include "device/protocol/bytecodec.h"
 #include "device/protocol/deviceframe.h"
 #include "device/protocol/reportio.h"
+#include "model/params/paramschema.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/scriptedio.h"
 
@@ -13,6 +14,13 @@ using namespace device;
 using namespace devicetest;
 
 namespace {
+
+// Byte count of a parameter block (11: a speaker preset) as the processor sends it.
+int blockSize(int block)
+{
+    return int(block == 11 ? model::speakerPresetSchema().blockSize
+                           : model::treeSchema()[size_t(block)].blockSize);
+}
 
 // The frame as it goes on the wire: request bytes plus the engine's checksum.
 QByteArray wire(const QByteArray &send)
@@ -207,7 +215,8 @@ protected:
             }
             case CommandFrames::ReadModeBlock:
             case CommandFrames::ReadSlotBlock:
-                return FakeProcessor::replyReports(QByteArray(130, char(frame.at(3))));
+                return FakeProcessor::replyReports(
+                    QByteArray(blockSize(quint8(frame.at(3))), char(frame.at(3))));
             default:
                 return FakeProcessor::replyReports(bytes({ code, 0 }));
             }
@@ -242,7 +251,7 @@ template<typename T> QString outcome(const Result<T> &result)
         return result.value() ? QStringLiteral("ok") : QStringLiteral("nothing");
 }
 
-TEST_F(CommandLink, ReadsAreAskedOnceMoreWhenTheirReplyIsLost)
+TEST_F(CommandLink, ReadsAndBlockWritesAreSentAgainWhenTheirReplyIsLost)
 {
     using Command = std::function<QString(RequestEngine *)>;
     struct Case
@@ -277,7 +286,7 @@ TEST_F(CommandLink, ReadsAreAskedOnceMoreWhenTheirReplyIsLost)
                 return outcome(
                     QCoro::waitFor(DeviceCommands::writeModeBlock(e, 1, 2, QByteArray(20, '\1'))));
             },
-            false },
+            true },
         { "WriteParameter",
             [](RequestEngine *e) {
                 return outcome(QCoro::waitFor(DeviceCommands::writeParameter(
@@ -296,15 +305,16 @@ TEST_F(CommandLink, ReadsAreAskedOnceMoreWhenTheirReplyIsLost)
     {
         int lost;
         bool badChecksum;
-        QString read; // outcome of a read
-        int readFrames; // frames a read sends
+        QString read; // outcome of a read or block write
+        int readFrames; // frames it sends
     };
     const Fault faults[] = {
         { 1, false, QStringLiteral("ok"), 2 },
-        // A second time-out in a row ends it with the time-out's own outcome.
-        { 2, false, noReply, 2 },
-        // A reply that came back wrong is not asked again.
-        { 0, true, QStringLiteral("checksum error"), 1 },
+        { 2, false, QStringLiteral("ok"), 3 },
+        // A third time-out in a row ends it with the time-out's own outcome.
+        { 3, false, noReply, 3 },
+        // A reply that came back spoiled is asked again too.
+        { 0, true, QStringLiteral("ok"), 2 },
     };
     for (const Case &c : cases) {
         for (const Fault &f : faults) {
@@ -319,9 +329,10 @@ TEST_F(CommandLink, ReadsAreAskedOnceMoreWhenTheirReplyIsLost)
                 ASSERT_EQ(frames.size() - before, size_t(f.readFrames));
                 EXPECT_EQ(frames.back(), frames[before]);
             } else {
-                // Writes are never repeated here.
+                // Single-parameter and name writes are never repeated here.
                 EXPECT_EQ(result, f.badChecksum ? QStringLiteral("checksum error") : noReply);
                 EXPECT_EQ(frames.size() - before, 1u);
+                fault(0, false);
             }
         }
     }
@@ -373,14 +384,14 @@ TEST_F(CommandLink, SpeakerNamesAndBlocks)
         = QCoro::waitFor(DeviceCommands::readModeBlock(&link.engine, 4, 6));
     ASSERT_TRUE(block.isOk());
     ASSERT_TRUE(block.value().has_value());
-    // 130 block bytes, then the reply's checksum byte.
-    EXPECT_EQ(block.value()->size(), 131);
-    EXPECT_EQ(block.value()->first(130), QByteArray(130, char(6)));
+    // The 82 bytes of the center block, then the reply's checksum byte.
+    EXPECT_EQ(block.value()->size(), 83);
+    EXPECT_EQ(block.value()->first(82), QByteArray(82, char(6)));
 
     const DeviceCommands::Payload preset
         = QCoro::waitFor(DeviceCommands::readSpeakerPreset(&link.engine, 3));
     ASSERT_TRUE(preset.isOk());
-    EXPECT_EQ(preset.value()->first(130), QByteArray(130, char(11)));
+    EXPECT_EQ(preset.value()->first(84), QByteArray(84, char(11)));
     EXPECT_EQ(hex(link.processor.frames().back().first(5)), QStringLiteral("FE 01 03 0B 00"));
 
     ASSERT_TRUE(
@@ -431,29 +442,30 @@ TEST(DeviceCommands, ATransportTimeOutIsAskedAgainOtherReadFailuresAreNot)
     // A network read that times out fails with the host's error rather than coming back empty.
     const QString timedOut = QStringLiteral("Other(\"Resource temporarily unavailable\")");
     const QString refused = QStringLiteral("Disconnected");
-    const QByteArray answer = makeReport(FakeProcessor::replyFrame(bytes({ 9, 4, 0 })));
+    const Result<QByteArray> answer
+        = Result<QByteArray>::ok(makeReport(FakeProcessor::replyFrame(bytes({ 9, 4, 0 }))));
+    const Result<QByteArray> timeout = Result<QByteArray>::fail(timedOut);
+    using Reads = std::vector<Result<QByteArray>>;
     struct Case
     {
         const char *name;
-        std::vector<Result<QByteArray>> reads;
+        std::vector<Reads> answers; // what the reads yield after each request
         QString outcome;
         size_t writes;
     };
+    const Reads lost { timeout };
+    const Reads answered { answer };
+    const Reads broken { Result<QByteArray>::fail(refused) };
     const Case cases[] = {
-        { "one time-out", { Result<QByteArray>::fail(timedOut), Result<QByteArray>::ok(answer) },
-            QStringLiteral("4"), 2 },
-        { "two time-outs",
-            { Result<QByteArray>::fail(timedOut), Result<QByteArray>::fail(timedOut),
-                Result<QByteArray>::ok(answer) },
-            timedOut, 2 },
-        { "another failure", { Result<QByteArray>::fail(refused), Result<QByteArray>::ok(answer) },
-            refused, 1 },
+        { "one time-out", { lost, answered }, QStringLiteral("4"), 2 },
+        { "three time-outs", { lost, lost, lost, answered }, timedOut, 3 },
+        { "another failure", { broken, answered }, refused, 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto io = std::make_shared<ScriptedIo>();
         io->timeoutError = timedOut;
-        io->reads.assign(c.reads.begin(), c.reads.end());
+        io->answers.assign(c.answers.begin(), c.answers.end());
         RequestEngine engine(quietTiming());
         ASSERT_TRUE(QCoro::waitFor(engine.selectDeviceIo(io)));
         const Result<std::optional<int>> mode

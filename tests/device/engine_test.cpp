@@ -1,5 +1,6 @@
 #include "device/commands/commandframes.h"
 #include "device/commands/devicecommands.h"
+#include "device/commands/replyshapes.h"
 #include "device/engine/asyncevent.h"
 #include "device/protocol/bytecodec.h"
 #include "device/protocol/deviceframe.h"
@@ -520,7 +521,8 @@ TEST(RequestEngine, LinkClosedBehindTheEnginesBackReleasesWaitingSenders)
     ASSERT_TRUE(b.isOk());
     EXPECT_FALSE(b.value().has_value());
     QCoro::waitFor(closing);
-    EXPECT_EQ(link.processor.frames().size(), 1u);
+    // The first, too, found the link closed by the time its stale input had been looked for.
+    EXPECT_TRUE(link.processor.frames().empty());
 }
 
 TEST(RequestEngine, EngineDestroyedMidExchangeCompletesTheSender)
@@ -535,10 +537,11 @@ TEST(RequestEngine, EngineDestroyedMidExchangeCompletesTheSender)
     const Result<std::optional<int>> mode = QCoro::waitFor(sender);
     ASSERT_TRUE(mode.isOk());
     EXPECT_FALSE(mode.value().has_value());
-    // The sender was released when the write under way came back; the abandoned exchange read
-    // nothing after it, so no host call is left for the bridge to outlive.
+    // The sender was released when the look for stale input under way came back; the abandoned
+    // exchange wrote nothing after it, so no host call is left for the bridge to outlive.
     EXPECT_EQ(processor.hostCallCount(), 1);
-    EXPECT_EQ(processor.readCount(), 0);
+    EXPECT_EQ(processor.readCount(), 1);
+    EXPECT_TRUE(processor.frames().empty());
 }
 
 TEST(RequestEngine, PasswordBytesNeverReachTheLog)
@@ -563,4 +566,159 @@ TEST(RequestEngine, PasswordBytesNeverReachTheLog)
     [[maybe_unused]] const auto outcome = QCoro::waitFor(link.engine.exchange(request));
     EXPECT_EQ(request->send, QByteArray(request->send.size(), '\0'));
     EXPECT_EQ(request->describe(), QStringLiteral("request [(hidden)]"));
+}
+
+// A reply carries no echo of its request: one that comes after its request timed out must not
+// be taken for the reply to the next request. The late reply either reaches the link before
+// the next request goes out (it is owed, and dropped then) or only after (its shape tells it
+// apart, when it can).
+TEST(RequestEngine, LateReplyIsNeverTakenForTheNextRequestsReply)
+{
+    using Items = std::vector<FakeProcessor::ReadItem>;
+    const auto blockReply = [](int block, char fill) {
+        const int size = block == 0 ? 130 : 136;
+        return FakeProcessor::replyReports(QByteArray(size, fill));
+    };
+    const Items status = FakeProcessor::replyReports(devicetest::bytes({ 0, 83 }));
+    const auto readBlock = [](int block) {
+        auto request = makeRequest(CommandFrames::readModeBlock(0, quint8(block)));
+        request->accepts = ReplyShapes::block(block);
+        return request;
+    };
+    const auto writeParameter = [] {
+        auto request = makeRequest(CommandFrames::writeParameter(0, wordField("m", 0, 1, 7)));
+        request->accepts = ReplyShapes::status();
+        return request;
+    };
+    const auto cat = [](Items a, const Items &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<std::shared_ptr<DeviceRequest>()> first, second;
+        Items firstItems; // what the reads yield after the first request: it times out
+        Items secondItems; // what they yield after the second
+        QByteArray secondPayload; // expected reply data of the second; empty: no answer
+        int lateDropped, mismatched;
+    };
+    const QByteArray block2(136, 'b');
+    const Case cases[] = {
+        // mic1 and mic3 have blocks of the same length: only the owed count tells them apart.
+        { "same shape, arrives before the next request", [&] { return readBlock(1); },
+            [&] { return readBlock(2); }, cat({ std::nullopt }, blockReply(1, 'a')),
+            blockReply(2, 'b'), block2, 1, 0 },
+        { "write after a timed-out write, its own reply lost", writeParameter, writeParameter,
+            cat({ std::nullopt }, status), {}, {}, 1, 0 },
+        // A status reply cannot be a block; it is dropped and the block's own reply read.
+        { "other shape, arrives after the next request", writeParameter,
+            [&] { return readBlock(0); }, { std::nullopt }, cat(status, blockReply(0, 'c')),
+            QByteArray(130, 'c'), 0, 1 },
+        // A block cannot be a write's status: the write is not acknowledged by it.
+        { "block arriving during a lost write", [&] { return readBlock(1); }, writeParameter,
+            { std::nullopt }, blockReply(1, 'a'), {}, 0, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Link link;
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        const Items firstItems = c.firstItems;
+        const Items secondItems = c.secondItems;
+        link.processor.setResponder([=](const QByteArray &) {
+            const int call = (*calls)++;
+            return call == 0 ? firstItems : call == 1 ? secondItems : Items {};
+        });
+        const Payload first = QCoro::waitFor(link.engine.exchange(c.first()));
+        ASSERT_FALSE(first.isOk());
+        EXPECT_EQ(first.error(), QStringLiteral("bytes is null"));
+
+        const Payload second = QCoro::waitFor(link.engine.exchange(c.second()));
+        if (c.secondPayload.isEmpty()) {
+            ASSERT_FALSE(second.isOk()) << "taken as answered by a stale reply";
+            EXPECT_EQ(second.error(), QStringLiteral("bytes is null"));
+        } else {
+            ASSERT_TRUE(second.isOk()) << second.error().toStdString();
+            ASSERT_TRUE(second.value().has_value());
+            EXPECT_EQ(second.value()->chopped(1), c.secondPayload);
+        }
+        EXPECT_EQ(link.processor.frames().size(), 2u);
+        const EngineCounters counters = link.engine.counters();
+        EXPECT_EQ(counters.lateDropped, c.lateDropped);
+        EXPECT_EQ(counters.mismatched, c.mismatched);
+        EXPECT_EQ(counters.resends, 0);
+    }
+}
+
+TEST(RequestEngine, FramesWaitingBeforeARequestAreDrained)
+{
+    Link link;
+    using Items = std::vector<FakeProcessor::ReadItem>;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    // The first request is answered twice (a duplicated datagram); the spare copy waits.
+    link.processor.setResponder([calls](const QByteArray &frame) {
+        const Items reply
+            = FakeProcessor::replyReports(devicetest::bytes({ 9, quint8(frame.at(2)) }));
+        Items items = reply;
+        if ((*calls)++ == 0)
+            items.insert(items.end(), reply.begin(), reply.end());
+        return items;
+    });
+    const auto readMode = [&link](quint8 marker) {
+        auto request = makeRequest(CommandFrames::readCurrentMode());
+        request->send[2] = char(marker);
+        return QCoro::waitFor(link.engine.exchange(request));
+    };
+    const Payload first = readMode(1);
+    ASSERT_TRUE(first.isOk());
+    EXPECT_EQ(quint8(first.value()->at(1)), 1);
+    const Payload second = readMode(2);
+    ASSERT_TRUE(second.isOk());
+    EXPECT_EQ(quint8(second.value()->at(1)), 2);
+    EXPECT_EQ(link.engine.counters().drained, 1);
+    EXPECT_FALSE(link.processor.sawInterleaving());
+}
+
+// Repeatable requests are sent again after no usable reply, each time after the owed reply
+// had its chance to arrive; others are sent once.
+TEST(RequestEngine, RepeatableRequestsAreSentAgainAfterNoUsableReply)
+{
+    using Items = std::vector<FakeProcessor::ReadItem>;
+    const Items answered = FakeProcessor::replyReports(devicetest::bytes({ 9, 4 }));
+    QByteArray spoiled = FakeProcessor::replyFrame(devicetest::bytes({ 9, 4 }));
+    spoiled[spoiled.size() - 1] = char(quint8(spoiled.back()) ^ 1);
+    const Items badChecksum { makeReport(spoiled) };
+    const Items lost { std::nullopt };
+    struct Case
+    {
+        const char *name;
+        int attempts;
+        std::vector<Items> answers; // per attempt
+        QString outcome; // "ok" or the error
+        int frames;
+    };
+    const Case cases[] = {
+        { "lost twice, answered", 3, { lost, lost, answered }, QStringLiteral("ok"), 3 },
+        { "bad checksum, answered", 3, { badChecksum, answered }, QStringLiteral("ok"), 2 },
+        { "lost three times", 3, { lost, lost, lost, answered }, QStringLiteral("bytes is null"),
+            3 },
+        { "not repeatable", 1, { lost, answered }, QStringLiteral("bytes is null"), 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Link link;
+        auto attempt = std::make_shared<std::atomic<size_t>>(0);
+        const std::vector<Items> answers = c.answers;
+        link.processor.setResponder([answers, attempt](const QByteArray &) {
+            const size_t at = (*attempt)++;
+            return at < answers.size() ? answers[at] : Items {};
+        });
+        auto request = makeRequest(CommandFrames::readCurrentMode());
+        request->accepts = ReplyShapes::currentMode();
+        request->attempts = c.attempts;
+        const Payload reply = QCoro::waitFor(link.engine.exchange(request));
+        EXPECT_EQ(reply ? QStringLiteral("ok") : reply.error(), c.outcome);
+        EXPECT_EQ(int(link.processor.frames().size()), c.frames);
+        EXPECT_EQ(link.engine.counters().resends, c.frames - 1);
+    }
 }

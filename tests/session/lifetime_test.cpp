@@ -117,10 +117,11 @@ TEST(Lifetime, SynchronisationEndsAreCountedEvenBeforeAnyoneWaits)
         int corruptEvery;
         QString error; // empty: success
     };
-    // The probe is read without its checksum; the second reply (ReadCurrentMode) is not.
+    // The probe is read without its checksum; the replies to ReadCurrentMode, each time it is
+    // sent, are not.
     const Case cases[] = {
         { "a clean synchronisation", 0, {} },
-        { "a spoilt reply to the mode read", 2, QStringLiteral("synchronisation failed") },
+        { "spoilt replies to the mode read", 1, QStringLiteral("synchronisation failed") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -260,9 +260,12 @@ TEST(DeviceService, CopyModeGoesOnAfterASpoiltBlockReplyAndRestoresTheFamilyFlag
     ASSERT_TRUE(s.connected && s.settled);
     EXPECT_TRUE(QCoro::waitFor(s.service->copyMode()).isOk());
     const auto frames = s.frames();
-    ASSERT_EQ(frames.size(), 22u); // flag, blocks 0 … 9, their read-back, flag
-    EXPECT_EQ(head(frames[5]), QStringLiteral("2 11 4 0"));
-    EXPECT_EQ(head(frames[6]), QStringLiteral("2 11 5 0"));
+    // flag, blocks 0 … 3, block 4 three times (each answer spoilt), blocks 5 … 9, their
+    // read-back, flag
+    ASSERT_EQ(frames.size(), 24u);
+    for (std::size_t attempt = 5; attempt < 8; ++attempt)
+        EXPECT_EQ(head(frames[attempt]), QStringLiteral("2 11 4 0"));
+    EXPECT_EQ(head(frames[8]), QStringLiteral("2 11 5 0"));
     EXPECT_EQ(head(frames.back()), QStringLiteral("0 0 10 30"));
     EXPECT_EQ(writtenValue(frames.back()), 0);
     EXPECT_EQ(s.service->singTree().fieldAs<model::ValueField>("system.singMode")->value, 0);
@@ -362,7 +365,7 @@ TEST(DeviceService, LoadModeStopsAtAFailedBlockAndKeepsTheDanceTree)
     s.service->singTree().fieldAs<model::EqField>("music.eq.0")->value.gain = 77;
     QSignalSpy replaced(s.service.get(), &DeviceService::deviceInfoChanged);
     EXPECT_EQ(QCoro::waitFor(s.service->loadMode(0)).error(), QStringLiteral("checksum error"));
-    EXPECT_EQ(s.frames().size(), 17u); // 11 sing blocks, dance blocks 0 … 5
+    EXPECT_EQ(s.frames().size(), 19u); // 11 sing blocks, dance blocks 0 … 4, block 5 three times
     // The sing set was read (its band back at the default); the dance tree was not replaced.
     EXPECT_EQ(s.service->singTree().fieldAs<model::EqField>("music.eq.0")->value.gain, 0);
     EXPECT_EQ(s.service->danceTree().field("music.eq.0"), danceBand);

@@ -147,8 +147,8 @@ TEST(SimSession, UnplugLosesTheLinkAndReplugSynchronisesAgain)
 
 TEST(SimSession, DroppedAndCorruptedRepliesEndTheSyncWithoutHanging)
 {
-    // A read whose reply never came is asked once more, so isolated drops cost no sync; a
-    // spoilt reply is an answer and fails it.
+    // A read whose reply never came or came spoilt is sent again, so isolated faults cost no
+    // sync; a fault on every reply fails it.
     struct Case
     {
         const char *name;
@@ -156,7 +156,8 @@ TEST(SimSession, DroppedAndCorruptedRepliesEndTheSyncWithoutHanging)
         int corruptEvery;
         const char *syncState;
     };
-    const Case cases[] = { { "dropped", 7, 0, "success" }, { "corrupted", 0, 5, "fail" } };
+    const Case cases[] = { { "dropped", 7, 0, "success" }, { "corrupted", 0, 5, "success" },
+        { "all corrupted", 0, 1, "fail" } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SimLink link(distinctState());

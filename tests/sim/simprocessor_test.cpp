@@ -162,6 +162,42 @@ TEST(SimProcessor, FaultKnobsDropAndSpoilReplies)
     EXPECT_FALSE(processor.nextReportAt());
 }
 
+TEST(SimProcessor, LateAndRandomlyLostReplies)
+{
+    SimProcessor processor = makeProcessor();
+    auto knobs = processor.knobs();
+    knobs.lateEvery = 2;
+    knobs.lateMs = 400;
+    processor.setKnobs(knobs);
+    const QByteArray readMode = bytes({ 254, 9, 35, 35, 35, 9, 35, 35 });
+    QByteArray request = readMode;
+    request.append(char(checksumOf(request)));
+    const QByteArray report = bytes({ 1, int(request.size()) }) + request;
+    const auto before = SimProcessor::Clock::now();
+    processor.receiveReport(report);
+    processor.receiveReport(report);
+    processor.receiveReport(report);
+    // The first reply is ready at once; the second only lateMs after its request, and the
+    // third, queued behind it, later still.
+    EXPECT_TRUE(processor.takeReport());
+    const auto late = processor.nextReportAt();
+    ASSERT_TRUE(late);
+    EXPECT_GE(*late, before + std::chrono::milliseconds(400));
+    EXPECT_FALSE(processor.takeReport());
+    EXPECT_EQ(processor.repliesSentLate(), 1);
+
+    // Losing every reply at random loses them all; none is lost at 0 %.
+    knobs = {};
+    knobs.dropPercent = 100;
+    SimProcessor lossy = makeProcessor();
+    lossy.setKnobs(knobs);
+    EXPECT_TRUE(exchange(lossy, readMode).empty());
+    EXPECT_EQ(lossy.repliesLost(), 1);
+    knobs.dropPercent = 0;
+    lossy.setKnobs(knobs);
+    EXPECT_EQ(exchange(lossy, readMode).size(), 1u);
+}
+
 TEST(UpdateMode, TakesAPartitionAndChecksItsCrc)
 {
     UpdateMode device;

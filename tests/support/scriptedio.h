@@ -8,11 +8,13 @@
 namespace devicetest {
 
 // An in-memory transport: reads return the scripted reports in order, then nothing; writes are
-// recorded. For the byte layer, which needs no host.
+// recorded and may release further scripted reads. For the byte layer, which needs no host.
 class ScriptedIo : public device::DeviceIo
 {
 public:
     std::deque<device::Result<QByteArray>> reads;
+    // What the reads yield after each write, in order: a processor answering its requests.
+    std::deque<std::vector<device::Result<QByteArray>>> answers;
     std::vector<QByteArray> writes;
     std::vector<int> writeTimeouts;
     std::optional<QString> writeError;
@@ -42,6 +44,10 @@ public:
             co_return device::Result<void>::fail(*writeError);
         writes.push_back(report);
         writeTimeouts.push_back(timeoutMs);
+        if (!answers.empty()) {
+            reads.insert(reads.end(), answers.front().begin(), answers.front().end());
+            answers.pop_front();
+        }
         co_return device::Result<void>::ok();
     }
 };
