@@ -1,12 +1,14 @@
 # Layer targets and the rule of which layer may use which.
 #
-# mz350_add_layer(<name> SOURCES ... USES <layers...> LIBS <other libs...>)
-# creates a static library whose sources may include headers of the listed layers only.
+# mz350_add_layer(<name> [INTERFACE] SOURCES ... USES <layers...> LIBS <other libs...>)
+# creates a static library (an INTERFACE one for a header-only layer) whose sources may include
+# headers of the listed layers only.
 # mz350_check_layers() runs at the end of configuration and fails it when a layer links a
 # layer it does not declare, or when one of its files includes a header of such a layer.
 
-set(MZ350_LAYERS eq model host device sim ui)
+set(MZ350_LAYERS core eq model host device sim ui)
 # Folder that holds each layer's headers, as written in #include lines.
+set(MZ350_LAYER_DIR_core core)
 set(MZ350_LAYER_DIR_eq libeq)
 set(MZ350_LAYER_DIR_model model)
 set(MZ350_LAYER_DIR_host host)
@@ -32,7 +34,16 @@ function(mz350_qt_defines target)
 endfunction()
 
 function(mz350_add_layer name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;USES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "INTERFACE" "" "SOURCES;USES;LIBS" ${ARGN})
+    if(ARG_INTERFACE)
+        # Header-only: its headers get their warnings and defines in the targets that include them.
+        add_library(${name} INTERFACE ${ARG_SOURCES})
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_USES} ${ARG_LIBS})
+        set_property(GLOBAL APPEND PROPERTY MZ350_DEFINED_LAYERS ${name})
+        set_property(GLOBAL PROPERTY MZ350_USES_${name} ${ARG_USES})
+        return()
+    endif()
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_USES} ${ARG_LIBS})
@@ -63,7 +74,12 @@ function(mz350_check_layers)
                 list(APPEND queue ${more})
             endif()
         endwhile()
-        get_target_property(links ${layer} LINK_LIBRARIES)
+        get_target_property(type ${layer} TYPE)
+        if(type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(links ${layer} INTERFACE_LINK_LIBRARIES)
+        else()
+            get_target_property(links ${layer} LINK_LIBRARIES)
+        endif()
         foreach(link IN LISTS links)
             if(link IN_LIST MZ350_LAYERS AND NOT link IN_LIST allowed)
                 message(FATAL_ERROR "layer '${layer}' links layer '${link}', which it may not use")
