@@ -108,7 +108,7 @@ Result<std::vector<ApplyEdit>> applyEditsOf(const ApplyJson &document, int singM
         problems << QString::fromStdString(path) + QStringLiteral(": no such parameter");
     for (const ApplyEdit &edit : edits) {
         if (const auto set = model::setFromJson(scratch.root(), edit.path, edit.value); !set) {
-            problems << QString::fromStdString(edit.path + ": " + set.error());
+            problems << QString::fromStdString(edit.path + ": ") + set.error();
             continue;
         }
         for (const std::string &refused : model::outOfRange(edit.path, edit.value))
@@ -135,7 +135,7 @@ QCoro::Task<Result<void>> storeAndWrite(
         co_return Result<void>::fail(lines.join(QLatin1Char('\n')));
     }
     if (const auto set = model::setFromJson(tree.root(), path, value); !set)
-        co_return Result<void>::fail(QString::fromStdString(set.error()));
+        co_return Result<void>::fail(set.error());
     std::optional<device::FieldWrite> write = device::FieldWrites::at(tree, *fieldPath);
     if (!write)
         co_return Result<void>::fail(QStringLiteral("no such parameter"));

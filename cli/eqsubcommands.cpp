@@ -242,7 +242,7 @@ QCoro::Task<int> importEq(DeviceSession &session, QString channel, model::RoomEq
     const auto mapping
         = model::RoomEqMapper::map(file, current, { .keepRemaining = options.keepRemaining });
     if (!mapping)
-        co_return fail(QString::fromStdString(mapping.error()));
+        co_return fail(mapping.error());
     const auto comparison = model::RoomEqResponse::compare(file.filters, mapping->bands);
     printMapping(out, file, mapping.value(), comparison, options.keepRemaining);
     if (!file.issues.empty() && !options.allowSkipped) {

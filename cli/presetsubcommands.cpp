@@ -1,4 +1,5 @@
 #include "cli/subcommand.h"
+#include "core/localtext.h"
 #include "device/session/qtfileaccess.h"
 #include "model/params/treejson.h"
 #include "model/presets/presetfile.h"
@@ -16,9 +17,10 @@ std::filesystem::path toPath(const QString &argument)
     return device::QtFileAccess::localPath(argument);
 }
 
-int failure(const char *command, const std::string &error)
+// The error as the bytes it was made from, so that a file name is written as the system spells it.
+int failure(const char *command, const QString &error)
 {
-    std::cerr << "mz350ctl " << command << ": " << error << '\n';
+    std::cerr << "mz350ctl " << command << ": " << core::localBytesOfText(error) << '\n';
     return kExitFailure;
 }
 

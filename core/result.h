@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/localtext.h"
+
 #include <QString>
 #include <QtGlobal>
 
 #include <concepts>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -13,8 +16,8 @@
 namespace core {
 
 // A failure's text, for returning from a function whose result is a Result: `return Error { … }`.
-// Code outside Qt (the model layer) composes its texts as UTF-8 std::string; they are taken as
-// they stand.
+// Code outside Qt (the model layer) composes its texts as UTF-8 std::string, with file names as
+// the system gives them; bytes that are not UTF-8 are kept as textOfLocalBytes() escapes them.
 struct Error
 {
     Error() = default;
@@ -22,10 +25,10 @@ struct Error
         : message(std::move(text))
     { }
     explicit Error(const std::string &utf8)
-        : message(QString::fromStdString(utf8))
+        : message(textOfLocalBytes(utf8))
     { }
     explicit Error(const char *utf8)
-        : message(QString::fromUtf8(utf8))
+        : message(textOfLocalBytes(utf8))
     { }
 
     QString message;
@@ -56,19 +59,14 @@ template<typename T, typename E = QString> class [[nodiscard]] Result
     static constexpr bool kTextError = std::same_as<E, QString>;
 
 public:
-    Result()
-        requires kTextError
-        : m_state(std::in_place_index<0>, QStringLiteral("no result"))
-    { }
+    Result() requires kTextError : m_state(std::in_place_index<0>, QStringLiteral("no result")) { }
     Result(T value)
         : m_state(std::in_place_index<1>, std::move(value))
     { }
-    Result(Error error)
-        requires kTextError
+    Result(Error error) requires kTextError
         : m_state(std::in_place_index<0>, std::move(error.message))
     { }
-    Result(E error)
-        requires(!kTextError && !std::same_as<E, T>)
+    Result(E error) requires(!kTextError && !std::same_as<E, T>)
         : m_state(std::in_place_index<0>, std::move(error))
     { }
 
@@ -105,7 +103,8 @@ public:
 
 private:
     struct Failed
-    { };
+    {
+    };
     Result(Failed, E error)
         : m_state(std::in_place_index<0>, std::move(error))
     { }
@@ -127,16 +126,9 @@ template<typename E> class [[nodiscard]] Result<void, E>
     static constexpr bool kTextError = std::same_as<E, QString>;
 
 public:
-    Result()
-        requires kTextError
-        : m_error(QStringLiteral("no result"))
-    { }
-    Result(Error error)
-        requires kTextError
-        : m_error(std::move(error.message))
-    { }
-    Result(E error)
-        requires(!kTextError)
+    Result() requires kTextError : m_error(QStringLiteral("no result")) { }
+    Result(Error error) requires kTextError : m_error(std::move(error.message)) { }
+    Result(E error) requires(!kTextError)
         : m_error(std::move(error))
     { }
 
@@ -166,7 +158,8 @@ public:
 
 private:
     struct Succeeded
-    { };
+    {
+    };
     explicit Result(Succeeded) { }
 
     std::optional<E> m_error;

@@ -9,10 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const model::Bytes bytes(data, data + size);
     auto trees = model::readPresetFile(bytes);
-    if (!trees && trees.error().empty())
+    if (!trees && trees.error().isEmpty())
         std::abort();
     auto section = model::readSpeakerPresetFile(bytes);
-    if (!section && section.error().empty())
+    if (!section && section.error().isEmpty())
         std::abort();
     return 0;
 }

@@ -20,7 +20,7 @@ PresetFiles::PresetFiles(
 QCoro::Task<Result<void>> PresetFiles::saveUserFile(QString path, model::Result<model::Bytes> bytes)
 {
     if (!bytes)
-        co_return Result<void>::fail(QString::fromStdString(bytes.error()));
+        co_return Result<void>::fail(bytes.error());
     if (!m_files)
         co_return Result<void>::fail(SessionBytes::noFileAccess());
     co_return co_await m_files->saveFile(std::move(path), SessionBytes::toQBytes(bytes.value()));

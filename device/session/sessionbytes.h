@@ -48,7 +48,7 @@ inline std::span<const std::uint8_t> spanOf(const QByteArray &bytes)
 template<typename T> Result<T> fromModel(model::Result<T> result)
 {
     if (!result)
-        return Result<T>::fail(QString::fromStdString(result.error()));
+        return Result<T>::fail(result.error());
     return Result<T>::ok(std::move(result.value()));
 }
 

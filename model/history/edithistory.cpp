@@ -23,7 +23,7 @@ void EditHistory::addRecord()
     Result<Snapshot> snapshot
         = m_take ? m_take() : Result<Snapshot>(Error { "no snapshot source" });
     if (!snapshot) {
-        const std::string text = "edit history: snapshot failed: " + snapshot.error();
+        const std::string text = "edit history: snapshot failed: " + snapshot.error().toStdString();
         if (m_warn)
             m_warn(text);
         else

@@ -108,7 +108,7 @@ public:
                     !result)
                     return result;
             }
-            return {};
+            return Result<void>::ok();
         }
         if (!value.is_object())
             return fail(path, "expected an object");
@@ -119,7 +119,7 @@ public:
             if (auto result = assign(*child, member, join(path, name)); !result)
                 return result;
         }
-        return {};
+        return Result<void>::ok();
     }
 
 private:
@@ -139,7 +139,7 @@ private:
         case FieldType::Eq:
             return assignBand(static_cast<EqField &>(field).value, value, path);
         }
-        return {};
+        return Result<void>::ok();
     }
 
     Result<void> assignValue(ValueField &field, const Json &value, const std::string &path)
@@ -158,7 +158,7 @@ private:
         if (m_apply)
             field.value = field.conversion() == ValueConversion::Frequency ? tableFrequency(*number)
                                                                            : *number;
-        return {};
+        return Result<void>::ok();
     }
 
     Result<void> assignLevel(LevelField &field, const Json &value, const std::string &path)
@@ -177,7 +177,7 @@ private:
                 return fail(path, "unknown member \"" + name + "\"");
             }
         }
-        return {};
+        return Result<void>::ok();
     }
 
     Result<void> assignBand(EqBand &band, const Json &value, const std::string &path)
@@ -221,7 +221,7 @@ private:
             else
                 band.sq = tableQ(*number);
         }
-        return {};
+        return Result<void>::ok();
     }
 
     bool m_apply;

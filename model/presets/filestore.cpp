@@ -228,7 +228,7 @@ Result<void> writeWholeFile(
     ::close(dirFd);
     if (synced != 0)
         return systemError("write", path, syncError);
-    return {};
+    return Result<void>::ok();
 }
 
 #else

@@ -77,7 +77,7 @@ Result<void> readProfileSections(ParameterTree &tree, const ProfileContainer &co
         if (data->has_value())
             decodeFields(**data, *tree.section(schema.name));
     }
-    return {};
+    return Result<void>::ok();
 }
 
 Result<Bytes> writePresetFile(const ParameterTree &sing, const ParameterTree &dance)

@@ -240,7 +240,7 @@ Result<ProfileContainer::Bytes> ProfileContainer::buffer() const
             } else {
                 auto loaded = read(e.name);
                 if (!loaded)
-                    return failed(loaded.error());
+                    return failed(loaded.error().toStdString());
                 data = std::move(**loaded);
             }
             void *copy = data.empty() ? nullptr : std::malloc(data.size());

@@ -1,7 +1,7 @@
+#include "core/localtext.h"
 #include "core/result.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +50,15 @@ TEST(CoreResult, CarriesTheValueOrTheExactErrorText)
     // UTF-8 from plain C++ code and a QString built in Qt code come out the same.
     EXPECT_EQ(Result<int>(Error { std::string("50 \xe2\x80\xa6 60 Hz") }).error(),
         QStringLiteral("50 … 60 Hz"));
-    EXPECT_EQ(Result<int>::fail(QStringLiteral("50 … 60 Hz")).error(), QStringLiteral("50 … 60 Hz"));
+    EXPECT_EQ(
+        Result<int>::fail(QStringLiteral("50 … 60 Hz")).error(), QStringLiteral("50 … 60 Hz"));
+    // A file name that is not UTF-8 keeps its bytes, as the file dialogs spell such names.
+    const std::string local = "cannot read /tmp/caf\xe9\xff.sp: Permission denied";
+    const Result<int> named = Error { local };
+    EXPECT_EQ(named.error(),
+        QStringLiteral("cannot read /tmp/caf") + QChar(char16_t(0xdce9)) + QChar(char16_t(0xdcff))
+            + QStringLiteral(".sp: Permission denied"));
+    EXPECT_EQ(core::localBytesOfText(named.error()), local);
 
     EXPECT_TRUE(even(2).isOk());
     EXPECT_TRUE(even(2).error().isEmpty());

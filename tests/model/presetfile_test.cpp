@@ -86,7 +86,7 @@ std::vector<EntryInfo> listArchive(const Bytes &bytes)
 Bytes entryOf(const Bytes &archive, std::string_view name)
 {
     auto container = ProfileContainer::load(archive);
-    EXPECT_TRUE(container) << container.error();
+    EXPECT_TRUE(container) << container.error().toStdString();
     auto data = container->read(name);
     EXPECT_TRUE(data && data->has_value());
     return data && data->has_value() ? **data : Bytes();
@@ -139,7 +139,7 @@ TEST(PresetFile, WrittenLayout)
 {
     const std::time_t before = std::time(nullptr);
     const auto bytes = writePresetFile(createParameterTree(), createParameterTree());
-    ASSERT_TRUE(bytes) << bytes.error();
+    ASSERT_TRUE(bytes) << bytes.error().toStdString();
     const auto outer = listArchive(*bytes);
     ASSERT_EQ(outer.size(), 4u);
     const char *names[] = { "[Metadata]", "DeviceInfo/", "DeviceInfo/0", "DeviceInfo/1" };
@@ -184,7 +184,7 @@ TEST(PresetFile, RoundTripKeepsEveryFieldOfBothTrees)
     const auto bytes = writePresetFile(sing, dance);
     ASSERT_TRUE(bytes);
     auto read = readPresetFile(*bytes);
-    ASSERT_TRUE(read) << read.error();
+    ASSERT_TRUE(read) << read.error().toStdString();
     EXPECT_EQ(read->sing.fieldAs<EqField>("lr.eq.3")->value.q, 126);
     sing.fieldAs<EqField>("lr.eq.3")->value.q = 126;
     // Compared as JSON so a difference names its field; bypass flags are part of it.
@@ -199,7 +199,7 @@ TEST(PresetFile, RoundTripKeepsEveryFieldOfBothTrees)
     const auto speakerBytes = writeSpeakerPresetFile(speaker);
     ASSERT_TRUE(speakerBytes);
     auto speakerRead = readSpeakerPresetFile(*speakerBytes);
-    ASSERT_TRUE(speakerRead) << speakerRead.error();
+    ASSERT_TRUE(speakerRead) << speakerRead.error().toStdString();
     EXPECT_EQ(toJson(*speakerRead), toJson(speaker));
 }
 
@@ -219,7 +219,7 @@ TEST(PresetFile, ReadsArchivesRecompressedByAnotherTool)
             { "[Metadata]", text(R"({"version":1,"code":"tw-h73"})") }, { "extra/", {} } });
     ASSERT_EQ(listArchive(file)[1].method, ZIP_CM_DEFLATE);
     auto read = readPresetFile(file);
-    ASSERT_TRUE(read) << read.error();
+    ASSERT_TRUE(read) << read.error().toStdString();
     EXPECT_EQ(toJson(read->sing), toJson(sing));
     EXPECT_EQ(toJson(read->dance), toJson(sing));
 
@@ -244,7 +244,7 @@ TEST(PresetFile, MissingOrShortSectionsKeepTheDefaults)
     const Bytes file = zipDeflated({ { "[Metadata]", text(R"({"version":1,"code":"tw-h73"})") },
         { "DeviceInfo/0", nested }, { "DeviceInfo/1", nested } });
     auto read = readPresetFile(file);
-    ASSERT_TRUE(read) << read.error();
+    ASSERT_TRUE(read) << read.error().toStdString();
     const ParameterTree defaults = createParameterTree();
     EXPECT_EQ(toJson(*read->sing.section("music")), toJson(*filled.section("music")));
     EXPECT_EQ(toJson(*read->sing.section("lr")), toJson(*defaults.section("lr")));
@@ -309,19 +309,19 @@ TEST(PresetFile, ErrorTexts)
         auto read = readPresetFile(c.file);
         ASSERT_FALSE(read);
         if (c.error.back() == '*')
-            EXPECT_EQ(
-                read.error().substr(0, c.error.size() - 1), c.error.substr(0, c.error.size() - 1))
-                << read.error();
+            EXPECT_EQ(read.error().toStdString().substr(0, c.error.size() - 1),
+                c.error.substr(0, c.error.size() - 1))
+                << read.error().toStdString();
         else
-            EXPECT_EQ(read.error(), c.error);
+            EXPECT_EQ(read.error().toStdString(), c.error);
     }
 
     const auto speaker = readSpeakerPresetFile(
         zipDeflated({ { "[Metadata]", goodMeta }, { "speakereffect", Bytes(84, 0) } }));
     ASSERT_FALSE(speaker);
-    EXPECT_EQ(speaker.error(), "Invalid data");
+    EXPECT_EQ(speaker.error(), QStringLiteral("Invalid data"));
     EXPECT_EQ(readSpeakerPresetFile(zipDeflated({ { "SpeakerEffect", Bytes(84, 0) } })).error(),
-        "Invalid metadata");
+        QStringLiteral("Invalid metadata"));
 }
 
 // A small archive whose entry expands to 16 MiB is refused from its size, without inflating it.
@@ -329,7 +329,7 @@ TEST(PresetFile, OversizedEntriesAreRefusedBeforeReading)
 {
     const Bytes bomb = zipDeflated({ { "[Metadata]", Bytes(16 << 20, ' ') } });
     ASSERT_LT(bomb.size(), 50000u);
-    EXPECT_EQ(readPresetFile(bomb).error(), "Invalid data");
+    EXPECT_EQ(readPresetFile(bomb).error(), QStringLiteral("Invalid data"));
 
     // The same when the archive lies about the size: patch the 1 MiB down to 16 bytes in both
     // the local header and the central directory; the read stops at the limit.
@@ -345,7 +345,7 @@ TEST(PresetFile, OversizedEntriesAreRefusedBeforeReading)
     }
     const auto read = readPresetFile(lying);
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error(), "Invalid data");
+    EXPECT_EQ(read.error(), QStringLiteral("Invalid data"));
 }
 
 TEST(PresetFile, ContainerReplacesEntriesAndAddsFoldersOnce)

@@ -67,7 +67,9 @@ int saveWithFileLimit(const fs::path &target, std::size_t size, bool ignoreSigna
         ::setrlimit(RLIMIT_CORE, &noCore);
         ::setrlimit(RLIMIT_FSIZE, &small);
         const auto saved = writeWholeFile(target, std::vector<std::uint8_t>(size, 0x5a));
-        ::_exit(!saved && saved.error().find("File too large") != std::string::npos ? 0 : 1);
+        ::_exit(!saved && saved.error().toStdString().find("File too large") != std::string::npos
+                ? 0
+                : 1);
     }
     int status = -1;
     ::waitpid(child, &status, 0);
@@ -83,14 +85,14 @@ TEST_F(PresetSave, SaveAndOpenBothFileTypes)
     dance.fieldAs<WordField>("system.singMode")->value = 1;
     ASSERT_TRUE(savePresetFile(m_dir / "a.sp", sing, dance));
     auto opened = openPresetFile(m_dir / "a.sp");
-    ASSERT_TRUE(opened) << opened.error();
+    ASSERT_TRUE(opened) << opened.error().toStdString();
     EXPECT_EQ(opened->dance.fieldAs<WordField>("system.singMode")->value, 1);
 
     ParamNode speaker = createSpeakerPresetSection();
     static_cast<ValueField &>(*speaker.fieldAt("hpfSlope")).value = 2;
     ASSERT_TRUE(saveSpeakerPresetFile(m_dir / "b.se", speaker));
     auto section = openSpeakerPresetFile(m_dir / "b.se");
-    ASSERT_TRUE(section) << section.error();
+    ASSERT_TRUE(section) << section.error().toStdString();
     EXPECT_EQ(toJson(*section), toJson(speaker));
     // No temporary file is left behind.
     EXPECT_EQ(files(), (std::vector<std::string> { "a.sp", "b.se" }));
@@ -108,14 +110,15 @@ TEST_F(PresetSave, FailedSaveLeavesTheOldFile)
     const auto intoFolder
         = savePresetFile(m_dir / "folder.sp", createParameterTree(), createParameterTree());
     ASSERT_FALSE(intoFolder);
-    EXPECT_NE(intoFolder.error().find("cannot write"), std::string::npos) << intoFolder.error();
+    EXPECT_NE(intoFolder.error().toStdString().find("cannot write"), std::string::npos)
+        << intoFolder.error().toStdString();
     EXPECT_TRUE(fs::is_directory(m_dir / "folder.sp" / "inside"));
 
     const auto noFolder
         = savePresetFile(m_dir / "missing" / "x.sp", createParameterTree(), createParameterTree());
     ASSERT_FALSE(noFolder);
-    EXPECT_NE(noFolder.error().find("No such file or directory"), std::string::npos)
-        << noFolder.error();
+    EXPECT_NE(noFolder.error().toStdString().find("No such file or directory"), std::string::npos)
+        << noFolder.error().toStdString();
 
     EXPECT_EQ(*readWholeFile(target, 1 << 20), *before);
     EXPECT_EQ(files(), (std::vector<std::string> { "folder.sp", "keep.sp" }));
@@ -125,8 +128,8 @@ TEST_F(PresetSave, OpenErrors)
 {
     const auto missing = openPresetFile(m_dir / "none.sp");
     ASSERT_FALSE(missing);
-    EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos)
-        << missing.error();
+    EXPECT_NE(missing.error().toStdString().find("No such file or directory"), std::string::npos)
+        << missing.error().toStdString();
 
     // Larger than any preset file could be: refused from its size.
     {
@@ -134,10 +137,11 @@ TEST_F(PresetSave, OpenErrors)
         big.seekp((2 << 20) - 1);
         big.put('\0');
     }
-    EXPECT_EQ(openPresetFile(m_dir / "big.sp").error(), "Invalid data");
+    EXPECT_EQ(openPresetFile(m_dir / "big.sp").error(), QStringLiteral("Invalid data"));
 
     std::ofstream(m_dir / "text.se") << "hello";
-    EXPECT_EQ(openSpeakerPresetFile(m_dir / "text.se").error(), "Not a zip archive");
+    EXPECT_EQ(
+        openSpeakerPresetFile(m_dir / "text.se").error(), QStringLiteral("Not a zip archive"));
 }
 
 TEST_F(PresetSave, SaveFailingOrInterruptedMidWriteKeepsTheOldFileAndNoTemporary)
@@ -178,7 +182,8 @@ TEST_F(PresetSave, ReplacingAFileKeepsItsLinkAndPermissionsAndRespectsReadOnly)
     ::chmod(real.c_str(), 0444);
     const auto refused = writeWholeFile(real, bytesOf("newer"));
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find("Permission denied"), std::string::npos) << refused.error();
+    EXPECT_NE(refused.error().toStdString().find("Permission denied"), std::string::npos)
+        << refused.error().toStdString();
     EXPECT_EQ(contents(real), "new");
     EXPECT_EQ(files(), (std::vector<std::string> { "link.sp", "real.sp" }));
 }

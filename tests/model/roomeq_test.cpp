@@ -278,7 +278,8 @@ TEST(RoomEqMapper, FillsBandsInOrderAndRefusesMoreFiltersThanBands)
     file.filters.resize(16, filter(PK, 1000, 1, 1));
     const auto refused = RoomEqMapper::map(file, current);
     ASSERT_FALSE(refused.isOk());
-    EXPECT_EQ(refused.error(), "The file has 16 usable filters but the channel has only 15 bands.");
+    EXPECT_EQ(refused.error(),
+        QStringLiteral("The file has 16 usable filters but the channel has only 15 bands."));
     file.filters.resize(15);
     EXPECT_TRUE(RoomEqMapper::map(file, current).isOk());
 }

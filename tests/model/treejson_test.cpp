@@ -59,7 +59,7 @@ TEST(TreeJson, SetValuesAtPaths)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
         const auto result = setFromJson(tree.root(), c.path, Json::parse(c.value));
-        ASSERT_TRUE(result) << result.error();
+        ASSERT_TRUE(result) << result.error().toStdString();
         EXPECT_EQ(toJson(*tree.root().find(c.read)).dump(), c.expected);
     }
     // The set values travel: the frequency as its code, the threshold as its magnitude.
@@ -98,7 +98,7 @@ TEST(TreeJson, RefusedValuesChangeNothing)
         SCOPED_TRACE(c.path);
         const auto result = setFromJson(tree.root(), c.path, Json::parse(c.value));
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error(), c.error);
+        EXPECT_EQ(result.error().toStdString(), c.error);
     }
     EXPECT_EQ(encodeFields(tree.root()), before);
 }
