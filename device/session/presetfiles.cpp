@@ -17,7 +17,7 @@ PresetFiles::PresetFiles(
     , m_modes(modes)
 { }
 
-QCoro::Task<Result<void>> PresetFiles::saveUserFile(QString path, model::Result<model::Bytes> bytes)
+QCoro::Task<Result<void>> PresetFiles::saveUserFile(QString path, Result<model::Bytes> bytes)
 {
     if (!bytes)
         co_return Result<void>::fail(bytes.error());
@@ -48,7 +48,7 @@ QCoro::Task<Result<model::PresetTrees>> PresetFiles::openProfile(QString path)
     const Result<model::Bytes> bytes = co_await readUserFile(std::move(path));
     if (!bytes)
         co_return Result<model::PresetTrees>::fail(bytes.error());
-    co_return SessionBytes::fromModel(model::readPresetFile(bytes.value()));
+    co_return model::readPresetFile(bytes.value());
 }
 
 QCoro::Task<Result<bool>> PresetFiles::afterProfileOpened(model::PresetTrees opened)
@@ -118,7 +118,7 @@ QCoro::Task<Result<model::ParamNode>> PresetFiles::openSpeakerEffect(QString pat
     const Result<model::Bytes> bytes = co_await readUserFile(std::move(path));
     if (!bytes)
         co_return Result<model::ParamNode>::fail(bytes.error());
-    co_return SessionBytes::fromModel(model::readSpeakerPresetFile(bytes.value()));
+    co_return model::readSpeakerPresetFile(bytes.value());
 }
 
 QCoro::Task<Result<void>> PresetFiles::saveSpeakerEffect(QString path, model::ParamNode section)

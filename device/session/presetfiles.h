@@ -49,7 +49,7 @@ public:
 private:
     // A preset or speaker preset file's bytes through the file access, size-limited.
     QCoro::Task<Result<model::Bytes>> readUserFile(QString path);
-    QCoro::Task<Result<void>> saveUserFile(QString path, model::Result<model::Bytes> bytes);
+    QCoro::Task<Result<void>> saveUserFile(QString path, Result<model::Bytes> bytes);
 
     FileAccess *m_files;
     SessionTrees *m_trees;

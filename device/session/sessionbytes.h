@@ -1,8 +1,6 @@
 #pragma once
 
-#include "device/result.h"
 #include "model/params/blockcodec.h"
-#include "model/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,8 +9,7 @@
 #include <span>
 
 // Conversions and error texts the session's parts share: block bytes between the model's and
-// Qt's containers, model results as the device layer carries them, and the link's own texts
-// for a missing answer or link.
+// Qt's containers, and the link's own texts for a missing answer or link.
 namespace device::SessionBytes {
 
 inline QString notAnswered()
@@ -43,13 +40,6 @@ inline model::Bytes toBytes(const QByteArray &bytes)
 inline std::span<const std::uint8_t> spanOf(const QByteArray &bytes)
 {
     return { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) };
-}
-
-template<typename T> Result<T> fromModel(model::Result<T> result)
-{
-    if (!result)
-        return Result<T>::fail(result.error());
-    return Result<T>::ok(std::move(result.value()));
 }
 
 } // namespace device::SessionBytes
