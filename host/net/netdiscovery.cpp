@@ -41,7 +41,7 @@ bool isDiscoveryAddress(quint32 address)
     return !loopback && !linkLocal;
 }
 
-SocketResult<Ipv4Endpoint> discoverProcessor(const NetSettings &settings)
+core::Result<Ipv4Endpoint, SocketError> discoverProcessor(const NetSettings &settings)
 {
     const auto addresses = settings.listAddresses ? settings.listAddresses() : std::nullopt;
     if (!addresses)
@@ -55,8 +55,8 @@ SocketResult<Ipv4Endpoint> discoverProcessor(const NetSettings &settings)
         auto socket = UdpSocket::bound({ address, 0 });
         if (!socket)
             continue;
-        if (socket->joinMulticastGroup(settings.discoveryGroup.address, address)
-            || socket->setMulticastLoop(false) || socket->setReceiveTimeout(kAnswerWaitMs))
+        if (!socket->joinMulticastGroup(settings.discoveryGroup.address, address)
+            || !socket->setMulticastLoop(false) || !socket->setReceiveTimeout(kAnswerWaitMs))
             continue;
         // A probe that could not be sent is not fatal: an answer may come all the same.
         (void)socket->sendTo(probe, settings.discoveryGroup);

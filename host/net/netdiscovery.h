@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/result.h"
 #include "host/net/netsettings.h"
-#include "host/net/socketresult.h"
+#include "host/net/socketerror.h"
 
 #include <QByteArray>
 
@@ -19,6 +20,6 @@ bool isDiscoveryAddress(quint32 address);
 // and its sender the result. Fails with "other error" when the addresses cannot be listed and
 // with "No response on any interface after attempt" when nobody answers. Blocks the calling
 // thread for up to a second per address.
-SocketResult<Ipv4Endpoint> discoverProcessor(const NetSettings &settings);
+core::Result<Ipv4Endpoint, SocketError> discoverProcessor(const NetSettings &settings);
 
 } // namespace host

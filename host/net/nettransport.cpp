@@ -44,9 +44,12 @@ HostReply NetTransport::open(const QString &addr, quint16 port)
     // Each address in the resolver's order until one takes; the last failure is reported.
     std::optional<SocketError> failure;
     for (const Ipv4Endpoint &peer : *peers) {
-        failure = socket->connectTo(peer);
-        if (!failure)
+        const auto connected = socket->connectTo(peer);
+        if (connected) {
+            failure.reset();
             break;
+        }
+        failure = connected.error();
     }
     if (failure)
         return HostReply::fail(failure->text());
@@ -58,8 +61,8 @@ HostReply NetTransport::write(const QByteArray &data)
 {
     if (!m_socket)
         return HostReply::fail(IoError::noSocket());
-    if (const auto error = m_socket->send(data))
-        return transferFailure(*error);
+    if (const auto sent = m_socket->send(data); !sent)
+        return transferFailure(sent.error());
     return HostReply::ok();
 }
 

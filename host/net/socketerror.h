@@ -9,6 +9,8 @@ namespace host {
 
 // A failure of the socket layer: the system's error code with its message, or a fixed
 // description for failures that carry no system code ("other error").
+// The socket calls return core::Result<T, SocketError> rather than a text alone, because their
+// callers react to the kind: a time-out on one interface, or a peer that is gone.
 class SocketError
 {
 public:

@@ -79,13 +79,13 @@ Ipv4Endpoint fromSockaddr(const sockaddr_in &address)
 }
 
 template<typename Value>
-std::optional<SocketError> setOption(auto handle, int level, int name, const Value &value)
+core::Result<void, SocketError> setOption(auto handle, int level, int name, const Value &value)
 {
     if (setsockopt(handle, level, name, reinterpret_cast<const char *>(&value),
             AddressLength(sizeof value))
         != 0)
         return SocketError::last();
-    return std::nullopt;
+    return core::Result<void, SocketError>::ok();
 }
 
 } // namespace
@@ -111,7 +111,7 @@ UdpSocket &UdpSocket::operator=(UdpSocket &&other) noexcept
     return *this;
 }
 
-SocketResult<UdpSocket> UdpSocket::bound(Ipv4Endpoint local)
+core::Result<UdpSocket, SocketError> UdpSocket::bound(Ipv4Endpoint local)
 {
     startSockets();
 #ifdef Q_OS_WIN
@@ -135,15 +135,16 @@ void UdpSocket::close()
     m_handle = kNoHandle;
 }
 
-std::optional<SocketError> UdpSocket::connectTo(Ipv4Endpoint peer)
+core::Result<void, SocketError> UdpSocket::connectTo(Ipv4Endpoint peer)
 {
     const sockaddr_in address = toSockaddr(peer);
     if (connect(m_handle, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return SocketError::last();
-    return std::nullopt;
+    return core::Result<void, SocketError>::ok();
 }
 
-std::optional<SocketError> UdpSocket::joinMulticastGroup(quint32 group, quint32 interfaceAddress)
+core::Result<void, SocketError> UdpSocket::joinMulticastGroup(
+    quint32 group, quint32 interfaceAddress)
 {
     ip_mreq request;
     std::memset(&request, 0, sizeof request);
@@ -152,7 +153,7 @@ std::optional<SocketError> UdpSocket::joinMulticastGroup(quint32 group, quint32 
     return setOption(m_handle, IPPROTO_IP, IP_ADD_MEMBERSHIP, request);
 }
 
-std::optional<SocketError> UdpSocket::setMulticastLoop(bool enabled)
+core::Result<void, SocketError> UdpSocket::setMulticastLoop(bool enabled)
 {
 #ifdef Q_OS_WIN
     const DWORD value = enabled ? 1 : 0;
@@ -162,7 +163,7 @@ std::optional<SocketError> UdpSocket::setMulticastLoop(bool enabled)
     return setOption(m_handle, IPPROTO_IP, IP_MULTICAST_LOOP, value);
 }
 
-std::optional<SocketError> UdpSocket::setReceiveTimeout(qint32 milliseconds)
+core::Result<void, SocketError> UdpSocket::setReceiveTimeout(qint32 milliseconds)
 {
     if (milliseconds <= 0)
         return SocketError::described(QStringLiteral("cannot set a 0 duration timeout"));
@@ -176,30 +177,30 @@ std::optional<SocketError> UdpSocket::setReceiveTimeout(qint32 milliseconds)
     return setOption(m_handle, SOL_SOCKET, SO_RCVTIMEO, value);
 }
 
-std::optional<SocketError> UdpSocket::sendTo(const QByteArray &bytes, Ipv4Endpoint peer)
+core::Result<void, SocketError> UdpSocket::sendTo(const QByteArray &bytes, Ipv4Endpoint peer)
 {
     const sockaddr_in address = toSockaddr(peer);
     for (int attempt = 0;; ++attempt) {
         if (sendto(m_handle, bytes.constData(), SendLength(bytes.size()), 0,
                 reinterpret_cast<const sockaddr *>(&address), sizeof address)
             >= 0)
-            return std::nullopt;
+            return core::Result<void, SocketError>::ok();
         if (!interrupted() || attempt == kInterruptRetries)
             return SocketError::last();
     }
 }
 
-std::optional<SocketError> UdpSocket::send(const QByteArray &bytes)
+core::Result<void, SocketError> UdpSocket::send(const QByteArray &bytes)
 {
     for (int attempt = 0;; ++attempt) {
         if (::send(m_handle, bytes.constData(), SendLength(bytes.size()), 0) >= 0)
-            return std::nullopt;
+            return core::Result<void, SocketError>::ok();
         if (!interrupted() || attempt == kInterruptRetries)
             return SocketError::last();
     }
 }
 
-SocketResult<Datagram> UdpSocket::receiveFrom(qsizetype capacity)
+core::Result<Datagram, SocketError> UdpSocket::receiveFrom(qsizetype capacity)
 {
     Datagram datagram;
     datagram.bytes = QByteArray(capacity, '\0');
@@ -219,7 +220,7 @@ SocketResult<Datagram> UdpSocket::receiveFrom(qsizetype capacity)
     }
 }
 
-SocketResult<std::vector<Ipv4Endpoint>> resolveIpv4(const QString &host, quint16 port)
+core::Result<std::vector<Ipv4Endpoint>, SocketError> resolveIpv4(const QString &host, quint16 port)
 {
     startSockets();
     const SocketError nothing

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/result.h"
 #include "host/net/ipv4endpoint.h"
-#include "host/net/socketresult.h"
+#include "host/net/socketerror.h"
 
 #include <QByteArray>
 
@@ -30,23 +31,23 @@ public:
     UdpSocket &operator=(const UdpSocket &) = delete;
 
     // A new socket bound to the local address and port (0.0.0.0 and 0 let the system choose).
-    static SocketResult<UdpSocket> bound(Ipv4Endpoint local);
+    static core::Result<UdpSocket, SocketError> bound(Ipv4Endpoint local);
 
     void close();
 
-    std::optional<SocketError> connectTo(Ipv4Endpoint peer);
+    core::Result<void, SocketError> connectTo(Ipv4Endpoint peer);
     // Membership of the group on the interface that holds interfaceAddress.
-    std::optional<SocketError> joinMulticastGroup(quint32 group, quint32 interfaceAddress);
-    std::optional<SocketError> setMulticastLoop(bool enabled);
+    core::Result<void, SocketError> joinMulticastGroup(quint32 group, quint32 interfaceAddress);
+    core::Result<void, SocketError> setMulticastLoop(bool enabled);
     // A time-out of 0 would mean "wait for ever" to the system, so only 1 ms and more are
     // accepted; anything else fails and leaves the time-out in force unchanged.
-    std::optional<SocketError> setReceiveTimeout(qint32 milliseconds);
+    core::Result<void, SocketError> setReceiveTimeout(qint32 milliseconds);
 
-    std::optional<SocketError> sendTo(const QByteArray &bytes, Ipv4Endpoint peer);
+    core::Result<void, SocketError> sendTo(const QByteArray &bytes, Ipv4Endpoint peer);
     // Sends to the connected peer.
-    std::optional<SocketError> send(const QByteArray &bytes);
+    core::Result<void, SocketError> send(const QByteArray &bytes);
     // Waits for one datagram of up to capacity bytes (a longer one is cut to that size).
-    SocketResult<Datagram> receiveFrom(qsizetype capacity);
+    core::Result<Datagram, SocketError> receiveFrom(qsizetype capacity);
 
 private:
 #ifdef Q_OS_WIN
@@ -66,6 +67,6 @@ private:
 // Looks the host name (or dotted address) up through the system resolver and returns its
 // IPv4 addresses in the resolver's order. A name with no IPv4 address fails with
 // "could not resolve to any addresses".
-SocketResult<std::vector<Ipv4Endpoint>> resolveIpv4(const QString &host, quint16 port);
+core::Result<std::vector<Ipv4Endpoint>, SocketError> resolveIpv4(const QString &host, quint16 port);
 
 } // namespace host
