@@ -1,6 +1,7 @@
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
 #include "app/startupreport.h"
+#include "core/result.h"
 #include "device/connection/netendpoint.h"
 #include "host/bridge/hostbridge.h"
 #include "host/bridge/hostcommands.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
-#include <variant>
 
 namespace {
 
@@ -65,7 +65,7 @@ struct StartOptions
     }
 
     // The simulator's knobs from the firmware options, or a usage error.
-    std::variant<sim::SimKnobs, QString> simulatorKnobs(const QCommandLineParser &parser) const
+    core::Result<sim::SimKnobs> simulatorKnobs(const QCommandLineParser &parser) const
     {
         sim::SimKnobs knobs;
         knobs.firmwareModePresent = parser.isSet(firmwareUnit) || parser.isSet(firmwareUnitLeaves);
@@ -73,10 +73,12 @@ struct StartOptions
             bool ok = false;
             knobs.firmwareUnitLeavesAfter = parser.value(firmwareUnitLeaves).toLongLong(&ok);
             if (!ok || knobs.firmwareUnitLeavesAfter < 0)
-                return QStringLiteral("--firmware-unit-leaves-after needs a whole number of bytes");
+                return core::Error { QStringLiteral(
+                    "--firmware-unit-leaves-after needs a whole number of bytes") };
         }
         if (knobs.firmwareModePresent && parser.isSet(noSimulator))
-            return QStringLiteral("the firmware unit is the simulator's: not with --no-simulator");
+            return core::Error { QStringLiteral(
+                "the firmware unit is the simulator's: not with --no-simulator") };
         return knobs;
     }
 };
@@ -197,12 +199,12 @@ int main(int argc, char *argv[])
             Qt::QueuedConnection);
     };
     const auto knobs = start.simulatorKnobs(parser);
-    if (const auto *error = std::get_if<QString>(&knobs)) {
-        std::fprintf(stderr, "mz350: %s (try --help)\n", qPrintable(*error));
+    if (!knobs) {
+        std::fprintf(stderr, "mz350: %s (try --help)\n", qPrintable(knobs.error()));
         return 2;
     }
-    environment.usbBackend = usbBackend(parser.isSet(start.simulator),
-        !parser.isSet(start.noSimulator), std::get<sim::SimKnobs>(knobs));
+    environment.usbBackend = usbBackend(
+        parser.isSet(start.simulator), !parser.isSet(start.noSimulator), knobs.value());
     host::HostBridge bridge(host::programCommands(std::move(environment)));
 
     ui::QtPlatform platform;

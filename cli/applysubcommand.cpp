@@ -232,9 +232,9 @@ QCoro::Task<int> applyOnDevice(GlobalOptions options, ApplyJson document)
 int runApply(const GlobalOptions &options, const QString &file)
 {
     const auto input = readBoundedInput(file, kMaxApplyInput);
-    if (const auto *refused = std::get_if<QString>(&input))
-        return fail(file + QStringLiteral(": ") + *refused);
-    const QByteArray &bytes = std::get<QByteArray>(input);
+    if (!input)
+        return fail(file + QStringLiteral(": ") + input.error());
+    const QByteArray &bytes = input.value();
     const std::string text(bytes.constData(), std::size_t(bytes.size()));
     // The ordered parse takes time in the square of the names in one object: count them first.
     if (countNames(text) > kMaxApplyNames) {
@@ -242,9 +242,8 @@ int runApply(const GlobalOptions &options, const QString &file)
             + QStringLiteral(" names: refused unread (a whole dump holds about 1600)"));
     }
     // Checked for depth and syntax the way every outside JSON is, before the ordered parse.
-    if (const auto checked = host::parseJsonText(text);
-        const auto *refused = std::get_if<QString>(&checked))
-        return fail(file + QStringLiteral(": ") + *refused);
+    if (const auto checked = host::parseJsonText(text); !checked)
+        return fail(file + QStringLiteral(": ") + checked.error());
     const ApplyJson document = ApplyJson::parse(text, nullptr, false);
     if (document.is_discarded())
         return fail(file + QStringLiteral(": not JSON"));

@@ -16,7 +16,7 @@ QString tooLarge(qint64 limit)
 
 } // namespace
 
-std::variant<QByteArray, QString> readBoundedInput(const QString &file, qint64 limit)
+core::Result<QByteArray> readBoundedInput(const QString &file, qint64 limit)
 {
     constexpr qint64 kPiece = 64 * 1024;
     QByteArray bytes;
@@ -30,28 +30,28 @@ std::variant<QByteArray, QString> readBoundedInput(const QString &file, qint64 l
             bytes.resize(had + qsizetype(std::cin.gcount()));
         }
         if (std::cin.bad())
-            return QStringLiteral("cannot read standard input");
+            return core::Error { QStringLiteral("cannot read standard input") };
         std::cin.clear();
     } else {
         QFile input(file);
         if (!input.open(QIODevice::ReadOnly))
-            return input.errorString();
+            return core::Error { input.errorString() };
         // A regular file says its size; a device or a pipe is read in pieces until it ends or
         // passes the limit.
         if (!input.isSequential() && input.size() > limit)
-            return tooLarge(limit);
+            return core::Error { tooLarge(limit) };
         while (bytes.size() <= limit) {
             const QByteArray piece = input.read(std::min(kPiece, limit + 1 - qint64(bytes.size())));
             if (piece.isEmpty()) {
                 if (input.error() != QFileDevice::NoError)
-                    return input.errorString();
+                    return core::Error { input.errorString() };
                 break;
             }
             bytes += piece;
         }
     }
     if (bytes.size() > limit)
-        return tooLarge(limit);
+        return core::Error { tooLarge(limit) };
     return bytes;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/result.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <variant>
 
 namespace cli {
 
@@ -11,6 +11,6 @@ namespace cli {
 // `limit` bytes: a larger input (a wrong file, /dev/zero, an endless pipe) is refused once
 // limit + 1 bytes have arrived, with the text "larger than N MiB". The bytes, or the text to fail
 // with (without the file's name).
-[[nodiscard]] std::variant<QByteArray, QString> readBoundedInput(const QString &file, qint64 limit);
+core::Result<QByteArray> readBoundedInput(const QString &file, qint64 limit);
 
 } // namespace cli

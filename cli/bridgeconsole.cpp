@@ -53,11 +53,11 @@ QCoro::Task<> BridgeConsole::answer(std::string line)
     if (isBlank(line))
         co_return;
     auto parsed = host::parseJsonText(line);
-    if (const auto *refused = std::get_if<QString>(&parsed)) {
-        m_write(errorLine(refused->toStdString() + ": " + excerpt(line)));
+    if (!parsed) {
+        m_write(errorLine(parsed.error().toStdString() + ": " + excerpt(line)));
         co_return;
     }
-    const Json request = std::move(std::get<Json>(parsed));
+    const Json request = std::move(parsed).value();
     if (!request.is_object()) {
         m_write(errorLine("not a JSON object: " + excerpt(line)));
         co_return;

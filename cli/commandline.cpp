@@ -5,7 +5,7 @@
 
 namespace cli {
 
-std::variant<CommandLine, QString> CommandLine::parse(QStringList words)
+core::Result<CommandLine> CommandLine::parse(QStringList words)
 {
     CommandLine line;
     while (!words.isEmpty() && words.front().startsWith(QLatin1Char('-'))) {
@@ -24,23 +24,25 @@ std::variant<CommandLine, QString> CommandLine::parse(QStringList words)
             line.options.discover = true;
         } else if (word == QLatin1String("--net")) {
             if (words.isEmpty())
-                return QStringLiteral("--net needs ADDR:PORT");
+                return core::Error { QStringLiteral("--net needs ADDR:PORT") };
             const QString endpoint = words.takeFirst();
             if (!device::NetEndpoint::parse(endpoint)) {
-                return QStringLiteral("--net needs ADDR:PORT with a port from 1 to 65535, not ")
-                    + endpoint;
+                return core::Error { QStringLiteral(
+                                         "--net needs ADDR:PORT with a port from 1 to 65535, not ")
+                    + endpoint };
             }
             line.options.netEndpoint = endpoint;
         } else {
-            return QStringLiteral("unknown option ") + word + QStringLiteral(" (try --help)");
+            return core::Error { QStringLiteral("unknown option ") + word
+                + QStringLiteral(" (try --help)") };
         }
     }
     if (int(line.options.simulator) + int(line.options.discover)
             + int(!line.options.netEndpoint.isEmpty())
         > 1)
-        return QStringLiteral("choose one of --simulator, --net and --discover");
+        return core::Error { QStringLiteral("choose one of --simulator, --net and --discover") };
     if (words.isEmpty())
-        return QStringLiteral("no command given (try --help)");
+        return core::Error { QStringLiteral("no command given (try --help)") };
     line.command = words.takeFirst();
     line.args = std::move(words);
     return line;

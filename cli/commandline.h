@@ -1,8 +1,7 @@
 #pragma once
 
 #include "cli/subcommand.h"
-
-#include <variant>
+#include "core/result.h"
 
 namespace cli {
 
@@ -18,7 +17,7 @@ struct CommandLine
     QStringList args;
 
     // The command line, or the usage error to print after "mz350ctl: " (exit status 2).
-    [[nodiscard]] static std::variant<CommandLine, QString> parse(QStringList words);
+    static core::Result<CommandLine> parse(QStringList words);
 };
 
 // The program's arguments as text; a file name that is not UTF-8 keeps its bytes (see

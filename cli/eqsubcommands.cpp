@@ -116,9 +116,9 @@ int runImport(const GlobalOptions &global, const QStringList &args)
     if (words.size() != 2)
         return usage();
     const auto input = readBoundedInput(words[1], qint64(model::RoomEqParser::kMaxFileSize));
-    if (const auto *refused = std::get_if<QString>(&input))
-        return fail(words[1] + QStringLiteral(": ") + *refused);
-    const QByteArray &text = std::get<QByteArray>(input);
+    if (!input)
+        return fail(words[1] + QStringLiteral(": ") + input.error());
+    const QByteArray &text = input.value();
     model::RoomEqFile file
         = model::RoomEqParser::parse(std::string_view(text.constData(), std::size_t(text.size())));
     // Whatever gives no band is said before anything else happens.

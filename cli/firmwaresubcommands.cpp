@@ -1,6 +1,7 @@
 #include "cli/devicelink.h"
 #include "cli/errortext.h"
 #include "cli/subcommand.h"
+#include "core/result.h"
 #include "device/firmware/firmwarefile.h"
 #include "device/firmware/firmwareupdateflow.h"
 #include "device/session/qtfileaccess.h"
@@ -33,20 +34,20 @@ int failure(const QString &text)
 }
 
 // The image read and parsed, or the text to fail with.
-std::variant<device::FirmwareFile, QString> openImage(const QString &path)
+core::Result<device::FirmwareFile> openImage(const QString &path)
 {
     const auto bytes = QCoro::waitFor(readImage(path));
     if (!bytes)
-        return bytes.error();
+        return core::Error { bytes.error() };
     return device::FirmwareFile::parseFile(bytes.value());
 }
 
 int check(const QString &path)
 {
     const auto parsed = openImage(path);
-    if (const auto *error = std::get_if<QString>(&parsed))
-        return failure(*error);
-    const auto &file = std::get<device::FirmwareFile>(parsed);
+    if (!parsed)
+        return failure(parsed.error());
+    const auto &file = parsed.value();
     Json segments = Json::array();
     for (const auto &segment : file.segments) {
         segments.push_back({ { "filledValue", segment.filledValue },
@@ -61,8 +62,8 @@ int check(const QString &path)
 int flash(const GlobalOptions &options, const QString &path)
 {
     // A broken image is refused before the processor hears anything of it.
-    if (const auto parsed = openImage(path); std::holds_alternative<QString>(parsed))
-        return failure(std::get<QString>(parsed));
+    if (const auto parsed = openImage(path); !parsed)
+        return failure(parsed.error());
     DeviceLink link(options, /*firmwareUnit=*/true);
     device::FirmwareUpdateFlow flow(&link.bridge(), readImage);
     QString lastLine;

@@ -52,11 +52,11 @@ int main(int argc, char *argv[])
     const cli::SubcommandList subcommands = allSubcommands();
 
     const auto parsed = cli::CommandLine::parse(cli::argumentWords(argc, argv));
-    if (const auto *error = std::get_if<QString>(&parsed)) {
-        std::cerr << "mz350ctl: " << error->toStdString() << '\n';
+    if (!parsed) {
+        std::cerr << "mz350ctl: " << parsed.error().toStdString() << '\n';
         return cli::kExitUsage;
     }
-    const auto &line = std::get<cli::CommandLine>(parsed);
+    const auto &line = parsed.value();
     if (line.action == cli::CommandLine::Action::Help) {
         printHelp(subcommands);
         return cli::kExitOk;

@@ -35,15 +35,15 @@ bool nestedTooDeep(std::string_view text)
 
 } // namespace
 
-std::variant<Json, QString> parseJsonText(std::string_view text)
+core::Result<Json> parseJsonText(std::string_view text)
 {
     if (nestedTooDeep(text)) {
-        return QLatin1String("nested deeper than ") + QString::number(kMaxJsonDepth)
-            + QLatin1String(" levels");
+        return core::Error { QLatin1String("nested deeper than ") + QString::number(kMaxJsonDepth)
+            + QLatin1String(" levels") };
     }
     Json value = Json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded())
-        return QStringLiteral("not valid JSON");
+        return core::Error { QStringLiteral("not valid JSON") };
     return value;
 }
 

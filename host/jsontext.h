@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/result.h"
 #include "host/json.h"
 
 #include <QString>
 
 #include <string_view>
-#include <variant>
 
 namespace host {
 
@@ -15,7 +15,7 @@ constexpr int kMaxJsonDepth = 64;
 
 // Parses a whole JSON text that came from outside (a console line, a command-line value): the
 // value, or the reason it was refused. Never throws.
-[[nodiscard]] std::variant<Json, QString> parseJsonText(std::string_view text);
+core::Result<Json> parseJsonText(std::string_view text);
 
 // The value as one line of JSON; text that is not UTF-8 is written with U+FFFD in its place
 // instead of throwing.

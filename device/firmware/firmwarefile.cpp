@@ -21,19 +21,19 @@ quint32 le32(const QByteArray &bytes, qsizetype at)
 
 } // namespace
 
-std::variant<FirmwareFile, QString> FirmwareFile::parseFile(const QByteArray &bytes)
+core::Result<FirmwareFile> FirmwareFile::parseFile(const QByteArray &bytes)
 {
     if (bytes.size() < kHeaderSize)
-        return QStringLiteral("Invalid firmware file: too small");
+        return core::Error { QStringLiteral("Invalid firmware file: too small") };
     if (!bytes.startsWith("#enf"))
-        return QStringLiteral("Invalid firmware file: wrong signature");
+        return core::Error { QStringLiteral("Invalid firmware file: wrong signature") };
     const QByteArray digest
         = QCryptographicHash::hash(bytes.left(kDigestedBytes), QCryptographicHash::Sha256);
     const QByteArray stored = bytes.mid(kDigestedBytes, 32);
     if (digest.size() != stored.size())
-        return QStringLiteral("Invalid firmware file: hash length mismatch");
+        return core::Error { QStringLiteral("Invalid firmware file: hash length mismatch") };
     if (digest != stored)
-        return QStringLiteral("Invalid firmware file: hash verification failed");
+        return core::Error { QStringLiteral("Invalid firmware file: hash verification failed") };
 
     FirmwareFile file;
     file.ident = QString::fromUtf8(bytes.mid(12, 32).replace('\0', QByteArray()));
@@ -42,7 +42,7 @@ std::variant<FirmwareFile, QString> FirmwareFile::parseFile(const QByteArray &by
     qsizetype at = kHeaderSize;
     while (processed < totalSize && at < bytes.size() && at + kSegmentHeaderSize <= bytes.size()) {
         if (file.segments.size() == kMaxSegments)
-            return QStringLiteral("Invalid firmware file: too many segments");
+            return core::Error { QStringLiteral("Invalid firmware file: too many segments") };
         FirmwareSegment segment;
         segment.filledValue = quint8(bytes.at(at));
         segment.baseAddr = le32(bytes, at + 1);
@@ -51,7 +51,7 @@ std::variant<FirmwareFile, QString> FirmwareFile::parseFile(const QByteArray &by
         const quint64 storedLength = le32(bytes, at + 13);
         at += kSegmentHeaderSize;
         if (quint64(at) + storedLength > quint64(bytes.size()))
-            return QStringLiteral("Invalid firmware file: segment data overflow");
+            return core::Error { QStringLiteral("Invalid firmware file: segment data overflow") };
         segment.data = bytes.mid(at, qsizetype(storedLength));
         at += qsizetype(storedLength);
         processed += storedLength;
@@ -60,11 +60,11 @@ std::variant<FirmwareFile, QString> FirmwareFile::parseFile(const QByteArray &by
     // The walk also stops at the end of the file: an image cut short there would otherwise be
     // flashed in part and reported as a success.
     if (file.segments.empty())
-        return QStringLiteral("Invalid firmware file: no segments");
+        return core::Error { QStringLiteral("Invalid firmware file: no segments") };
     if (processed != totalSize) {
-        return QLatin1String("Invalid firmware file: the segments hold ")
+        return core::Error { QLatin1String("Invalid firmware file: the segments hold ")
             + QString::number(processed) + QLatin1String(" bytes, the header declares ")
-            + QString::number(totalSize);
+            + QString::number(totalSize) };
     }
     return file;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/result.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <variant>
 #include <vector>
 
 namespace device {
@@ -27,7 +28,7 @@ struct FirmwareFile
     std::vector<FirmwareSegment> segments;
 
     // The image, or the exact error text ("Invalid firmware file: …").
-    static std::variant<FirmwareFile, QString> parseFile(const QByteArray &bytes);
+    static core::Result<FirmwareFile> parseFile(const QByteArray &bytes);
 };
 
 } // namespace device

@@ -154,9 +154,9 @@ QCoro::Task<Result<void>> FirmwareUpdater::updateFirmware(
     };
     report(QStringLiteral("Parsing firmware file"), 0);
     auto parsed = FirmwareFile::parseFile(image);
-    if (const auto *error = std::get_if<QString>(&parsed))
-        co_return Result<void>::fail(*error);
-    const FirmwareFile file = std::get<FirmwareFile>(std::move(parsed));
+    if (!parsed)
+        co_return Result<void>::fail(parsed.error());
+    const FirmwareFile file = std::move(parsed).value();
 
     report(QStringLiteral("Checking update mode"), 10);
     if (const Result<void> checked = co_await checkUpdateMode(); !checked)

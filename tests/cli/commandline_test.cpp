@@ -49,21 +49,18 @@ TEST(CommandLine, OptionsAreCheckedBeforeAnythingRuns)
         SCOPED_TRACE(c.words.join(QLatin1Char(' ')).toStdString());
         const auto parsed = CommandLine::parse(c.words);
         if (c.error) {
-            ASSERT_TRUE(std::holds_alternative<QString>(parsed));
-            EXPECT_EQ(std::get<QString>(parsed), QString::fromUtf8(c.error));
+            ASSERT_FALSE(parsed);
+            EXPECT_EQ(parsed.error(), QString::fromUtf8(c.error));
         } else {
-            ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
-            EXPECT_EQ(
-                std::get<CommandLine>(parsed).options.netEndpoint, QString::fromUtf8(c.endpoint));
+            ASSERT_TRUE(parsed);
+            EXPECT_EQ(parsed->options.netEndpoint, QString::fromUtf8(c.endpoint));
         }
     }
-    const auto run
-        = std::get<CommandLine>(CommandLine::parse(words({ "--simulator", "set", "a", "--b" })));
+    const auto run = CommandLine::parse(words({ "--simulator", "set", "a", "--b" })).value();
     EXPECT_TRUE(run.options.simulator);
     EXPECT_EQ(run.command, QStringLiteral("set"));
     EXPECT_EQ(run.args, words({ "a", "--b" }));
-    EXPECT_EQ(
-        std::get<CommandLine>(CommandLine::parse(words({ "--simulator", "-V", "--frob" }))).action,
+    EXPECT_EQ(CommandLine::parse(words({ "--simulator", "-V", "--frob" })).value().action,
         CommandLine::Action::Version);
 }
 

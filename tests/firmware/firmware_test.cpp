@@ -70,8 +70,8 @@ TEST(FirmwareFile, RefusesBrokenImagesWithTheirTexts)
     };
     for (const auto &c : cases) {
         const auto parsed = FirmwareFile::parseFile(c.bytes);
-        ASSERT_TRUE(std::holds_alternative<QString>(parsed)) << c.error;
-        EXPECT_EQ(std::get<QString>(parsed), QLatin1String(c.error));
+        ASSERT_FALSE(parsed) << c.error;
+        EXPECT_EQ(parsed.error(), QLatin1String(c.error));
     }
 }
 
@@ -81,8 +81,8 @@ TEST(FirmwareFile, ReadsSegmentsInFileOrder)
         testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(40), 0x11 },
                                        { 0x8000, testsupport::bytePattern(3), 0x22 } },
             "MZ350"));
-    ASSERT_TRUE(std::holds_alternative<FirmwareFile>(parsed));
-    const auto &file = std::get<FirmwareFile>(parsed);
+    ASSERT_TRUE(parsed);
+    const auto &file = parsed.value();
     EXPECT_EQ(file.ident, QStringLiteral("MZ350"));
     ASSERT_EQ(file.segments.size(), 2u);
     EXPECT_EQ(file.segments[0].baseAddr, 0x1000u);

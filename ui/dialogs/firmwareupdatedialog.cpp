@@ -179,11 +179,11 @@ QCoro::Task<> FirmwareUpdateDialog::selectFile()
         check.error = read.error().isEmpty() ? QStringLiteral("Unknown error") : read.error();
     } else {
         auto parsed = device::FirmwareFile::parseFile(read.value());
-        if (const auto *error = std::get_if<QString>(&parsed)) {
+        if (!parsed) {
             check.state = FileCheck::State::Refused;
-            check.error = *error;
+            check.error = parsed.error();
         } else {
-            const auto &image = std::get<device::FirmwareFile>(parsed);
+            const auto &image = parsed.value();
             check.state = FileCheck::State::Passed;
             check.ident = image.ident;
             check.partitions = int(image.segments.size());
