@@ -1,25 +1,35 @@
 #include "host/bridge/hostbridge.h"
 
-#include <QCoreApplication>
-#include <QCoroSignal>
+#include "host/bridge/signalwait.h"
+#include "host/bridge/threadcheck.h"
+
 #include <QPointer>
+
+#include <tuple>
 
 namespace host {
 
-// Lives on the host thread and owns the command table there.
+// Lives on the host thread and owns the command table there; goes on the host thread.
 class HostWorker : public QObject
 {
 public:
+    ~HostWorker() override { assertOnOwnThread(this, "HostWorker"); }
     std::unique_ptr<CommandTable> table;
 };
 
-// Carries one reply from the host thread to the awaiting coroutine.
+// Carries one reply from the host thread to the awaiting coroutine. Made, answered and
+// destroyed on the caller's thread; the host thread only ever holds it weakly.
 class PendingReply : public QObject
 {
     Q_OBJECT
 public:
+    ~PendingReply() override { assertOnOwnThread(this, "PendingReply"); }
+
+    // The first reply counts: one that comes after the bridge has failed the call is dropped.
     void deliver(const HostReply &reply)
     {
+        if (m_done)
+            return;
         m_reply = reply;
         m_done = true;
         Q_EMIT delivered();
@@ -76,23 +86,50 @@ HostBridge::HostBridge(Installer installer, QObject *parent)
 HostBridge::~HostBridge()
 {
     m_closing = true;
-    // Transport state is released on the thread that used it.
+    // Transport state is released on the thread that used it, and so is the worker.
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker] { worker->table.reset(); }, Qt::BlockingQueuedConnection);
+    m_worker->deleteLater();
     m_thread.quit();
     m_thread.wait();
-    delete m_worker;
-    // Replies still on their way are dropped with this object: their callers get the closing
-    // error now instead of staying suspended (and their coroutine frames never freed).
+    m_worker = nullptr;
+    // Callers still waiting (the bridge went unclosed) get the closing error; they resume when
+    // this thread's event loop turns next, never inside this destructor.
+    failWaitingCalls();
+}
+
+void HostBridge::failWaitingCalls()
+{
     const std::vector<std::weak_ptr<PendingReply>> pending = std::move(m_pending);
     for (const std::weak_ptr<PendingReply> &weak : pending) {
-        if (const std::shared_ptr<PendingReply> reply = weak.lock(); reply && !reply->isDone()) {
+        if (const std::shared_ptr<PendingReply> reply = weak.lock())
             reply->deliver(closedReply());
-            // The awaiting coroutine resumes through a queued call; run it now, as no event
-            // loop may turn again (a program or test ending).
-            QCoreApplication::sendPostedEvents(reply.get(), QEvent::MetaCall);
-        }
     }
+}
+
+QCoro::Task<> HostBridge::close()
+{
+    m_closing = true;
+    failWaitingCalls();
+    // Calls run and are answered in arrival order: once this mark comes back, the host thread
+    // has finished every call it was given. The destructor fails it should the bridge go first.
+    auto mark = std::make_shared<PendingReply>();
+    m_pending.push_back(mark);
+    std::weak_ptr<PendingReply> target = mark;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [bridge = this, target] {
+            QMetaObject::invokeMethod(
+                bridge,
+                [target] {
+                    if (const std::shared_ptr<PendingReply> pendingReply = target.lock())
+                        pendingReply->deliver(closedReply());
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    if (!mark->isDone())
+        co_await signalWait<std::tuple<>>(mark.get(), &PendingReply::delivered);
 }
 
 void HostBridge::setReplyHandedOverHook(std::function<void()> hook)
@@ -130,7 +167,7 @@ QCoro::Task<HostReply> HostBridge::call(QString name, Json args)
         },
         Qt::QueuedConnection);
     if (!pending->isDone())
-        co_await qCoro(pending.get(), &PendingReply::delivered);
+        co_await signalWait<std::tuple<>>(pending.get(), &PendingReply::delivered);
     co_return pending->reply();
 }
 

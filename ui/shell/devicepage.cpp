@@ -106,11 +106,17 @@ DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
     showLinkState();
 }
 
+QCoro::Task<> DevicePage::close()
+{
+    QObject::disconnect(&m_stack->service(), nullptr, this, nullptr);
+    QObject::disconnect(&m_stack->connection(), nullptr, this, nullptr);
+    co_await m_stack->close();
+}
+
 DevicePage::~DevicePage()
 {
-    // The frame refers to the session; it goes while the session still exists. Closing the link
-    // runs the event loop, so nothing of this page may answer the stack's announcements
-    // meanwhile.
+    // The frame refers to the session; it goes while the session still exists. Nothing of this
+    // page answers the stack's announcements while the stack goes.
     QObject::disconnect(&m_stack->service(), nullptr, this, nullptr);
     QObject::disconnect(&m_stack->connection(), nullptr, this, nullptr);
     delete m_link;
