@@ -14,6 +14,7 @@
 namespace host {
 
 class HostWorker;
+class Mailbox;
 class PendingReply;
 
 // The UI side of the command bridge. Every call runs on one host thread, one at a time, in
@@ -51,7 +52,11 @@ Q_SIGNALS:
 
 private:
     void failWaitingCalls();
+    // Runs the next reply or host event the host thread posted (see Mailbox).
+    Q_INVOKABLE void takeMail();
 
+    // Declared first, so that it goes last: the host thread has ended by then.
+    std::unique_ptr<Mailbox> m_mail;
     QThread m_thread;
     HostWorker *m_worker = nullptr;
     std::vector<std::weak_ptr<PendingReply>> m_pending;

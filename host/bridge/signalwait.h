@@ -28,8 +28,7 @@ namespace host {
 // of emission, time-out and destruction of the object wins; the others do nothing.
 // The result is the signal's arguments (Result built from them), or nullopt after the time-out
 // or when the object is gone. Same thread as the object only.
-template<typename Result>
-class SignalWait
+template<typename Result> class SignalWait
 {
 public:
     template<typename T, typename Signal>
@@ -43,15 +42,18 @@ public:
         }
         if constexpr (std::is_same_v<Result, std::tuple<>>) {
             // Takes none of the signal's arguments (QTimer::timeout has a private one).
-            state->emitted = QObject::connect(object, signal, &state->anchor,
-                [state] { state->finish(Result()); }, Qt::DirectConnection);
+            state->emitted = QObject::connect(
+                object, signal, &state->anchor, [state] { state->finish(Result()); },
+                Qt::DirectConnection);
         } else {
-            state->emitted = QObject::connect(object, signal, &state->anchor,
+            state->emitted = QObject::connect(
+                object, signal, &state->anchor,
                 [state](const auto &...args) { state->finish(Result(args...)); },
                 Qt::DirectConnection);
         }
-        state->destroyed = QObject::connect(object, &QObject::destroyed, &state->anchor,
-            [state] { state->finish(std::nullopt); }, Qt::DirectConnection);
+        state->destroyed = QObject::connect(
+            object, &QObject::destroyed, &state->anchor, [state] { state->finish(std::nullopt); },
+            Qt::DirectConnection);
         if (limit) {
             state->timer.setSingleShot(true);
             state->timer.setInterval(*limit);
