@@ -17,10 +17,12 @@ public:
     {
         QCoreApplication::instance()->installEventFilter(this);
         if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, this,
-                [this] { ++m_turns; }, Qt::DirectConnection);
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] { ++m_turns; }, Qt::DirectConnection);
+            QObject::connect(
+                dispatcher, &QAbstractEventDispatcher::awake, this, [this] { ++m_turns; },
+                Qt::DirectConnection);
+            QObject::connect(
+                dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { ++m_turns; },
+                Qt::DirectConnection);
         }
     }
     ~EventLoopChecker() override { QCoreApplication::instance()->removeEventFilter(this); }
