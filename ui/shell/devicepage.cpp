@@ -108,8 +108,15 @@ DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
 
 QCoro::Task<> DevicePage::close()
 {
-    QObject::disconnect(&m_stack->service(), nullptr, this, nullptr);
-    QObject::disconnect(&m_stack->connection(), nullptr, this, nullptr);
+    // Neither the page nor anything in it (link controller, menus, panels) answers the link's
+    // closing: the window is gone already.
+    QList<QObject *> listeners = findChildren<QObject *>();
+    listeners.append(this);
+    for (QObject *listener : std::as_const(listeners)) {
+        QObject::disconnect(&m_stack->service(), nullptr, listener, nullptr);
+        QObject::disconnect(&m_stack->connection(), nullptr, listener, nullptr);
+        QObject::disconnect(&m_stack->engine(), nullptr, listener, nullptr);
+    }
     co_await m_stack->close();
 }
 

@@ -46,8 +46,9 @@ public:
         device::DeviceStackOptions options = {}, QWidget *parent = nullptr);
     ~DevicePage() override;
 
-    // The window's quit path: the page stops answering the stack's announcements, then the
-    // stack's link is closed and its exchange awaited, so the page goes without waiting.
+    // The window's quit path: the page and its parts stop answering the stack's announcements,
+    // then the stack's link is closed and its exchange awaited, so the page goes without
+    // waiting.
     [[nodiscard]] QCoro::Task<> close();
 
     device::DeviceStack &stack() { return *m_stack; }
