@@ -71,9 +71,8 @@ QCoro::Task<Result<void>> DeviceStack::synchronised(int ended, std::chrono::mill
 {
     QPointer<DeviceStack> self(this);
     // The count is looked at and the wait begins within one turn of the event loop, so an end
-    // announced in between cannot be missed.
-    // Two ends within one turn, or an end as the limit runs out, end one wait only; a stack
-    // that goes ends it too.
+    // announced in between cannot be missed. Two ends within one turn, or an end as the limit
+    // runs out, end one wait only; a stack that goes ends it too.
     while (self && self->m_synchronisations <= ended) {
         const std::optional<bool> end = co_await host::signalWait<bool>(
             self.data(), &DeviceStack::synchronisationEnded, limit);
