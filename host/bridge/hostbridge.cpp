@@ -84,6 +84,7 @@ HostBridge::HostBridge(Installer installer, QObject *parent)
 
 HostBridge::~HostBridge()
 {
+    assertOnOwnThread(this, "HostBridge");
     m_closing = true;
     // The worker goes on the host thread after every call posted before, and with it the
     // transport state, released on the thread that used it. The end is awaited through a
