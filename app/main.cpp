@@ -221,6 +221,13 @@ int main(int argc, char *argv[])
         new app::StartupReport(page->service(), page);
     window.show();
 
-    // Closing the main window ends the process with status 0, whatever device is open.
-    return QApplication::exec();
+    // Closing the main window ends the process with status 0, whatever device is open. The
+    // processor's link and then the bridge are closed before anything of the window goes, so
+    // no destructor waits for the host.
+    const QPointer<ui::DevicePage> closing = page;
+    const int status = QApplication::exec();
+    if (closing)
+        QCoro::waitFor(closing->close());
+    QCoro::waitFor(bridge.close());
+    return status;
 }

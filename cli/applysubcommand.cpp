@@ -213,9 +213,8 @@ QCoro::Task<ApplyOutcome> applyEdits(DeviceSession &session, std::vector<ApplyEd
 
 namespace {
 
-QCoro::Task<int> applyOnDevice(GlobalOptions options, ApplyJson document)
+QCoro::Task<int> applyOnDevice(DeviceSession &session, ApplyJson document)
 {
-    DeviceSession session(options);
     if (const auto opened = co_await session.open(); !opened)
         co_return fail(opened.error());
     auto edits = applyEditsOf(document, session.service().singMode());
@@ -250,7 +249,9 @@ int runApply(const GlobalOptions &options, const QString &file)
     // The paths and values are checked before a link is opened; the family is known only then.
     if (const auto edits = applyEditsOf(document, 0); !edits)
         return fail(edits.error());
-    return QCoro::waitFor(applyOnDevice(options, document));
+    const DeviceSession::Work work
+        = [&document](DeviceSession &session) { return applyOnDevice(session, document); };
+    return DeviceSession::run(options, work);
 }
 
 } // namespace cli

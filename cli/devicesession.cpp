@@ -22,6 +22,20 @@ DeviceSession::DeviceSession(
 
 DeviceSession::~DeviceSession() = default;
 
+int DeviceSession::run(const GlobalOptions &options, const Work &work)
+{
+    DeviceSession session(options);
+    const int status = QCoro::waitFor(work(session));
+    QCoro::waitFor(session.close());
+    return status;
+}
+
+QCoro::Task<> DeviceSession::close()
+{
+    co_await m_stack->close();
+    co_await m_link.bridge().close();
+}
+
 QCoro::Task<device::Result<void>> DeviceSession::open()
 {
     device::DeviceStack &stack = *m_stack;

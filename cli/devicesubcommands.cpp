@@ -131,9 +131,8 @@ QCoro::Task<int> setValue(DeviceSession &session, QString path, QString text)
     co_return kExitOk;
 }
 
-QCoro::Task<int> runOnDevice(GlobalOptions options, QString name, QStringList args)
+QCoro::Task<int> runOnDevice(DeviceSession &session, QString name, QStringList args)
 {
-    DeviceSession session(options);
     if (const auto opened = co_await session.open(); !opened)
         co_return fail(name, opened.error());
     device::DeviceService &service = session.service();
@@ -224,7 +223,9 @@ QCoro::Task<int> runOnDevice(GlobalOptions options, QString name, QStringList ar
 
 int runDeviceCommand(const GlobalOptions &options, const QString &name, const QStringList &args)
 {
-    return QCoro::waitFor(runOnDevice(options, name, args));
+    const DeviceSession::Work work
+        = [name, args](DeviceSession &session) { return runOnDevice(session, name, args); };
+    return DeviceSession::run(options, work);
 }
 
 // Checks the words of a device subcommand before any link is opened.

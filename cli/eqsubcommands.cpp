@@ -91,9 +91,8 @@ std::string storedText(const model::EqBand &band)
 }
 
 QCoro::Task<int> importOnDevice(
-    GlobalOptions global, QString channel, model::RoomEqFile file, EqImportOptions options)
+    DeviceSession &session, QString channel, model::RoomEqFile file, EqImportOptions options)
 {
-    DeviceSession session(global);
     if (const auto opened = co_await session.open(); !opened)
         co_return fail(opened.error());
     co_return co_await importEq(session, channel, std::move(file), options, std::cout);
@@ -129,12 +128,14 @@ int runImport(const GlobalOptions &global, const QStringList &args)
     // A file that gives no band at all is refused before a processor is reached.
     if (const QString refused = importRefusal(words[1], file); !refused.isEmpty())
         return fail(refused);
-    return QCoro::waitFor(importOnDevice(global, words[0], std::move(file), options));
+    const DeviceSession::Work work = [channel = words[0], &file, options](DeviceSession &session) {
+        return importOnDevice(session, channel, std::move(file), options);
+    };
+    return DeviceSession::run(global, work);
 }
 
-QCoro::Task<int> exportOnDevice(GlobalOptions global, QString channel, QString path)
+QCoro::Task<int> exportOnDevice(DeviceSession &session, QString channel, QString path)
 {
-    DeviceSession session(global);
     if (const auto opened = co_await session.open(); !opened)
         co_return fail(opened.error());
     const auto text = exportEq(session, channel);
@@ -158,8 +159,12 @@ int runEq(const GlobalOptions &global, const QStringList &args)
     const QString verb = args.value(0);
     if (verb == QLatin1String("import"))
         return runImport(global, args.mid(1));
-    if (verb == QLatin1String("export") && (args.size() == 2 || args.size() == 3))
-        return QCoro::waitFor(exportOnDevice(global, args[1], args.value(2)));
+    if (verb == QLatin1String("export") && (args.size() == 2 || args.size() == 3)) {
+        const DeviceSession::Work work
+            = [channel = args[1], path = args.value(2)](
+                  DeviceSession &session) { return exportOnDevice(session, channel, path); };
+        return DeviceSession::run(global, work);
+    }
     return usage();
 }
 

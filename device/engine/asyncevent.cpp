@@ -1,6 +1,6 @@
 #include "device/engine/asyncevent.h"
 
-#include <QCoroSignal>
+#include "host/bridge/signalwait.h"
 
 #include <chrono>
 
@@ -21,10 +21,13 @@ void AsyncEvent::reset()
 QCoro::Task<bool> AsyncEvent::wait(std::optional<int> timeoutMs)
 {
     m_armed = true;
-    if (!timeoutMs)
-        co_return co_await qCoro(this, &AsyncEvent::fired);
+    std::optional<std::chrono::milliseconds> limit;
+    if (timeoutMs)
+        limit = std::chrono::milliseconds(*timeoutMs);
+    // set() and reset() may both come within one turn, and either may come just as the
+    // time-out runs out: the first of them decides, the rest pass this wait by.
     const std::optional<bool> result
-        = co_await qCoro(this, &AsyncEvent::fired, std::chrono::milliseconds(*timeoutMs));
+        = co_await host::signalWait<bool>(this, &AsyncEvent::fired, limit);
     co_return result.value_or(false);
 }
 

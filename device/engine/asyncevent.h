@@ -24,7 +24,9 @@ public:
     void set();
     void reset();
     // Re-arms when disarmed, then waits: true when set() comes first, false when timeoutMs
-    // passes first (or reset() is called). Without a time-out it waits until set or reset.
+    // passes first (or reset() is called, or the event goes). Without a time-out it waits until
+    // set or reset. Only the first of these ends a wait; a wait begun after it is not ended by
+    // the others.
     QCoro::Task<bool> wait(std::optional<int> timeoutMs = std::nullopt);
 
 Q_SIGNALS:

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <memory>
@@ -30,8 +31,9 @@ struct DeviceStackOptions
 
 // The device side of one program window or tool run: logger, request engine, connection, file
 // access and device service, built in that order over a bridge that must outlive the stack.
-// Going away it first closes the link and waits for the exchange on it to end, so no host call
-// is left waiting when the bridge goes. UI thread only.
+// Its owner awaits close() before it goes (the window's quit path, the tool's end), so no host
+// call of it is left waiting when the bridge goes; its destructor never turns the event loop.
+// UI thread only.
 //
 // It counts the synchronisations the service runs after each connection, so a caller can note
 // the count, connect, and then await the synchronisation's end without missing one that ended
@@ -45,6 +47,8 @@ public:
 
     explicit DeviceStack(
         host::HostBridge *bridge, DeviceStackOptions options = {}, QObject *parent = nullptr);
+    // A stack that goes unclosed lets its link go without waiting: the closing goes on when the
+    // event loop turns next, holding nothing of the stack.
     ~DeviceStack() override;
     DeviceStack(const DeviceStack &) = delete;
     DeviceStack &operator=(const DeviceStack &) = delete;
@@ -55,6 +59,12 @@ public:
     FileAccess &files() { return *m_files; }
     DeviceService &service() { return m_service; }
 
+    // Closes the link and waits until the exchange on it has ended (at most kCloseLimit). The
+    // stack stays usable: a later connect opens a link again.
+    [[nodiscard]] QCoro::Task<> close();
+    // close() has ended and nothing was connected since.
+    bool isClosed() const { return m_closed; }
+
     // Synchronisations that have ended since the stack was built, and whether the last one
     // succeeded.
     int synchronisations() const { return m_synchronisations; }
@@ -62,7 +72,8 @@ public:
 
     // Waits until more than `ended` synchronisations have ended (at once when that is so
     // already): ok when the last one succeeded, else "synchronisation failed", or
-    // "synchronisation did not end" when none ends within the limit.
+    // "synchronisation did not end" when none ends within the limit; "synchronisation failed"
+    // too when the stack goes meanwhile.
     [[nodiscard]] QCoro::Task<Result<void>> synchronised(
         int ended, std::chrono::milliseconds limit = std::chrono::seconds(120));
 
@@ -71,8 +82,8 @@ Q_SIGNALS:
 
 private:
     void onSynchronisationState(const QString &state);
-    void waitUntilIdle();
 
+    QPointer<host::HostBridge> m_bridge;
     AppLogger m_logger;
     RequestEngine m_engine;
     DeviceConnection m_connection;
@@ -81,6 +92,7 @@ private:
     int m_synchronisations = 0;
     bool m_lastSucceeded = false;
     bool m_succeeded = false;
+    bool m_closed = false;
 };
 
 } // namespace device

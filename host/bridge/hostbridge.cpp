@@ -1,31 +1,49 @@
 #include "host/bridge/hostbridge.h"
 
-#include <QCoreApplication>
-#include <QCoroSignal>
-#include <QPointer>
+#include "host/bridge/mailbox.h"
+#include "host/bridge/signalwait.h"
+#include "host/bridge/threadcheck.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <tuple>
 
 namespace host {
 
-// Lives on the host thread and owns the command table there.
+// Lives on the host thread and owns the command table there; goes on the host thread once
+// every call posted before the bridge began to go has run.
 class HostWorker : public QObject
 {
+    Q_OBJECT
 public:
+    ~HostWorker() override { assertOnOwnThread(this, "HostWorker"); }
+
+    Mailbox mail { this };
     std::unique_ptr<CommandTable> table;
+
+private:
+    Q_INVOKABLE void takeMail() { mail.take(); }
 };
 
-// Carries one reply from the host thread to the awaiting coroutine.
+// Carries one reply from the host thread to the awaiting coroutine. Made, answered and
+// destroyed on the caller's thread; the host thread only ever holds it weakly.
 class PendingReply : public QObject
 {
     Q_OBJECT
 public:
+    ~PendingReply() override { assertOnOwnThread(this, "PendingReply"); }
+
+    // The first reply counts: one that comes after the bridge has failed the call is dropped.
     void deliver(const HostReply &reply)
     {
+        if (m_done)
+            return;
         m_reply = reply;
         m_done = true;
         Q_EMIT delivered();
     }
-    bool isDone() const { return m_done; }
-    const HostReply &reply() const { return m_reply; }
+    [[nodiscard]] bool isDone() const { return m_done; }
+    [[nodiscard]] const HostReply &reply() const { return m_reply; }
 
 Q_SIGNALS:
     void delivered();
@@ -46,53 +64,83 @@ HostReply closedReply()
 
 HostBridge::HostBridge(Installer installer, QObject *parent)
     : QObject(parent)
+    , m_mail(std::make_unique<Mailbox>(this))
 {
     m_thread.setObjectName(QStringLiteral("host"));
     m_worker = new HostWorker;
     m_worker->moveToThread(&m_thread);
-    m_thread.start();
-
-    QPointer<HostBridge> self(this);
-    EventSink events = [self](const QString &name) {
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self,
-            [self, name] {
-                if (self)
-                    Q_EMIT self->hostEvent(name);
-            },
-            Qt::QueuedConnection);
+    // The bridge outlives the host thread (its destructor waits for it), so events raised
+    // there always find it.
+    EventSink events = [bridge = this, mail = m_mail.get()](const QString &name) {
+        mail->post([bridge, name] { Q_EMIT bridge->hostEvent(name); });
     };
-    QMetaObject::invokeMethod(
-        m_worker,
+    m_worker->mail.post(
         [worker = m_worker, installer = std::move(installer), events = std::move(events)] {
             worker->table = std::make_unique<CommandTable>();
             installer(*worker->table, events);
-        },
-        Qt::QueuedConnection);
+        });
+    m_thread.start();
 }
 
 HostBridge::~HostBridge()
 {
+    assertOnOwnThread(this, "HostBridge");
     m_closing = true;
-    // Transport state is released on the thread that used it.
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker] { worker->table.reset(); }, Qt::BlockingQueuedConnection);
+    // The worker goes on the host thread after every call posted before, and with it the
+    // transport state, released on the thread that used it. The end is awaited through a
+    // std::mutex, so what the host thread did is seen to come before what follows here.
+    std::mutex endMutex;
+    std::condition_variable endSignal;
+    bool ended = false;
+    m_worker->mail.post([worker = m_worker, &endMutex, &endSignal, &ended] {
+        delete worker;
+        const std::lock_guard lock(endMutex);
+        ended = true;
+        endSignal.notify_one();
+    });
+    m_worker = nullptr;
+    {
+        std::unique_lock lock(endMutex);
+        endSignal.wait(lock, [&ended] { return ended; });
+    }
     m_thread.quit();
     m_thread.wait();
-    delete m_worker;
-    // Replies still on their way are dropped with this object: their callers get the closing
-    // error now instead of staying suspended (and their coroutine frames never freed).
+    // Callers still waiting (the bridge went unclosed) get the closing error; they resume when
+    // this thread's event loop turns next, never inside this destructor.
+    failWaitingCalls();
+}
+
+void HostBridge::takeMail()
+{
+    m_mail->take();
+}
+
+void HostBridge::failWaitingCalls()
+{
     const std::vector<std::weak_ptr<PendingReply>> pending = std::move(m_pending);
     for (const std::weak_ptr<PendingReply> &weak : pending) {
-        if (const std::shared_ptr<PendingReply> reply = weak.lock(); reply && !reply->isDone()) {
+        if (const std::shared_ptr<PendingReply> reply = weak.lock())
             reply->deliver(closedReply());
-            // The awaiting coroutine resumes through a queued call; run it now, as no event
-            // loop may turn again (a program or test ending).
-            QCoreApplication::sendPostedEvents(reply.get(), QEvent::MetaCall);
-        }
     }
+}
+
+QCoro::Task<> HostBridge::close()
+{
+    m_closing = true;
+    failWaitingCalls();
+    // Calls run and are answered in arrival order: once this mark comes back, the host thread
+    // has finished every call it was given. The destructor fails it should the bridge go first.
+    auto mark = std::make_shared<PendingReply>();
+    m_pending.push_back(mark);
+    std::weak_ptr<PendingReply> target = mark;
+    m_worker->mail.post([mail = m_mail.get(), target] {
+        mail->post([target] {
+            if (const std::shared_ptr<PendingReply> pendingReply = target.lock())
+                pendingReply->deliver(closedReply());
+        });
+    });
+    if (!mark->isDone())
+        co_await signalWait<std::tuple<>>(mark.get(), &PendingReply::delivered);
 }
 
 void HostBridge::setReplyHandedOverHook(std::function<void()> hook)
@@ -112,25 +160,20 @@ QCoro::Task<HostReply> HostBridge::call(QString name, Json args)
     // reference there would delete a QObject of this thread on the host thread, while this
     // thread may still be returning through that object's event handler.
     std::weak_ptr<PendingReply> target = pending;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [worker = m_worker, bridge = this, target, name, args, handedOver = m_replyHandedOver] {
-            const HostReply reply = worker->table->dispatch(name, args);
-            // The bridge waits for the host thread to finish every call before it goes, so it
-            // is still there to receive the reply.
-            QMetaObject::invokeMethod(
-                bridge,
-                [target, reply] {
-                    if (const std::shared_ptr<PendingReply> pendingReply = target.lock())
-                        pendingReply->deliver(reply);
-                },
-                Qt::QueuedConnection);
-            if (handedOver)
-                handedOver();
-        },
-        Qt::QueuedConnection);
+    m_worker->mail.post([worker = m_worker, mail = m_mail.get(), target, name, args,
+                            handedOver = m_replyHandedOver] {
+        const HostReply reply = worker->table->dispatch(name, args);
+        // The bridge waits for the host thread to finish every call before it goes, so its
+        // mailbox is still there to take the reply.
+        mail->post([target, reply] {
+            if (const std::shared_ptr<PendingReply> pendingReply = target.lock())
+                pendingReply->deliver(reply);
+        });
+        if (handedOver)
+            handedOver();
+    });
     if (!pending->isDone())
-        co_await qCoro(pending.get(), &PendingReply::delivered);
+        co_await signalWait<std::tuple<>>(pending.get(), &PendingReply::delivered);
     co_return pending->reply();
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/enginefixture.h"
 #include "tests/support/manualclock.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -90,6 +91,75 @@ TEST(AsyncEvent, SetResetAndTimeout)
     EXPECT_TRUE(event.isArmed());
 
     EXPECT_FALSE(QCoro::waitFor(event.wait(10)));
+}
+
+namespace {
+
+// Waits on the event twice in a row, noting each outcome: the first wait with the given limit,
+// the second without one.
+QCoro::Task<> waitTwice(AsyncEvent &event, std::optional<int> firstLimit, std::vector<bool> &seen)
+{
+    seen.push_back(co_await event.wait(firstLimit));
+    seen.push_back(co_await event.wait());
+}
+
+} // namespace
+
+// Only the first of two completions that come within one turn (or of a completion and the
+// time-out) ends a wait; the other must not end the wait that follows. QCoro's own signal
+// awaiter left a second queued call behind for the awaiter of the first wait, which ran on the
+// freed awaiter and resumed whatever waited next.
+TEST(AsyncEvent, ACompletionLeftOverFromOneWaitDoesNotEndTheNext)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<int> firstLimit;
+        bool viaZeroTimer; // completed by a timer that expires along with the time-out
+    };
+    const Case cases[] = {
+        { "set and reset in one turn", std::nullopt, false },
+        { "set twice in one turn", 60000, false },
+        { "set as the time-out runs out", 0, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AsyncEvent event;
+        std::vector<bool> seen;
+        QTimer zero;
+        zero.setSingleShot(true);
+        QObject::connect(&zero, &QTimer::timeout, &event, [&event] { event.set(); });
+        if (c.viaZeroTimer)
+            zero.start(0);
+        QCoro::Task<> waits = waitTwice(event, c.firstLimit, seen);
+        if (!c.viaZeroTimer) {
+            event.set();
+            if (c.firstLimit)
+                event.set();
+            else
+                event.reset();
+        }
+        for (int turn = 0; turn < 100 && seen.empty(); ++turn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_EQ(seen.size(), 1u);
+        // Whatever was left over has had its turns.
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(seen.size(), 1u);
+        EXPECT_FALSE(waits.isReady());
+        event.set();
+        QCoro::waitFor(waits);
+        EXPECT_EQ(seen.size(), 2u);
+        EXPECT_TRUE(seen.back());
+    }
+}
+
+TEST(AsyncEvent, WaitEndsWhenTheEventGoes)
+{
+    auto event = std::make_unique<AsyncEvent>();
+    QCoro::Task<bool> waiting = event->wait(60000);
+    event.reset();
+    EXPECT_FALSE(QCoro::waitFor(std::move(waiting)));
 }
 
 TEST(RequestEngine, SelectionAndSubmissionNeedAConnectedLink)

@@ -1,4 +1,5 @@
 #include "host/bridge/hostbridge.h"
+#include "tests/support/eventloopchecker.h"
 
 #include <QCoroTask>
 #include <QThread>
@@ -137,13 +138,57 @@ TEST(HostBridge, CallsWaitingWhenTheBridgeGoesEndWithAnError)
             return HostReply::ok("late");
         });
     });
-    // The host thread answers, but the bridge goes before its reply is delivered.
+    // The host thread answers, but the bridge closes before its reply is delivered.
     auto waiting = callAndLog(*bridge, journal, QStringLiteral("answered"));
     while (!ran)
         QThread::yieldCurrentThread();
+    QCoro::waitFor(bridge->close());
     bridge.reset();
     EXPECT_TRUE(waiting.isReady());
     EXPECT_EQ(journal.entries, std::vector<std::string> { "reply host bridge closed" });
+}
+
+// A bridge that goes unclosed still fails the calls waiting on it, but its destructor neither
+// turns the event loop nor runs their callers: they resume afterwards, at the next turn.
+TEST(HostBridge, BridgeGoingUnclosedRunsNoCallerInItsDestructor)
+{
+    Journal journal;
+    std::binary_semaphore answer(0);
+    auto bridge = std::make_unique<HostBridge>([&answer](CommandTable &table, const EventSink &) {
+        table.add(QStringLiteral("held"), {}, [&answer](const CommandArgs &) {
+            answer.acquire();
+            return HostReply::ok("late");
+        });
+    });
+    auto waiting = callAndLog(*bridge, journal, QStringLiteral("held"));
+    answer.release();
+    {
+        const EventLoopChecker checker;
+        bridge.reset();
+        EXPECT_EQ(checker.turns(), 0);
+    }
+    EXPECT_FALSE(waiting.isReady());
+    QCoro::waitFor(waiting);
+    EXPECT_EQ(journal.entries, std::vector<std::string> { "reply host bridge closed" });
+}
+
+TEST(HostBridge, ClosedBridgeRefusesCallsAndHasFinishedTheHostsWork)
+{
+    Journal journal;
+    HostBridge bridge(journalingCommands(journal));
+    auto slow = callAndLog(bridge, journal, QStringLiteral("slow"));
+    QCoro::waitFor(bridge.close());
+    // The host thread ran the call it was given before close() ended; its caller had already
+    // been failed.
+    EXPECT_TRUE(slow.isReady());
+    const HostReply after = QCoro::waitFor(bridge.call(QStringLiteral("fast")));
+    EXPECT_EQ(after.error(), QStringLiteral("host bridge closed"));
+    std::vector<std::string> onHost;
+    std::vector<std::string> replies;
+    for (const std::string &entry : journal.entries)
+        (entry.rfind("reply ", 0) == 0 ? replies : onHost).push_back(entry);
+    EXPECT_EQ(onHost, (std::vector<std::string> { "slow start on host", "slow end" }));
+    EXPECT_EQ(replies, std::vector<std::string> { "reply host bridge closed" });
 }
 
 // The caller may take its reply and finish before the host thread has let go of the call (a

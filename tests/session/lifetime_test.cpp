@@ -9,6 +9,7 @@
 #include "device/session/deviceservice.h"
 #include "device/stack/devicestack.h"
 #include "host/bridge/hostcommands.h"
+#include "tests/support/eventloopchecker.h"
 #include "tests/support/fakehidhost.h"
 #include "tests/support/firmwareimage.h"
 #include "tests/support/simlink.h"
@@ -107,6 +108,53 @@ TEST(Lifetime, StackDestroyedWhileItSynchronisesReleasesTheUnit)
     DeviceStack next(&host.bridge, quietStack());
     ASSERT_TRUE(QCoro::waitFor(next.connection().connect({ QStringLiteral("hid"), true })).isOk());
     EXPECT_TRUE(spinUntil([&next] { return next.connection().connected(); }));
+}
+
+// A stack's destructor never turns the event loop, closed or not (an event handler further up
+// may be one of the objects going). Either way the unit is let go: the next stack gets it.
+TEST(Lifetime, StackGoesWithoutTurningTheEventLoop)
+{
+    struct Case
+    {
+        const char *name;
+        bool closedFirst;
+    };
+    const Case cases[] = {
+        { "closed, then destroyed", true },
+        { "destroyed while it synchronises, unclosed", false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimHost host;
+        auto stack = std::make_unique<DeviceStack>(&host.bridge, quietStack());
+        ASSERT_TRUE(
+            QCoro::waitFor(stack->connection().connect({ QStringLiteral("hid"), false })).isOk());
+        ASSERT_FALSE(stack->engine().isIdle()) << "still reading the processor";
+        if (c.closedFirst) {
+            QCoro::waitFor(stack->close());
+            EXPECT_TRUE(stack->isClosed());
+            EXPECT_TRUE(stack->engine().isIdle());
+        }
+        {
+            const EventLoopChecker checker;
+            stack.reset();
+            EXPECT_EQ(checker.turns(), 0);
+        }
+        DeviceStack next(&host.bridge, quietStack());
+        ASSERT_TRUE(
+            QCoro::waitFor(next.connection().connect({ QStringLiteral("hid"), true })).isOk());
+        EXPECT_TRUE(spinUntil([&next] { return next.connection().connected(); }));
+        QCoro::waitFor(next.close());
+    }
+}
+
+TEST(Lifetime, WaitForASynchronisationEndsWhenTheStackGoes)
+{
+    SimHost host;
+    auto stack = std::make_unique<DeviceStack>(&host.bridge, quietStack());
+    QCoro::Task<Result<void>> waiting = stack->synchronised(stack->synchronisations(), 1h);
+    stack.reset();
+    EXPECT_EQ(QCoro::waitFor(std::move(waiting)).error(), QStringLiteral("synchronisation failed"));
 }
 
 TEST(Lifetime, SynchronisationEndsAreCountedEvenBeforeAnyoneWaits)

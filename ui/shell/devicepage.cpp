@@ -106,11 +106,24 @@ DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
     showLinkState();
 }
 
+QCoro::Task<> DevicePage::close()
+{
+    // Neither the page nor anything in it (link controller, menus, panels) answers the link's
+    // closing: the window is gone already.
+    QList<QObject *> listeners = findChildren<QObject *>();
+    listeners.append(this);
+    for (QObject *listener : std::as_const(listeners)) {
+        QObject::disconnect(&m_stack->service(), nullptr, listener, nullptr);
+        QObject::disconnect(&m_stack->connection(), nullptr, listener, nullptr);
+        QObject::disconnect(&m_stack->engine(), nullptr, listener, nullptr);
+    }
+    co_await m_stack->close();
+}
+
 DevicePage::~DevicePage()
 {
-    // The frame refers to the session; it goes while the session still exists. Closing the link
-    // runs the event loop, so nothing of this page may answer the stack's announcements
-    // meanwhile.
+    // The frame refers to the session; it goes while the session still exists. Nothing of this
+    // page answers the stack's announcements while the stack goes.
     QObject::disconnect(&m_stack->service(), nullptr, this, nullptr);
     QObject::disconnect(&m_stack->connection(), nullptr, this, nullptr);
     delete m_link;

@@ -46,6 +46,11 @@ public:
         device::DeviceStackOptions options = {}, QWidget *parent = nullptr);
     ~DevicePage() override;
 
+    // The window's quit path: the page and its parts stop answering the stack's announcements,
+    // then the stack's link is closed and its exchange awaited, so the page goes without
+    // waiting.
+    [[nodiscard]] QCoro::Task<> close();
+
     device::DeviceStack &stack() { return *m_stack; }
     device::DeviceService &service() { return m_stack->service(); }
     device::DeviceConnection &connection() { return m_stack->connection(); }
