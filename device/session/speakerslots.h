@@ -41,7 +41,10 @@ public:
     // WriteSpeakerName (an unanswered one fails with "bytes is null"), then updateSpeakerName
     // and StoreSpeakerPreset.
     [[nodiscard]] QCoro::Task<Result<void>> writeSpeakerPreset(int slot, QString name);
-    // Every field of the section in walk order to the slot, each awaited, keep-alives off.
+    // Every field of the section in walk order to the slot, each awaited, keep-alives off; then
+    // the slot is read back, what differs sent once more and read back again. Success only when
+    // the slot holds the section; otherwise the check's text ("not written: speaker; differs:
+    // speaker.eq.3.gain", "not read back: speaker").
     [[nodiscard]] QCoro::Task<Result<void>> applySpeakerPreset(model::ParamNode section, int slot);
 
 private:
