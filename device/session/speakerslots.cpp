@@ -36,6 +36,23 @@ QCoro::Task<Result<void>> SpeakerSlots::readNames()
     co_return Result<void>::ok();
 }
 
+QCoro::Task<Result<QStringList>> SpeakerSlots::rereadNames()
+{
+    QPointer<SpeakerSlots> self(this);
+    Result<QStringList> names = co_await DeviceCommands::readSpeakerNames(m_engine);
+    if (names && self) {
+        resetNames();
+        m_speakerNames.append(names.value());
+    }
+    co_return names;
+}
+
+void SpeakerSlots::writeFieldToSlot(const model::ParamField &field, QString path, int slot)
+{
+    if (m_engine)
+        m_engine->writeFieldToSlot(FieldWrites::of(field, std::move(path)), slot);
+}
+
 void SpeakerSlots::updateSpeakerName(int index, QString name)
 {
     if (index >= 1 && index < m_speakerNames.size())
