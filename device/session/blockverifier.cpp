@@ -5,6 +5,7 @@
 #include "device/session/fieldwrites.h"
 #include "device/session/sessionbytes.h"
 #include "model/params/parametertree.h"
+#include "model/params/paramschema.h"
 
 #include <algorithm>
 #include <optional>
@@ -33,15 +34,38 @@ std::vector<Walked> walk(const model::ParamNode &section, std::string_view name)
     return fields;
 }
 
-// ReadModeBlock, asked once more when it fails: a lost or spoilt reply says nothing about the
+bool isSpeakerSlot(int block)
+{
+    return block == model::speakerPresetSchema().block;
+}
+
+// The read of one block: ReadSlotBlock for a speaker preset slot's block (its "mode" is the
+// slot), ReadModeBlock for the blocks of a stored set. Picked here rather than in a conditional
+// expression around two co_awaits, which GCC 12 turns into a result destroyed twice.
+QCoro::Task<DeviceCommands::Payload> sendBlockRead(RequestEngine *engine, int mode, int block)
+{
+    if (isSpeakerSlot(block))
+        return DeviceCommands::readSlotBlock(engine, mode, block);
+    return DeviceCommands::readModeBlock(engine, mode, block);
+}
+
+// A section of defaults shaped as block b, to decode a read-back into.
+model::ParamNode freshSection(int block)
+{
+    if (isSpeakerSlot(block))
+        return model::createSpeakerPresetSection();
+    const model::ParameterTree fresh = model::createParameterTree();
+    return fresh.root().at(std::size_t(block));
+}
+
+// The block read, asked once more when it fails: a lost or spoilt reply says nothing about the
 // block. Nothing when it stays unanswered.
 QCoro::Task<Readback> readBlock(QPointer<RequestEngine> engine, int mode, int block)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!engine || !engine->hasLink())
             co_return std::nullopt;
-        const DeviceCommands::Payload reply
-            = co_await DeviceCommands::readModeBlock(engine, mode, block);
+        const DeviceCommands::Payload reply = co_await sendBlockRead(engine, mode, block);
         if (reply && reply.value())
             co_return SessionBytes::toBytes(*reply.value());
     }
@@ -71,8 +95,7 @@ std::vector<const IntendedBlock::Field *> differing(
 void namePaths(const IntendedBlock &block, const model::Bytes &readback,
     const std::vector<const IntendedBlock::Field *> &fields, std::vector<std::string> &paths)
 {
-    model::ParameterTree fresh = model::createParameterTree();
-    const model::ParamNode &section = fresh.root().at(std::size_t(block.block));
+    const model::ParamNode section = freshSection(block.block);
     model::decodeFields(readback, section);
     const std::vector<Walked> stored = walk(section, block.name);
     for (const IntendedBlock::Field *field : fields) {
@@ -160,8 +183,10 @@ QCoro::Task<WriteCheck> verify(
         // Without a link there is nothing to resend to.
         if (!engine || !engine->hasLink())
             break;
-        if (resend == Resend::WholeBlock || !readbacks[i]) {
-            if (resend == Resend::WholeBlock) {
+        // A speaker preset slot takes no block write: its fields go one by one.
+        const bool wholeBlock = resend == Resend::WholeBlock && !isSpeakerSlot(block.block);
+        if (wholeBlock || !readbacks[i]) {
+            if (wholeBlock) {
                 (void)co_await DeviceCommands::writeModeBlock(
                     engine, block.mode, block.block, SessionBytes::toQBytes(block.bytes));
                 ++check.resent;

@@ -17,11 +17,11 @@ namespace device {
 
 class RequestEngine;
 
-// Checks that what an operation meant to store in the processor's stored sets is what they
-// hold: reads the touched blocks back, compares each field as the block codec encodes it (a
-// one-byte field sent as a word is compared by the byte the block keeps), sends what differs
-// once more, reads back again and names every path that still differs. UI thread only; plain
-// functions over the engine, which may vanish meanwhile (every block then counts as unread).
+// Checks that what an operation meant to store in the processor's stored sets (or in a speaker
+// preset slot) is what they hold: reads the touched blocks back, compares each field as the block
+// codec encodes it (a one-byte field sent as a word is compared by the byte the block keeps), sends
+// what differs once more, reads back again and names every path that still differs. UI thread only;
+// plain functions over the engine, which may vanish meanwhile (every block then counts as unread).
 namespace BlockVerifier {
 
 // One block as the operation meant it: values snapshotted when it is built, so later edits of
@@ -38,15 +38,16 @@ struct IntendedBlock
         FieldWrite write; // the WriteParameter that sends it again
     };
 
-    int mode = 0; // stored set (mode number) the block belongs to
-    int block = 0; // 0 … 10
+    int mode = 0; // stored set (mode number) the block belongs to, or the speaker preset slot
+    int block = 0; // 0 … 10, or 11 for a speaker preset slot (read with ReadSlotBlock)
     std::string name; // the section's path ("music", "sing.music")
     model::Bytes bytes; // the whole block as written
     std::vector<Field> fields; // the fields compared
 };
 
 // How differences are sent again: the whole block (WriteModeBlock, for operations that wrote
-// blocks) or each differing field (WriteParameter, for operations that wrote fields).
+// blocks) or each differing field (WriteParameter, for operations that wrote fields). A speaker
+// preset slot has no block write: its fields are always sent one by one.
 enum class Resend { WholeBlock, Fields };
 
 // Snapshot of a section meant for block b of a stored set. With onlyPaths, only the fields at

@@ -2,10 +2,13 @@
 
 #include "device/commands/devicecommands.h"
 #include "device/engine/requestengine.h"
+#include "device/logging.h"
+#include "device/session/blockverifier.h"
 #include "device/session/fieldwrites.h"
 #include "device/session/sessionbytes.h"
 #include "model/params/blockcodec.h"
 #include "model/params/parametertree.h"
+#include "model/params/paramschema.h"
 
 #include <vector>
 
@@ -31,6 +34,23 @@ QCoro::Task<Result<void>> SpeakerSlots::readNames()
     if (self)
         m_speakerNames.append(names.value());
     co_return Result<void>::ok();
+}
+
+QCoro::Task<Result<QStringList>> SpeakerSlots::rereadNames()
+{
+    QPointer<SpeakerSlots> self(this);
+    Result<QStringList> names = co_await DeviceCommands::readSpeakerNames(m_engine);
+    if (names && self) {
+        resetNames();
+        m_speakerNames.append(names.value());
+    }
+    co_return names;
+}
+
+void SpeakerSlots::writeFieldToSlot(const model::ParamField &field, QString path, int slot)
+{
+    if (m_engine)
+        m_engine->writeFieldToSlot(FieldWrites::of(field, std::move(path)), slot);
 }
 
 void SpeakerSlots::updateSpeakerName(int index, QString name)
@@ -79,6 +99,11 @@ QCoro::Task<Result<void>> SpeakerSlots::applySpeakerPreset(model::ParamNode sect
     if (!engine)
         co_return Result<void>::fail(SessionBytes::notConnected());
     HeartbeatSuspension suspension = engine->suspendHeartbeat();
+    // What the slot must hold afterwards, taken before anything is sent: the section's fields
+    // are shared, so a later edit of them must not move the target.
+    std::vector<BlockVerifier::IntendedBlock> blocks;
+    blocks.push_back(BlockVerifier::intended(
+        slot, model::speakerPresetSchema().block, section, std::string("speaker")));
     std::vector<FieldWrite> writes;
     model::forEachField(
         section,
@@ -86,14 +111,25 @@ QCoro::Task<Result<void>> SpeakerSlots::applySpeakerPreset(model::ParamNode sect
             writes.push_back(FieldWrites::of(*field, QString::fromStdString(path)));
         },
         "speaker");
+    int unanswered = 0;
     for (FieldWrite &write : writes) {
         if (!engine)
             co_return Result<void>::fail(SessionBytes::notConnected());
+        // A write without a usable answer may still have landed: the read-back decides.
         const DeviceCommands::Payload reply
             = co_await engine->sendFieldWrite(std::move(write), slot);
-        if (!reply)
-            co_return Result<void>::fail(reply.error());
+        if (!reply || !reply.value())
+            ++unanswered;
     }
+    if (unanswered > 0)
+        qCWarning(lcDevice).noquote()
+            << unanswered << "speaker preset writes unanswered; reading back slot" << slot;
+    // Success only when the slot holds the section: read back, what differs sent once more,
+    // then every path that still differs named.
+    const BlockVerifier::WriteCheck check
+        = co_await BlockVerifier::verify(engine, std::move(blocks), BlockVerifier::Resend::Fields);
+    if (!check.equal())
+        co_return Result<void>::fail(check.failureText());
     co_return Result<void>::ok();
 }
 

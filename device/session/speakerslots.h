@@ -33,6 +33,10 @@ public:
     void resetNames();
     // ReadSpeakerNames, appended to the list.
     [[nodiscard]] QCoro::Task<Result<void>> readNames();
+    // ReadSpeakerNames again (the speaker preset editor opening): once answered, the list is
+    // the placeholder followed by the names read, which are returned (none when the processor
+    // named no slots); a failed read leaves the list as it was.
+    [[nodiscard]] QCoro::Task<Result<QStringList>> rereadNames();
     // Replaces speakerNames[index] when 1 <= index < count.
     void updateSpeakerName(int index, QString name);
 
@@ -41,7 +45,14 @@ public:
     // WriteSpeakerName (an unanswered one fails with "bytes is null"), then updateSpeakerName
     // and StoreSpeakerPreset.
     [[nodiscard]] QCoro::Task<Result<void>> writeSpeakerPreset(int slot, QString name);
-    // Every field of the section in walk order to the slot, each awaited, keep-alives off.
+    // One field of a slot's section (a band being edited) through the engine's write queue, as
+    // live edits go: not awaited, a newer write of the same path replaces a waiting one, and a
+    // write that fails twice is reported by the engine. Nothing without an engine.
+    void writeFieldToSlot(const model::ParamField &field, QString path, int slot);
+    // Every field of the section in walk order to the slot, each awaited, keep-alives off; then
+    // the slot is read back, what differs sent once more and read back again. Success only when
+    // the slot holds the section; otherwise the check's text ("not written: speaker; differs:
+    // speaker.eq.3.gain", "not read back: speaker").
     [[nodiscard]] QCoro::Task<Result<void>> applySpeakerPreset(model::ParamNode section, int slot);
 
 private:

@@ -5,6 +5,7 @@
 #include "model/eq/eqtables.h"
 #include "model/params/blockcodec.h"
 #include "model/presets/profilecontainer.h"
+#include "sim/modeldefaults.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/memoryfileaccess.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 using namespace device;
@@ -519,14 +521,17 @@ TEST(DeviceService, SpeakerPresetFilesAndSlots)
     ASSERT_TRUE(
         QCoro::waitFor(s.service->speakerSlots().writeSpeakerPreset(4, QStringLiteral("Hall")))
             .isOk());
+    // The read, the twelve fields, the read-back of the slot (equal: nothing resent), the name
+    // and the store.
     const auto frames = s.frames();
-    ASSERT_EQ(frames.size(), 1u + 12u + 2u);
+    ASSERT_EQ(frames.size(), 1u + 12u + 1u + 2u);
     EXPECT_EQ(head(frames[0]), QStringLiteral("1 4 11 0"));
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(head(frames[std::size_t(1 + i)]), QStringLiteral("0 4 11 %1").arg(i));
     EXPECT_EQ(writtenValue(frames[1]), 3);
-    EXPECT_EQ(quint8(frames[13].at(1)), CommandFrames::WriteSpeakerName);
-    EXPECT_EQ(quint8(frames[14].at(1)), CommandFrames::StoreSpeakerPreset);
+    EXPECT_EQ(head(frames[13]), QStringLiteral("1 4 11 0"));
+    EXPECT_EQ(quint8(frames[14].at(1)), CommandFrames::WriteSpeakerName);
+    EXPECT_EQ(quint8(frames[15].at(1)), CommandFrames::StoreSpeakerPreset);
 
     ASSERT_TRUE(QCoro::waitFor(
         s.service->presetFiles().saveSpeakerEffect(QStringLiteral("x.se"), *read.value()))
@@ -540,6 +545,80 @@ TEST(DeviceService, SpeakerPresetFilesAndSlots)
     EXPECT_EQ(
         QCoro::waitFor(s.service->presetFiles().openSpeakerEffect(QStringLiteral("a.sp"))).error(),
         QStringLiteral("Invalid data"));
+}
+
+// Speaker preset slots that acknowledge a band's write without keeping it: the read-back of
+// the slot finds the band, sends that band alone once more, reads the slot again and succeeds
+// only when it now holds the record, naming the band's differing member otherwise.
+TEST(DeviceService, SpeakerPresetSentToASlotIsReadBackAndResentOnce)
+{
+    struct Case
+    {
+        const char *name;
+        int writesLost; // of band 3, acknowledged but not kept
+        bool ok;
+    };
+    const Case cases[] = {
+        { "the first write of band 3 is not kept", 1, true },
+        { "band 3 is never kept", 1000, false },
+    };
+    model::ParamNode record = model::createSpeakerPresetSection();
+    std::static_pointer_cast<model::EqField>(record.fieldAt("eq.3"))->value.gain = 60;
+    std::static_pointer_cast<model::ValueField>(record.fieldAt("hpfSlope"))->value = 2;
+    const int band = record.fieldAt("eq.3")->menuIdx();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Slot 4 as the processor keeps it, written on the host thread, read here afterwards.
+        struct SlotStore
+        {
+            std::mutex mutex;
+            QByteArray bytes = toQ(model::encodeFields(model::createSpeakerPresetSection()));
+            int bandWritesLost = 0;
+        };
+        auto slot = std::make_shared<SlotStore>();
+        const sim::FieldMap fields = sim::modelFieldMap();
+        Session s([slot, fields, band, lost = c.writesLost](const QByteArray &frame) {
+            const int code = quint8(frame.at(1));
+            if (code == CommandFrames::ReadSlotBlock) {
+                const std::lock_guard lock(slot->mutex);
+                return FakeProcessor::replyReports(slot->bytes);
+            }
+            if (code == CommandFrames::WriteParameter && quint8(frame.at(2)) == 4) {
+                const int index = quint8(frame.at(4));
+                const QByteArray value = frame.mid(6, frame.size() - 7);
+                const auto at = fields.find(quint8(frame.at(3)), index);
+                const std::lock_guard lock(slot->mutex);
+                if (index == band && slot->bandWritesLost < lost)
+                    ++slot->bandWritesLost;
+                else if (at)
+                    slot->bytes.replace(at->offset, at->width,
+                        at->width == 1 ? value.right(1) : value.left(at->width));
+            }
+            return processorReply(frame);
+        });
+        ASSERT_TRUE(s.connected && s.settled);
+
+        const Result<void> sent
+            = QCoro::waitFor(s.service->speakerSlots().applySpeakerPreset(record, 4));
+        ASSERT_TRUE(settled(s.link));
+        // The twelve fields, the read-back, band 3 alone, the second read-back.
+        const auto frames = s.frames();
+        ASSERT_EQ(frames.size(), 12u + 3u);
+        EXPECT_EQ(head(frames[12]), QStringLiteral("1 4 11 0"));
+        EXPECT_EQ(head(frames[13]), QStringLiteral("0 4 11 %1").arg(band));
+        EXPECT_EQ(head(frames[14]), QStringLiteral("1 4 11 0"));
+        const bool slotHoldsRecord = [&slot, &record] {
+            const std::lock_guard lock(slot->mutex);
+            return slot->bytes == toQ(model::encodeFields(record));
+        }();
+        EXPECT_EQ(slotHoldsRecord, c.ok);
+        if (c.ok) {
+            EXPECT_TRUE(sent.isOk()) << sent.error().toStdString();
+            continue;
+        }
+        ASSERT_FALSE(sent.isOk());
+        EXPECT_EQ(sent.error(), QStringLiteral("not written: speaker; differs: speaker.eq.3.gain"));
+    }
 }
 
 TEST(PasswordForm, LocalChecksComeBeforeAnythingIsSent)

@@ -128,3 +128,44 @@ TEST(VerifiedWrites, CopyModeNamesAFieldTheProcessorDidNotKeep)
     link.setKnobs(knobs);
     EXPECT_TRUE(QCoro::waitFor(link.service.copyMode()).isOk());
 }
+
+// A speaker preset sent to a slot is read back from that slot: lost replies cost resends, and a
+// band the processor acknowledges but does not keep is named.
+TEST(VerifiedWrites, SpeakerPresetIsReadBackFromItsSlot)
+{
+    for (const bool unstoredBand : { false, true }) {
+        SCOPED_TRACE(
+            unstoredBand ? "band 4 is acknowledged but never stored" : "every 7th reply is lost");
+        SimLink link;
+        ASSERT_TRUE(link.connectAndSync());
+        const model::ParamNode record = model::createSpeakerPresetSection();
+        const model::FieldPtr band = record.fieldAt("eq.3");
+        ASSERT_TRUE(band);
+        static_cast<model::EqField *>(band.get())->value.gain = 60;
+        sim::SimKnobs knobs = link.knobs();
+        if (unstoredBand) {
+            knobs.unstoredBlock = band->menu();
+            knobs.unstoredIndex = band->menuIdx();
+        } else {
+            knobs.dropEvery = 7;
+        }
+        link.setKnobs(knobs);
+
+        const device::Result<void> sent
+            = QCoro::waitFor(link.service.speakerSlots().applySpeakerPreset(record, 3));
+        ASSERT_TRUE(link.settle());
+        const model::Bytes expected = model::encodeFields(record);
+        const bool slotHoldsRecord = link.processor->state().speakerPresets[2]
+            == QByteArray(
+                reinterpret_cast<const char *>(expected.data()), qsizetype(expected.size()));
+        if (!unstoredBand) {
+            EXPECT_TRUE(sent.isOk()) << sent.error().toStdString();
+            EXPECT_TRUE(slotHoldsRecord);
+            continue;
+        }
+        ASSERT_FALSE(sent.isOk());
+        EXPECT_FALSE(slotHoldsRecord);
+        EXPECT_TRUE(sent.error().contains(QStringLiteral("differs: speaker.eq.3.gain")))
+            << sent.error().toStdString();
+    }
+}

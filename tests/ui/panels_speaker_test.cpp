@@ -88,7 +88,7 @@ struct SpeakerRig
         }
         if (prepare)
             prepare(link);
-        panel = std::make_unique<SpeakerEffectPanel>(services, link.service, link.engine, platform);
+        panel = std::make_unique<SpeakerEffectPanel>(services, link.service, platform);
         panel->resize(980, 650);
         panel->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
@@ -241,6 +241,42 @@ TEST(SpeakerEffectPanel, OpensOnTheCurrentSpeakersSlot)
         EXPECT_EQ(rig.panel->nameField()->text(), u"SPK-" + QString::number(expectedId));
         EXPECT_TRUE(rig.panel->writeButton()->isEnabled());
         EXPECT_FALSE(rig.panel->failureText()->isVisible());
+    }
+}
+
+// The names come through the session's speaker slots, so the panel and the session's list (what
+// the device options offer) never disagree: a slot renamed on the processor since the
+// synchronisation shows in both, and a name read that fails changes neither.
+TEST(SpeakerEffectPanel, SlotNamesAreTheSessionsNames)
+{
+    const auto renameThird = [](sessiontest::SimLink &link) {
+        sim::ProcessorState state = link.processor->state();
+        state.speakerNames[2] = QByteArray("Horn-3\0\0\0\0", 10);
+        link.processor->setState(state);
+    };
+    {
+        SCOPED_TRACE("renamed since the synchronisation");
+        SpeakerRig rig(renameThird);
+        QStringList shown;
+        for (int i = 0; i < rig.panel->slotList()->count(); ++i)
+            shown << rig.panel->slotList()->itemText(i);
+        ASSERT_EQ(shown.size(), 10);
+        EXPECT_EQ(shown.value(2), QStringLiteral("Horn-3"));
+        EXPECT_EQ(rig.link.service.speakerNames(),
+            QStringList { device::SpeakerSlots::noSpeakerName() } + shown);
+    }
+    {
+        SCOPED_TRACE("replies spoilt");
+        SpeakerRig rig([&renameThird](sessiontest::SimLink &link) {
+            renameThird(link);
+            sim::SimKnobs knobs;
+            knobs.corruptEvery = 1;
+            link.setKnobs(knobs);
+        });
+        rig.link.setKnobs({});
+        EXPECT_EQ(rig.panel->slotList()->itemText(2), QStringLiteral("fx3"));
+        ASSERT_EQ(rig.link.service.speakerNames().size(), 11);
+        EXPECT_EQ(rig.link.service.speakerNames().value(3), QStringLiteral("SPK-3"));
     }
 }
 

@@ -1,9 +1,6 @@
 #include "ui/panels/speakereffectpanel.h"
 
-#include "device/commands/devicecommands.h"
-#include "device/engine/requestengine.h"
 #include "device/session/deviceservice.h"
-#include "device/session/fieldwrites.h"
 #include "model/params/fieldcopy.h"
 #include "model/params/parametertree.h"
 #include "ui/eq/curve/eqcurveview.h"
@@ -65,11 +62,10 @@ QString SpeakerEffectPanel::nameWithoutOtherCharacters(const QString &name)
     return kept;
 }
 
-SpeakerEffectPanel::SpeakerEffectPanel(EqPageServices &services, device::DeviceService &service,
-    device::RequestEngine &engine, Platform &platform, QWidget *parent)
+SpeakerEffectPanel::SpeakerEffectPanel(
+    EqPageServices &services, device::DeviceService &service, Platform &platform, QWidget *parent)
     : QWidget(parent)
     , m_service(&service)
-    , m_engine(&engine)
     , m_platform(platform)
     , m_info(model::createSpeakerPresetSection())
     , m_loading(this)
@@ -220,8 +216,10 @@ QString SpeakerEffectPanel::editedName() const
 QCoro::Task<> SpeakerEffectPanel::readNames()
 {
     QPointer<SpeakerEffectPanel> self(this);
-    const device::Result<QStringList> names
-        = co_await device::DeviceCommands::readSpeakerNames(m_engine.data());
+    if (!m_service)
+        co_return;
+    // Through the session's slots, so its list (the speaker choice elsewhere) holds the same.
+    const device::Result<QStringList> names = co_await m_service->speakerSlots().rereadNames();
     if (!self)
         co_return;
     if (!names) {
@@ -317,10 +315,10 @@ void SpeakerEffectPanel::bandEdited(int position, const model::EqBand &band)
         *m_bands[std::size_t(position)] = band;
     const int slot = selectedId();
     const model::FieldPtr field = m_info.fieldAt(bandPath(std::size_t(position)));
-    if (slot == 0 || !m_engine || !field)
+    if (slot == 0 || !m_service || !field)
         return;
-    m_engine->writeFieldToSlot(
-        device::FieldWrites::of(*field, u"speaker.eq." + QString::number(position)), slot);
+    m_service->speakerSlots().writeFieldToSlot(
+        *field, u"speaker.eq." + QString::number(position), slot);
 }
 
 void SpeakerEffectPanel::take(const model::ParamNode &record)

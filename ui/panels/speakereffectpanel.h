@@ -20,7 +20,6 @@ class QStackedLayout;
 
 namespace device {
 class DeviceService;
-class RequestEngine;
 } // namespace device
 
 namespace model {
@@ -39,8 +38,9 @@ class Platform;
 // chosen one, its ten bands on an EQ panel and curve, and reading, writing, opening and saving a
 // slot's preset. The panel keeps its own record (not part of the session's trees), read from the
 // chosen slot whenever one is chosen; band edits go straight to that slot. It has its own overlay
-// and notices. Made when its page opens and gone when it closes; the session, the engine, the EQ
-// services and the platform outlive it. UI thread only.
+// and notices. What it reads from and sends to the processor goes through the session's speaker
+// slots. Made when its page opens and gone when it closes; the session, the EQ services and the
+// platform outlive it. UI thread only.
 class SpeakerEffectPanel : public QWidget
 {
     Q_OBJECT
@@ -58,8 +58,8 @@ public:
     [[nodiscard]] static QString nameWithoutOtherCharacters(const QString &name);
 
     // Reads the slot names at once.
-    SpeakerEffectPanel(EqPageServices &services, device::DeviceService &service,
-        device::RequestEngine &engine, Platform &platform, QWidget *parent = nullptr);
+    SpeakerEffectPanel(EqPageServices &services, device::DeviceService &service, Platform &platform,
+        QWidget *parent = nullptr);
     ~SpeakerEffectPanel() override;
 
     [[nodiscard]] const std::vector<Slot> &slotEntries() const { return m_slots; }
@@ -118,7 +118,6 @@ private:
     void retranslate();
 
     QPointer<device::DeviceService> m_service;
-    QPointer<device::RequestEngine> m_engine;
     Platform &m_platform;
     model::ParamNode m_info;
     std::vector<model::EqBand *> m_bands;

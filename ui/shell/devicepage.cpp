@@ -188,9 +188,7 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
     if (channel) {
         layout->addWidget(channel, 1);
     } else if (index == kSpeakerEffectPanel) {
-        layout->addWidget(
-            new SpeakerEffectPanel(m_eqServices, service(), m_stack->engine(), m_platform, panel),
-            1);
+        layout->addWidget(new SpeakerEffectPanel(m_eqServices, service(), m_platform, panel), 1);
     } else if (route.eqSection) {
         layout->addWidget(new ChannelEqEditor(m_eqServices, service(), route.eqSection, panel), 1);
     } else {
