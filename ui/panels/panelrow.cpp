@@ -1,6 +1,6 @@
 #include "ui/panels/panelrow.h"
 
-#include "model/params/fieldlimits.h"
+#include "model/params/fieldcatalogue.h"
 
 #include <utility>
 

@@ -57,7 +57,7 @@ struct PanelRow
     bool disabledInAutoEq = false;
 
     // The rows several panels declare alike; a panel sets any further member on the returned row.
-    // A slider's minimum and maximum are the field's own (model/params/fieldlimits.h), so the
+    // A slider's minimum and maximum are the field's own (model/params/fieldcatalogue.h), so the
     // screens and the tool keep every field within the same range.
     // A NamedSlider over the field's range, its value followed by the unit.
     [[nodiscard]] static PanelRow named(QString labelKey, QString path, QString unit = {});

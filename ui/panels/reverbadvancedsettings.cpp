@@ -1,6 +1,6 @@
 #include "ui/panels/reverbadvancedsettings.h"
 
-#include "model/params/fieldlimits.h"
+#include "model/params/fieldcatalogue.h"
 #include "ui/panels/headinglabel.h"
 #include "ui/panels/panelbuilder.h"
 
