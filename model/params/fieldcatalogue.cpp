@@ -56,9 +56,9 @@ constexpr FieldCaption kPolarities[] = { { "0°" }, { "180°" } };
 constexpr FieldCaption kTwoSlopes[] = { { "ButterWorth 12dB" }, { "ButterWorth 24dB" } };
 constexpr FieldCaption kFiveSlopes[] = { { "LinkWitz 48dB" }, { "LinkWitz 24dB" },
     { "ButterWorth 12dB" }, { "Bessel 24dB" }, { "Bessel 12dB" } };
-constexpr FieldCaption kReverbModels[] = { { "eff.rev.customize", false },
-    { "eff.rev.room", false }, { "eff.rev.smallhall", false }, { "eff.rev.bighall", false },
-    { "eff.rev.vocal", false } };
+constexpr FieldCaption kReverbModels[]
+    = { { "eff.rev.customize", false }, { "eff.rev.room", false }, { "eff.rev.smallhall", false },
+          { "eff.rev.bighall", false }, { "eff.rev.vocal", false } };
 constexpr FieldCaption kSaveModes[] = { { "auto", false }, { "manual", false } };
 
 // How a value row reads: the display and its numbers.
@@ -107,9 +107,12 @@ constexpr ValueRow kValueRows[] = {
     { "*.eq.*.gain", { { K::Gain, GAIN_MIN, GAIN_MAX, std::nullopt } }, kTenths },
     { "effect.*.*.gain", { { K::Gain, GAIN_MIN, GAIN_MAX, std::nullopt } }, kTenths },
     { "*.eq.*.q", { { K::Q, EqService::kQMin, EqService::kPeqQMax, std::nullopt } }, kHundredths },
-    { "effect.*.*.q", { { K::Q, EqService::kQMin, EqService::kPeqQMax, std::nullopt } }, kHundredths },
-    { "*.eq.*.sq", { { K::Q, EqService::kQMin, EqService::kShelfQMax, std::nullopt } }, kHundredths },
-    { "effect.*.*.sq", { { K::Q, EqService::kQMin, EqService::kShelfQMax, std::nullopt } }, kHundredths },
+    { "effect.*.*.q", { { K::Q, EqService::kQMin, EqService::kPeqQMax, std::nullopt } },
+        kHundredths },
+    { "*.eq.*.sq", { { K::Q, EqService::kQMin, EqService::kShelfQMax, std::nullopt } },
+        kHundredths },
+    { "effect.*.*.sq", { { K::Q, EqService::kQMin, EqService::kShelfQMax, std::nullopt } },
+        kHundredths },
     // The bypass flag travels as true or false and has no range of its own.
     { "*.eq.*.bypassed", std::nullopt, kToggle },
     { "effect.*.*.bypassed", std::nullopt, kToggle },
@@ -129,7 +132,8 @@ constexpr ValueRow kValueRows[] = {
     // line-level scale.
     { "mic1.compThrsh", { { K::Threshold, -400, 0, std::nullopt } }, kThreshold },
     { "mic3.compThrsh", { { K::Threshold, -400, 0, std::nullopt } }, kThreshold },
-    { "*.compThrsh", { { K::Threshold, -400, 0, std::nullopt } }, { "dBu", D::Linear, 1, 10, 14, 1 } },
+    { "*.compThrsh", { { K::Threshold, -400, 0, std::nullopt } },
+        { "dBu", D::Linear, 1, 10, 14, 1 } },
     { "*.compRatio", number(10, 190), { {}, D::Ratio } },
     // Attack in half milliseconds, release in tens of milliseconds.
     { "*.compAttack", number(1, 200), { "ms", D::Linear, 1, 2, 0, 1 } },
@@ -426,8 +430,7 @@ ShownValue FieldEntry::shown(std::int32_t stored) const
 {
     switch (display) {
     case D::Linear:
-        return { fixed(
-            static_cast<double>(stored) * multiplier / divisor + offset, decimals) };
+        return { fixed(static_cast<double>(stored) * multiplier / divisor + offset, decimals) };
     case D::Tens:
         return { std::to_string(static_cast<long long>(stored) * 10) };
     case D::Ratio:

@@ -1,6 +1,7 @@
 #include "model/eq/eqtables.h"
 #include "model/params/blockcodec.h"
 #include "model/params/fieldcatalogue.h"
+#include "model/params/fieldtext.h"
 #include "model/params/parametertree.h"
 #include "model/params/treejson.h"
 
@@ -338,4 +339,42 @@ TEST(FieldCatalogue, EveryLeafOfTheTreeHasAnEntry)
             EXPECT_EQ(entry->captions.size(), std::size_t(entry->limits->maximum + 1)) << path;
         }
     }
+}
+
+// The sentence a report or a message speaks about a field, over a stand-in table of texts that
+// shows which key went where.
+TEST(FieldCatalogue, ValueTextNamesChannelItemAndMember)
+{
+    const model::TextLookup text = [](std::string_view key) -> std::string {
+        if (key == "field.value")
+            return "{{name}}: {{value}}";
+        if (key == "field.within")
+            return "{{outer}} · {{inner}}";
+        if (key == "field.band")
+            return "EQ {{band}}";
+        if (key == "field.bandOf")
+            return "{{eq}} {{band}}";
+        return '<' + std::string(key) + '>';
+    };
+    struct Case
+    {
+        const char *path;
+        std::int32_t stored;
+        const char *expected;
+    };
+    const Case cases[] = {
+        { "music.eq.2.gain", -45, "<tab.msc> · EQ 3 · <eq.gain>: -4.5 dB" },
+        { "effect.echoEq.0.frequency", 10000,
+            "<tab.effect> · <eff.eqType.echo> 1 · <eq.freq>: 1000 Hz" },
+        { "mic1.compThrsh", -200, "<tab.mic> · <comp.thrsh>: -20.0 dBu" },
+        { "lr.mscVol.num", 150, "<tab.lr> · <mscVol>: 150" },
+        { "lr.mscVol.phase", 1, "<tab.lr> · <mscVol> · <a11y.polarity>: <field.on>" },
+        { "rec2.vol", 80, "Rec.R · <rec.rec2Vol>: 80" },
+        { "effect.revModel", 3, "<tab.effect> · <eff.effectPreset>: <eff.rev.bighall>" },
+        { "music.hpfFreq", 10, "<tab.msc> · <hpf>: OFF" },
+        { "system._input", 7, "<tab.sys> · _input: 7" },
+        { "nowhere.at.all", 3, "nowhere.at.all: 3" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(model::fieldValueText(c.path, c.stored, text), c.expected) << c.path;
 }
