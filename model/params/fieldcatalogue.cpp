@@ -161,7 +161,7 @@ constexpr ValueRow kValueRows[] = {
     { "effect.revLateHDamping", kDamping, kHertz },
     // 0, where a fresh block starts, stands for a reverb whose model has not set them yet.
     { "effect.revSpace", { { K::Number, 25, 75, 0 } }, kPlain },
-    { "effect.revDensity", { { K::Number, 1, 90, 0 } }, kPlain },
+    { "effect.revDensity", { { K::Number, 1, 90, 0 } }, kPercent },
     { "effect.revModel", choice(5), choiceOf(kReverbModels) },
 
     // Outputs.
@@ -227,10 +227,6 @@ constexpr CaptionRow kCaptionRows[] = {
     { "mic3.vol.*", "mic.makeupGain" },
     { "subwoofer.mscVol.*", "sub.mscVol" },
     { "subwoofer.micVol.*", "sub.micVol" },
-    { "*.mscVol.*", "mscVol" },
-    { "*.micVol.*", "micVol" },
-    { "*.echoVol.*", "echoVol" },
-    { "*.revVol.*", "revVol" },
     { "effect.echoEffVol.*", "eff.echoVol" },
     { "effect.echoDirectVol.*", "eff.echoDirectVol" },
     { "effect.revEffVol.*", "eff.revVol" },
@@ -251,6 +247,11 @@ constexpr CaptionRow kCaptionRows[] = {
     { "rec2.echoRVol.*", "rec.rec2EchoRVol" },
     { "rec2.revLVol.*", "rec.rec2RevLVol" },
     { "rec2.revRVol.*", "rec.rec2RevRVol" },
+    // The mix levels of the outputs.
+    { "*.mscVol.*", "mscVol" },
+    { "*.micVol.*", "micVol" },
+    { "*.echoVol.*", "echoVol" },
+    { "*.revVol.*", "revVol" },
 
     // Input channels.
     { "music.input", "msc.input" },

@@ -69,7 +69,8 @@ std::string caption(const FieldCaption &caption, const TextLookup &text)
 std::optional<int> indexOf(std::string_view segment)
 {
     int index = 0;
-    const auto [end, error] = std::from_chars(segment.data(), segment.data() + segment.size(), index);
+    const auto [end, error]
+        = std::from_chars(segment.data(), segment.data() + segment.size(), index);
     if (error != std::errc() || end != segment.data() + segment.size())
         return std::nullopt;
     return index;
@@ -120,8 +121,8 @@ std::string fieldValueText(std::string_view path, std::int32_t stored, const Tex
         if (section.section == parts[0])
             where = caption(section.caption, text);
     }
-    const std::string name = entry->captionKey.empty() ? std::string(parts.back())
-                                                       : text(entry->captionKey);
+    const std::string name
+        = entry->captionKey.empty() ? std::string(parts.back()) : text(entry->captionKey);
     if (parts.size() == 4) {
         // A band member: "music.eq.2.gain".
         if (const auto band = indexOf(parts[2]))
@@ -135,8 +136,8 @@ std::string fieldValueText(std::string_view path, std::int32_t stored, const Tex
     } else {
         where = within(where, name, text);
     }
-    return fill(fill(text("field.value"), "name", where), "value",
-        fieldShownText(path, stored, text));
+    return fill(
+        fill(text("field.value"), "name", where), "value", fieldShownText(path, stored, text));
 }
 
 } // namespace model

@@ -370,6 +370,8 @@ TEST(FieldCatalogue, ValueTextNamesChannelItemAndMember)
         { "lr.mscVol.num", 150, "<tab.lr> · <mscVol>: 150" },
         { "lr.mscVol.phase", 1, "<tab.lr> · <mscVol> · <a11y.polarity>: <field.on>" },
         { "rec2.vol", 80, "Rec.R · <rec.rec2Vol>: 80" },
+        // A record send is named after its own output, not as an output's mix level.
+        { "rec2.micVol.num", 100, "Rec.R · <rec.rec2MicVol>: 100" },
         { "effect.revModel", 3, "<tab.effect> · <eff.effectPreset>: <eff.rev.bighall>" },
         { "music.hpfFreq", 10, "<tab.msc> · <hpf>: OFF" },
         { "system._input", 7, "<tab.sys> · _input: 7" },

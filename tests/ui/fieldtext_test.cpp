@@ -69,7 +69,8 @@ TEST(FieldText, ReadsInThePagesLanguage)
         const char16_t *english;
     };
     const Case cases[] = {
-        { u"music.eq.2.gain", -45, u"音乐 · EQ 3 · 增益：-4.5 dB", u"Music · EQ 3 · Gain: -4.5 dB" },
+        { u"music.eq.2.gain", -45, u"音乐 · EQ 3 · 增益：-4.5 dB",
+            u"Music · EQ 3 · Gain: -4.5 dB" },
         { u"mic3.compThrsh", -200, u"话筒3 · 启动电平：-20.0 dBu", u"Mic 3 · Thrsh: -20.0 dBu" },
         { u"effect.revModel", 1, u"效果 · 效果预设：房间", u"Effect · Rev Model: Room" },
         { u"subwoofer.subCtrlMscCh", 0, u"超低输出 · 音乐：开", u"Sub · Music: On" },

@@ -16,12 +16,14 @@ std::string lookUp(std::string_view key)
 
 QString fieldValueText(QStringView path, int stored)
 {
-    return QString::fromStdString(model::fieldValueText(path.toString().toStdString(), stored, lookUp));
+    return QString::fromStdString(
+        model::fieldValueText(path.toString().toStdString(), stored, lookUp));
 }
 
 QString fieldShownText(QStringView path, int stored)
 {
-    return QString::fromStdString(model::fieldShownText(path.toString().toStdString(), stored, lookUp));
+    return QString::fromStdString(
+        model::fieldShownText(path.toString().toStdString(), stored, lookUp));
 }
 
 } // namespace ui::text
