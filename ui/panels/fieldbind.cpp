@@ -39,7 +39,8 @@ void BoundControl::setAccentColor(const QColor &color)
         accent(color);
 }
 
-void BoundControl::accent(const QColor &) { }
+void BoundControl::accent(const QColor &)
+{ }
 
 void BoundControl::setWriter(Writer writer)
 {
@@ -66,8 +67,7 @@ public:
         : BoundControl(control, trees, path)
         , m_typed(control)
         , m_show(std::move(show))
-    {
-    }
+    { }
 
 protected:
     void showValue() override { m_show(*m_typed, binding()); }
@@ -99,8 +99,7 @@ public:
         std::function<void(int)> show)
         : BoundControl(control, trees, path)
         , m_show(std::move(show))
-    {
-    }
+    { }
 
 protected:
     void showValue() override { m_show(binding().value()); }
@@ -113,8 +112,8 @@ private:
 
 BoundControl *bind(SliderControl *slider, device::SessionTrees &trees, const QString &path)
 {
-    BoundControl *bound = made<SliderControl>(slider, trees, path,
-        [](SliderControl &control, device::FieldBinding &binding) {
+    BoundControl *bound = made<SliderControl>(
+        slider, trees, path, [](SliderControl &control, device::FieldBinding &binding) {
             control.setValue(binding.value());
         });
     QObject::connect(slider, &SliderControl::valueChange, bound, &BoundControl::write);
@@ -145,18 +144,18 @@ BoundControl *bind(DeVolumeSlider *slider, device::SessionTrees &trees, const QS
     return bound;
 }
 
-BoundControl *bind(VolumeSlider *slider, device::SessionTrees &trees, const QString &path,
-    const QString &mutePath)
+BoundControl *bind(
+    VolumeSlider *slider, device::SessionTrees &trees, const QString &path, const QString &mutePath)
 {
     slider->setMutable(!mutePath.isEmpty());
-    BoundControl *bound = made<VolumeSlider>(slider, trees, path,
-        [](VolumeSlider &control, device::FieldBinding &binding) {
+    BoundControl *bound = made<VolumeSlider>(
+        slider, trees, path, [](VolumeSlider &control, device::FieldBinding &binding) {
             control.setValue(binding.value());
         });
     QObject::connect(slider, &SliderControl::valueChange, bound, &BoundControl::write);
     if (!mutePath.isEmpty()) {
-        BoundControl *mute = bind(slider, trees, mutePath,
-            [slider](int muted) { slider->setMute(muted != 0); });
+        BoundControl *mute
+            = bind(slider, trees, mutePath, [slider](int muted) { slider->setMute(muted != 0); });
         QObject::connect(slider, &VolumeSlider::muteChange, mute,
             [mute](bool muted) { mute->write(muted ? 1 : 0); });
         // The volume's edits and its mute button's are announced as one control's.
@@ -167,8 +166,8 @@ BoundControl *bind(VolumeSlider *slider, device::SessionTrees &trees, const QStr
 
 BoundControl *bind(Selector *selector, device::SessionTrees &trees, const QString &path)
 {
-    BoundControl *bound = made<Selector>(selector, trees, path,
-        [](Selector &control, device::FieldBinding &binding) {
+    BoundControl *bound = made<Selector>(
+        selector, trees, path, [](Selector &control, device::FieldBinding &binding) {
             control.setSelectedIndex(binding.value());
         });
     QObject::connect(selector, &Selector::selectedIndexChanged, bound, &BoundControl::write);
@@ -177,8 +176,8 @@ BoundControl *bind(Selector *selector, device::SessionTrees &trees, const QStrin
 
 BoundControl *bind(SlopeDropDown *list, device::SessionTrees &trees, const QString &path)
 {
-    BoundControl *bound = made<SlopeDropDown>(list, trees, path,
-        [](SlopeDropDown &control, device::FieldBinding &binding) {
+    BoundControl *bound = made<SlopeDropDown>(
+        list, trees, path, [](SlopeDropDown &control, device::FieldBinding &binding) {
             control.showIndex(binding.value());
         });
     QObject::connect(list, &SlopeDropDown::indexChange, bound, &BoundControl::write);
@@ -189,8 +188,8 @@ BoundControl *bind(ToggleItem *toggle, device::SessionTrees &trees, const QStrin
 {
     const auto entry = model::findField(path.toStdString());
     const bool inverted = entry && entry->inverted;
-    BoundControl *bound = made<ToggleItem>(toggle, trees, path,
-        [inverted](ToggleItem &control, device::FieldBinding &binding) {
+    BoundControl *bound = made<ToggleItem>(
+        toggle, trees, path, [inverted](ToggleItem &control, device::FieldBinding &binding) {
             control.setChecked((binding.value() != 0) != inverted);
         });
     QObject::connect(toggle, &ToggleItem::checkedChange, bound,
