@@ -81,8 +81,8 @@ struct FieldEntry
     // tool does not check (a band's `bypassed` flag).
     std::optional<FieldLimits> limits;
     // Key of the field's caption in the text table ("comp.thrsh"); empty for a field the
-    // program shows no control for.
-    // A band member's or a level's caption comes from the band or level: "EQ 3", "Music Vol".
+    // program shows no control for. A band member has its member's ("eq.gain"; the band itself
+    // reads "EQ 3"), a level's `num` and `phase` the level's ("mscVol").
     std::string_view captionKey;
     // Shown after the value, never translated ("ms", "dBu").
     std::string_view unit;
