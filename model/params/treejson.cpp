@@ -2,7 +2,7 @@
 
 #include "model/eq/eqtables.h"
 #include "model/params/base250.h"
-#include "model/params/fieldlimits.h"
+#include "model/params/fieldcatalogue.h"
 
 #include <nlohmann/json.hpp>
 

@@ -26,7 +26,7 @@ Json toJson(const ParameterTree &tree);
 // as it was. Frequencies and Q values are stored as the table entries they travel as.
 Result<void> setFromJson(ParamNode &node, std::string_view path, const Json &value);
 
-// Every number of a value given for a path that lies outside its field's limits (fieldlimits.h),
+// Every number of a value given for a path that lies outside its field's limits (fieldcatalogue.h),
 // one refusal each ("music.eq.3.frequency: 1 is outside the allowed range 197 to 202000"); empty
 // when all are allowed. Objects and arrays are walked member by member.
 std::vector<std::string> outOfRange(std::string_view path, const Json &value);

@@ -1,5 +1,6 @@
 // The slider controls driven by real input on the offscreen platform: wheel, keys, track
 // presses, typed values and accessibility values, each checked by what the control announces.
+#include "model/params/fieldcatalogue.h"
 #include "ui/controls/clickonly.h"
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/devolumeslider.h"
@@ -680,27 +681,30 @@ TEST(NamedSlider, LinearDisplaysOfThePanels)
     struct Case
     {
         const char *name;
-        double scale, offset;
-        int decimals;
+        const char *field; // the catalogue's entry the panel's slider takes
         int min, max, value;
         QString shown;
         const char *typed;
         std::vector<int> emitted;
     };
     const Case cases[] = {
-        { "microphone threshold", 0.1, 0, 1, -400, 0, -100, QStringLiteral("-10.0"), "-20",
+        { "microphone threshold", "mic1.compThrsh", -400, 0, -100, QStringLiteral("-10.0"), "-20",
             { -200 } },
-        { "output threshold", 0.1, 14, 1, -400, 0, -140, QStringLiteral("0.0"), "-20", { -340 } },
-        { "delay", 0.1, 0, 1, 0, 1200, 123, QStringLiteral("12.3"), "50", { 500 } },
-        { "right channel delay", 1, -50, 0, 0, 100, 50, QStringLiteral("0"), "-10", { 40 } },
-        { "release", 10, 0, 0, 1, 200, 20, QStringLiteral("200"), "300", { 30 } },
-        { "attack", 0.5, 0, 1, 1, 200, 10, QStringLiteral("5.0"), "2.5", { 5 } },
+        { "output threshold", "lr.compThrsh", -400, 0, -140, QStringLiteral("0.0"), "-20",
+            { -340 } },
+        { "delay", "lr.lchDelay", 0, 1200, 123, QStringLiteral("12.3"), "50", { 500 } },
+        { "right channel delay", "effect.echoRDelay", 0, 100, 50, QStringLiteral("0"), "-10",
+            { 40 } },
+        { "release", "lr.compRelease", 1, 200, 20, QStringLiteral("200"), "300", { 30 } },
+        { "attack", "lr.compAttack", 1, 200, 10, QStringLiteral("5.0"), "2.5", { 5 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         NamedSlider slider(QStringLiteral("comp.thrsh"));
         slider.setRange(c.min, c.max);
-        slider.setLinearDisplay(c.scale, c.offset, c.decimals);
+        const auto field = model::findField(c.field);
+        ASSERT_TRUE(field.has_value());
+        slider.setField(*field);
         QSignalSpy spy(&slider, &SliderControl::valueChange);
         slider.setValue(c.value);
         slider.show();
@@ -951,11 +955,11 @@ TEST(ControlAccessibility, ReadersHearTheNumberAndDecimalsTheBoxShows)
         double step;
         const char *description;
     };
-    const auto threshold = [](double offset) {
-        return [offset]() -> SliderControl * {
+    const auto threshold = [](const char *path) {
+        return [path]() -> SliderControl * {
             auto *s = new NamedSlider(QStringLiteral("comp.thrsh"));
             s->setRange(-400, 0);
-            s->setLinearDisplay(0.1, offset, 1);
+            s->setField(*model::findField(path));
             return s;
         };
     };
@@ -967,8 +971,8 @@ TEST(ControlAccessibility, ReadersHearTheNumberAndDecimalsTheBoxShows)
     const auto volume
         = []() -> SliderControl * { return new VolumeSlider(QStringLiteral("app.vol_msc")); };
     const Case cases[] = {
-        { "microphone threshold in dBu", threshold(0), -200, -20.0, 0.1, "" },
-        { "output threshold in dBu", threshold(14), -200, -6.0, 0.1, "" },
+        { "microphone threshold in dBu", threshold("mic1.compThrsh"), -200, -20.0, 0.1, "" },
+        { "output threshold in dBu", threshold("lr.compThrsh"), -200, -6.0, 0.1, "" },
         { "frequency in whole hertz", hpf, 1010, 101, 1, "" },
         { "frequency with a tenth", hpf, 253, 25.3, 0.1, "" },
         { "frequency below the table reads OFF", hpf, 100, 10, 1, "OFF" },
@@ -990,7 +994,7 @@ TEST(ControlAccessibility, ReadersHearTheNumberAndDecimalsTheBoxShows)
         EXPECT_TRUE(spy.isEmpty());
     }
 
-    std::unique_ptr<SliderControl> mic(threshold(0)());
+    std::unique_ptr<SliderControl> mic(threshold("mic1.compThrsh")());
     QSignalSpy spy(mic.get(), &SliderControl::valueChange);
     QAccessible::queryAccessibleInterface(mic.get())->valueInterface()->setCurrentValue(-12.5);
     EXPECT_EQ(values(spy), (std::vector<int> { -125 }));

@@ -1,4 +1,4 @@
-#include "model/params/fieldlimits.h"
+#include "model/params/fieldcatalogue.h"
 #include "tests/support/panelfixture.h"
 #include "ui/controls/devolumeslider.h"
 #include "ui/controls/slidercontrol.h"

@@ -2,6 +2,7 @@
 
 #include "ui/controls/iconbutton.h"
 #include "ui/controls/namedcombobox.h"
+#include "ui/controls/numbertext.h"
 #include "ui/controls/selector.h"
 #include "ui/controls/selectoritem.h"
 #include "ui/controls/slidercontrol.h"
@@ -102,12 +103,7 @@ public:
     }
 
 private:
-    std::optional<double> shownNumber() const
-    {
-        bool ok = false;
-        const double number = m_control->displayText().trimmed().toDouble(&ok);
-        return ok ? std::optional<double>(number) : std::nullopt;
-    }
+    std::optional<double> shownNumber() const { return readNumber(m_control->displayText()); }
 
     SliderControl *m_control;
 };

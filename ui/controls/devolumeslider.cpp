@@ -2,6 +2,7 @@
 
 #include "ui/controls/iconbutton.h"
 #include "ui/controls/notabindex.h"
+#include "ui/controls/numbertext.h"
 #include "ui/controls/slidertrack.h"
 #include "ui/controls/textscaledlayout.h"
 #include "ui/controls/valuebox.h"
@@ -117,11 +118,10 @@ void DeVolumeSlider::writeValue(double units)
 
 std::optional<double> DeVolumeSlider::parseInput(const QString &text) const
 {
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok)
+    const auto number = readNumber(text);
+    if (!number)
         return std::nullopt;
-    return unitsFromValue(number);
+    return unitsFromValue(*number);
 }
 
 bool DeVolumeSlider::hasToggle() const

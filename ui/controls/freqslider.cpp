@@ -3,6 +3,7 @@
 #include "model/eq/eqformats.h"
 #include "model/eq/eqtables.h"
 #include "ui/controls/notabindex.h"
+#include "ui/controls/numbertext.h"
 #include "ui/controls/slidertrack.h"
 #include "ui/controls/textscaledlayout.h"
 #include "ui/controls/valuebox.h"
@@ -78,11 +79,10 @@ void FreqSlider::writeValue(double value)
 
 std::optional<double> FreqSlider::parseInput(const QString &text) const
 {
-    bool ok = false;
-    const double hertz = text.trimmed().toDouble(&ok);
-    if (!ok || std::isnan(hertz))
+    const auto hertz = readNumber(text);
+    if (!hertz)
         return std::nullopt;
-    return fromDeviceValue(hertz * 10);
+    return fromDeviceValue(*hertz * 10);
 }
 
 double FreqSlider::fromDeviceValue(double value) const

@@ -1,6 +1,8 @@
 #include "ui/controls/namedslider.h"
 
+#include "model/params/fieldcatalogue.h"
 #include "ui/controls/notabindex.h"
+#include "ui/controls/numbertext.h"
 #include "ui/controls/slidertrack.h"
 #include "ui/controls/textscaledlayout.h"
 #include "ui/controls/valuebox.h"
@@ -66,21 +68,17 @@ void NamedSlider::setConvertBack(ConvertBack convertBack)
     m_convertBack = std::move(convertBack);
 }
 
-void NamedSlider::setLinearDisplay(double scale, double offset, int decimals)
+void NamedSlider::setField(const model::FieldEntry &field)
 {
-    m_convertBack = [scale, offset](const QString &text) -> std::optional<double> {
-        bool ok = false;
-        const double number = text.trimmed().toDouble(&ok);
-        if (!ok || scale == 0)
-            return std::nullopt;
-        return (number - offset) / scale;
+    if (field.limits)
+        setRange(field.limits->minimum, field.limits->maximum);
+    setStep(field.step);
+    setUnit(QString::fromUtf8(field.unit.data(), static_cast<qsizetype>(field.unit.size())));
+    m_convertBack = [field](const QString &text) -> std::optional<double> {
+        const auto number = readNumber(text);
+        return number ? field.storedFromShown(*number) : std::nullopt;
     };
-    setConvert([scale, offset, decimals](int value) {
-        double shown = value * scale + offset;
-        if (std::abs(shown) < 1e-9)
-            shown = 0; // no "-0.0"
-        return QString::number(shown, 'f', decimals);
-    });
+    setConvert([field](int value) { return QString::fromStdString(field.shown(value).text); });
 }
 
 void NamedSlider::setValue(int value)
@@ -98,9 +96,8 @@ double NamedSlider::shownFromDevice(double value) const
 {
     if (!m_convert)
         return value;
-    bool ok = false;
-    const double shown = m_convert(static_cast<int>(std::lround(value))).toDouble(&ok);
-    return ok ? shown : value;
+    const auto shown = readNumber(m_convert(static_cast<int>(std::lround(value))));
+    return shown ? *shown : value;
 }
 
 void NamedSlider::writeValue(double value)
@@ -114,11 +111,7 @@ std::optional<double> NamedSlider::parseInput(const QString &text) const
 {
     if (m_convertBack)
         return m_convertBack(text);
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return number;
+    return readNumber(text);
 }
 
 void NamedSlider::trackMoved(int position)

@@ -4,13 +4,17 @@
 
 #include <functional>
 
+namespace model {
+struct FieldEntry;
+} // namespace model
+
 namespace ui {
 
 // A labelled slider with a unit: label, slider from minimum to maximum in steps of `step`,
 // editable value box showing convert(value) (or the plain number), and the unit ("ms", "%",
-// "dBu", never looked up). convertBack reads typed text into device units; a result between two
-// steps is not rounded to a step (the nearest whole device unit is announced). Owned by its
-// panel; UI thread.
+// "dBu", never looked up); setField() takes all of them from the field catalogue. convertBack reads
+// typed text into device units; a result between two steps is not rounded to a step (the nearest
+// whole device unit is announced). Owned by its panel; UI thread.
 class NamedSlider : public SliderControl
 {
     Q_OBJECT
@@ -28,9 +32,9 @@ public:
     [[nodiscard]] QString unit() const;
     void setConvert(Convert convert);
     void setConvertBack(ConvertBack convertBack);
-    // The common case of both: shown = value × scale + offset with `decimals` decimals, and a
-    // typed number n becomes (n − offset) ÷ scale.
-    void setLinearDisplay(double scale, double offset, int decimals);
+    // Range, step, unit and both conversions of a field of the catalogue
+    // (model/params/fieldcatalogue.h).
+    void setField(const model::FieldEntry &field);
 
     void setValue(int value) override;
     [[nodiscard]] int value() const override { return m_value; }

@@ -2,6 +2,7 @@
 
 #include "ui/controls/iconbutton.h"
 #include "ui/controls/notabindex.h"
+#include "ui/controls/numbertext.h"
 #include "ui/controls/slidertrack.h"
 #include "ui/controls/textscaledlayout.h"
 #include "ui/controls/valuebox.h"
@@ -120,11 +121,7 @@ void VolumeSlider::writeValue(double value)
 
 std::optional<double> VolumeSlider::parseInput(const QString &text) const
 {
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return number;
+    return readNumber(text);
 }
 
 void VolumeSlider::toggle()

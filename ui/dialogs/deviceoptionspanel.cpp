@@ -4,12 +4,23 @@
 #include "ui/dialogs/fielddropdown.h"
 #include "ui/dialogs/presetsection.h"
 #include "ui/dialogs/startupvolumes.h"
+#include "ui/panels/fieldbind.h"
 #include "ui/panels/headinglabel.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
 
 namespace ui {
+
+namespace {
+
+// A drop-down over a field, named by the field's caption.
+FieldDropDown *fieldDropDown(device::SessionTrees &trees, const QString &path, QWidget *parent)
+{
+    return new FieldDropDown(fieldCaptionKey(path), &trees, path, parent);
+}
+
+} // namespace
 
 const QStringList &DeviceOptionsPanel::trackedPaths()
 {
@@ -26,14 +37,10 @@ DeviceOptionsPanel::DeviceOptionsPanel(
     : QWidget(parent)
     , m_service(&service)
     , m_volumes(new StartupVolumes(service.trees(), this))
-    , m_startup(new FieldDropDown(QStringLiteral("sys.startupProfile"), &service.trees(),
-          QStringLiteral("system.mode"), this))
-    , m_autoSave(new FieldDropDown(QStringLiteral("sys.autoSave"), &service.trees(),
-          QStringLiteral("system.autoSave"), this))
-    , m_musicEx(new FieldDropDown(
-          QStringLiteral("sys.musicEx"), &service.trees(), QStringLiteral("system.mscEx"), this))
-    , m_speaker(new FieldDropDown(QStringLiteral("sys.currentSpeaker"), &service.trees(),
-          QStringLiteral("system.spk"), this))
+    , m_startup(fieldDropDown(service.trees(), QStringLiteral("system.mode"), this))
+    , m_autoSave(fieldDropDown(service.trees(), QStringLiteral("system.autoSave"), this))
+    , m_musicEx(fieldDropDown(service.trees(), QStringLiteral("system.mscEx"), this))
+    , m_speaker(fieldDropDown(service.trees(), QStringLiteral("system.spk"), this))
     , m_notice(new HeadingLabel(QStringLiteral("msg.unapplied_changes"), nullptr, this))
     , m_checker(new DirtyChecker(service.trees(), trackedPaths(), this, baselineDelay))
 {
@@ -46,10 +53,8 @@ DeviceOptionsPanel::DeviceOptionsPanel(
             { int(mode), QString::fromLatin1(name.data(), qsizetype(name.size())), false });
     }
     m_startup->setEntries(std::move(startup));
-    m_autoSave->setEntries(
-        { { 0, QStringLiteral("auto"), true }, { 1, QStringLiteral("manual"), true } });
-    m_musicEx->setEntries({ { 0, QStringLiteral("OFF"), false }, { 1, QStringLiteral("1"), false },
-        { 2, QStringLiteral("2"), false }, { 3, QStringLiteral("3"), false } });
+    m_autoSave->setEntries(FieldDropDown::fieldEntries(QStringLiteral("system.autoSave")));
+    m_musicEx->setEntries(FieldDropDown::fieldEntries(QStringLiteral("system.mscEx")));
     refreshSpeakers();
 
     auto *grid = new QGridLayout(this);

@@ -1,7 +1,8 @@
 #include "ui/dialogs/fielddropdown.h"
 
-#include "device/session/fieldbinding.h"
+#include "model/params/fieldcatalogue.h"
 #include "ui/controls/namedcombobox.h"
+#include "ui/panels/fieldbind.h"
 #include "ui/text/text.h"
 
 #include <QComboBox>
@@ -29,16 +30,15 @@ FieldDropDown::FieldDropDown(
     m_combo->setMinimumContentsLength(3);
     if (trees && !path.isEmpty()) {
         setObjectName(path);
-        m_binding = new device::FieldBinding(*trees, path, this);
-        connect(m_binding, &device::FieldBinding::changed, this, &FieldDropDown::showField);
+        m_bound = bind(this, *trees, path, [this](int value) { setValue(value); });
     }
     connect(m_combo, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || std::size_t(index) >= m_entries.size())
             return;
         const int chosenValue = m_entries[std::size_t(index)].value;
         m_shownValue = chosenValue;
-        if (m_binding)
-            m_binding->setValue(chosenValue);
+        if (m_bound)
+            m_bound->write(chosenValue);
         Q_EMIT chosen(chosenValue);
     });
     retranslate();
@@ -50,10 +50,22 @@ void FieldDropDown::setEntries(std::vector<Entry> entries)
     m_combo->clear();
     for (const Entry &entry : m_entries)
         m_combo->addItem(entry.isKey ? text::text(entry.caption) : entry.caption);
-    if (m_binding)
-        showField();
+    if (m_bound)
+        m_bound->show();
     else
         setValue(m_shownValue);
+}
+
+std::vector<FieldDropDown::Entry> FieldDropDown::fieldEntries(const QString &path)
+{
+    std::vector<Entry> entries;
+    if (const auto field = model::findField(path.toStdString())) {
+        for (const model::FieldCaption &caption : field->captions)
+            entries.push_back({ int(entries.size()),
+                QString::fromUtf8(caption.text.data(), qsizetype(caption.text.size())),
+                !caption.fixed });
+    }
+    return entries;
 }
 
 int FieldDropDown::value() const
@@ -73,11 +85,6 @@ void FieldDropDown::setValue(int value)
             index = int(i);
     }
     m_combo->setCurrentIndex(index);
-}
-
-void FieldDropDown::showField()
-{
-    setValue(m_binding->value());
 }
 
 void FieldDropDown::changeEvent(QEvent *event)

@@ -10,11 +10,12 @@ class QComboBox;
 class QLabel;
 
 namespace device {
-class FieldBinding;
 class SessionTrees;
 } // namespace device
 
 namespace ui {
+
+class BoundControl;
 
 // A labelled drop-down list of choices. Bound to a field, a choice stores its value and writes
 // the field at once, and the list shows the field's value whenever it changes; unbound, it is a
@@ -37,6 +38,8 @@ public:
         QWidget *parent = nullptr);
 
     void setEntries(std::vector<Entry> entries);
+    // The entries of a choice as the field catalogue lists them: entry i stores i.
+    [[nodiscard]] static std::vector<Entry> fieldEntries(const QString &path);
     [[nodiscard]] const std::vector<Entry> &entries() const { return m_entries; }
     // The chosen entry's value, or -1 when no entry shows.
     [[nodiscard]] int value() const;
@@ -53,12 +56,11 @@ protected:
 
 private:
     void retranslate();
-    void showField();
 
     QString m_labelKey;
     QLabel *m_label;
     QComboBox *m_combo;
-    device::FieldBinding *m_binding = nullptr;
+    BoundControl *m_bound = nullptr;
     std::vector<Entry> m_entries;
     int m_shownValue = -1;
 };

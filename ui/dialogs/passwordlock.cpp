@@ -1,10 +1,10 @@
 #include "ui/dialogs/passwordlock.h"
 
 #include "device/session/deviceservice.h"
-#include "device/session/fieldbinding.h"
 #include "device/session/passwordform.h"
 #include "ui/controls/selector.h"
 #include "ui/dialogs/passwordreveal.h"
+#include "ui/panels/fieldbind.h"
 #include "ui/panels/headinglabel.h"
 #include "ui/shell/logging.h"
 #include "ui/text/text.h"
@@ -34,15 +34,13 @@ PasswordLock::PasswordLock(device::DeviceService &service, int role, QWidget *pa
     , m_field(new QLineEdit(this))
     , m_reveal(new PasswordReveal(m_field, this))
     , m_choice(new Selector(Selector::Look::Radio, Qt::Horizontal, this))
-    , m_binding(new device::FieldBinding(service.trees(),
-          isKeyboardLock(role) ? QStringLiteral("system.autoLock")
-                               : QStringLiteral("system.sysAuthorityCtrl"),
-          this))
 {
+    const QString path = isKeyboardLock(role) ? QStringLiteral("system.autoLock")
+                                              : QStringLiteral("system.sysAuthorityCtrl");
     const QString headingKey = isKeyboardLock(role) ? QStringLiteral("sys.keyboardLock")
                                                     : QStringLiteral("sys.roleManagement");
     m_heading = new HeadingLabel(headingKey, m_choice, this);
-    setObjectName(m_binding->path());
+    setObjectName(path);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_heading);
@@ -65,10 +63,7 @@ PasswordLock::PasswordLock(device::DeviceService &service, int role, QWidget *pa
         m_choice->addFixedItem(QStringLiteral("Guest"));
         m_choice->addFixedItem(QStringLiteral("Administrator"));
     }
-    m_choice->setSelectedIndex(m_binding->value());
-    connect(m_binding, &device::FieldBinding::changed, m_choice,
-        [this] { m_choice->setSelectedIndex(m_binding->value()); });
-    connect(m_choice, &Selector::selectedIndexChanged, m_binding, &device::FieldBinding::setValue);
+    bind(m_choice, service.trees(), path);
     connect(m_field, &QLineEdit::textEdited, this, &PasswordLock::typed);
     // The flags end with the link and start again locked with the next one.
     connect(&service, &device::DeviceService::deviceLost, this, &PasswordLock::refresh);

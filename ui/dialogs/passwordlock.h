@@ -9,7 +9,6 @@ class QLineEdit;
 
 namespace device {
 class DeviceService;
-class FieldBinding;
 } // namespace device
 
 namespace ui {
@@ -58,7 +57,6 @@ private:
     QLineEdit *m_field;
     PasswordReveal *m_reveal;
     Selector *m_choice;
-    device::FieldBinding *m_binding;
 };
 
 } // namespace ui

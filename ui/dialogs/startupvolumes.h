@@ -11,20 +11,19 @@ class SessionTrees;
 
 namespace ui {
 
+class BoundControl;
 class VolumeSlider;
 
 // The start-up volumes of the music, mic and effect channels: per channel a heading and an Init
-// and a Max slider (0 to 80), each bound to its field and written at once. Init is never stored
-// above Max: Init's slider stops at Max, and a Max lowered below Init writes Init down to it
-// first, then Max. Shared by the System and the device options dialogs. The trees must outlive
-// it; UI thread.
+// and a Max slider over the field's range, each bound to its field and written at once. Init is
+// never stored above Max: Init's slider stops at Max, and a Max lowered below Init writes Init down
+// to it first, then Max. Shared by the System and the device options dialogs. The trees must
+// outlive it; UI thread.
 class StartupVolumes : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int kMaximum = 80;
-
     struct Channel
     {
         const char *headingKey;
@@ -46,11 +45,11 @@ private:
     struct Bound
     {
         VolumeSlider *slider = nullptr;
-        device::FieldBinding *binding = nullptr;
+        BoundControl *bound = nullptr;
     };
 
     // lowerFirst: a field that must not exceed this one; a lower value is written to it first.
-    Bound bind(device::SessionTrees &trees, const char *path, const char *labelKey,
+    Bound make(device::SessionTrees &trees, const char *path, const char *labelKey,
         device::FieldBinding *lowerFirst = nullptr);
 
     std::array<Bound, 6> m_bound {};

@@ -2,8 +2,8 @@
 
 #include "device/session/deviceservice.h"
 #include "device/session/sessiontrees.h"
+#include "model/params/fieldcatalogue.h"
 #include "model/params/fieldcopy.h"
-#include "model/params/fieldlimits.h"
 #include "model/params/parametertree.h"
 #include "ui/controls/freqslider.h"
 #include "ui/controls/inputdisabler.h"

@@ -1,7 +1,6 @@
 #include "ui/panels/effectpanel.h"
 
 #include "device/session/deviceservice.h"
-#include "device/session/fieldbinding.h"
 #include "ui/controls/selector.h"
 #include "ui/dialogs/shelldialog.h"
 #include "ui/eq/curve/eqcurveview.h"
@@ -9,21 +8,21 @@
 #include "ui/eq/eqpageservices.h"
 #include "ui/eq/eqpanel.h"
 #include "ui/panels/effectpanelstate.h"
+#include "ui/panels/fieldbind.h"
 #include "ui/panels/headinglabel.h"
 #include "ui/panels/panelbuilder.h"
+#include "ui/panels/panellayout.h"
 #include "ui/panels/reverbadvancedsettings.h"
 #include "ui/panels/reverbmodels.h"
 #include "ui/text/text.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <utility>
 
 namespace ui {
@@ -32,84 +31,48 @@ namespace {
 
 const QString kRevModel = QStringLiteral("effect.revModel");
 
-// The effect filters' handles and sliders keep inside the audible table.
-PanelRow frequency(QString labelKey, QString path, FreqSlider::Look look)
+PanelRow level(const char *path)
 {
-    return PanelRow::frequency(std::move(labelKey), std::move(path), look);
+    return { QLatin1String(path), rows::Level {} };
 }
 
-std::optional<double> number(const QString &text)
+PanelRow frequency(const char *path, FreqSlider::Look look)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return { QLatin1String(path), rows::Freq(look) };
+}
+
+PanelRow plain(const char *path)
+{
+    return { QLatin1String(path) };
 }
 
 // Ten rows, laid out in two columns filled row by row.
 std::vector<PanelRow> echoRows()
 {
-    PanelRow rightDelay = PanelRow::named(
-        QStringLiteral("eff.echoRDelay"), QStringLiteral("effect.echoRDelay"), QStringLiteral("%"));
-    // The right channel's delay reads as an offset around the centre 50.
-    rightDelay.convert = [](int value) { return QString::number(value - 50); };
-    rightDelay.convertBack = [](const QString &text) -> std::optional<double> {
-        const auto typed = number(text);
-        return typed ? std::optional<double>(*typed + 50) : std::nullopt;
-    };
     return {
-        PanelRow::level(QStringLiteral("eff.echoVol"), QStringLiteral("effect.echoEffVol")),
-        PanelRow::level(
-            QStringLiteral("eff.echoDirectVol"), QStringLiteral("effect.echoDirectVol")),
-        frequency(QStringLiteral("eff.echoHpfFreq"), QStringLiteral("effect.echoHpfFreq"),
-            FreqSlider::Look::Hpf),
-        PanelRow::named(QStringLiteral("eff.echoPreDelay"), QStringLiteral("effect.echoPreDelay"),
-            QStringLiteral("ms")),
-        frequency(QStringLiteral("eff.echoLpfFreq"), QStringLiteral("effect.echoLpfFreq"),
-            FreqSlider::Look::Lpf),
-        PanelRow::named(QStringLiteral("eff.echoDelay"), QStringLiteral("effect.echoDelay"),
-            QStringLiteral("ms")),
-        PanelRow::named(QStringLiteral("eff.echoRep"), QStringLiteral("effect.echoRep")),
-        rightDelay,
-        frequency(QStringLiteral("eff.echoHDamping"), QStringLiteral("effect.echoHDamping"),
-            FreqSlider::Look::Lpf),
-        PanelRow::named(QStringLiteral("eff.echoRPreDelay"), QStringLiteral("effect.echoRPreDelay"),
-            QStringLiteral("%")),
+        level("effect.echoEffVol"),
+        level("effect.echoDirectVol"),
+        frequency("effect.echoHpfFreq", FreqSlider::Look::Hpf),
+        plain("effect.echoPreDelay"),
+        frequency("effect.echoLpfFreq", FreqSlider::Look::Lpf),
+        plain("effect.echoDelay"),
+        plain("effect.echoRep"),
+        plain("effect.echoRDelay"),
+        frequency("effect.echoHDamping", FreqSlider::Look::Lpf),
+        plain("effect.echoRPreDelay"),
     };
 }
 
 std::vector<PanelRow> reverbRows()
 {
-    PanelRow time = PanelRow::named(
-        QStringLiteral("eff.revTime"), QStringLiteral("effect.revTime"), QStringLiteral("ms"));
-    // The processor counts the time in tens of milliseconds; typed digits below ten drop.
-    time.convert = [](int value) { return QString::number(value * 10); };
-    time.convertBack = [](const QString &text) -> std::optional<double> {
-        const auto typed = number(text);
-        if (!typed)
-            return std::nullopt;
-        return (*typed - std::fmod(*typed, 10.0)) / 10.0;
-    };
     return {
-        PanelRow::level(QStringLiteral("eff.revVol"), QStringLiteral("effect.revEffVol")),
-        PanelRow::level(QStringLiteral("eff.revDirectVol"), QStringLiteral("effect.revDirectVol")),
-        frequency(QStringLiteral("eff.revLpfFreq"), QStringLiteral("effect.revLpfFreq"),
-            FreqSlider::Look::Lpf),
-        PanelRow::named(QStringLiteral("eff.revPreDelay"), QStringLiteral("effect.revPreDelay"),
-            QStringLiteral("ms")),
-        frequency(QStringLiteral("eff.revHpfFreq"), QStringLiteral("effect.revHpfFreq"),
-            FreqSlider::Look::Hpf),
-        time,
+        level("effect.revEffVol"),
+        level("effect.revDirectVol"),
+        frequency("effect.revLpfFreq", FreqSlider::Look::Lpf),
+        plain("effect.revPreDelay"),
+        frequency("effect.revHpfFreq", FreqSlider::Look::Hpf),
+        plain("effect.revTime"),
     };
-}
-
-QGridLayout *twoColumns(PanelBuilder &builder, const std::vector<PanelRow> &rows)
-{
-    auto *grid = new QGridLayout;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        grid->addWidget(builder.build(rows[i]), int(i / 2), int(i % 2));
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    return grid;
 }
 
 } // namespace
@@ -137,12 +100,9 @@ EffectPanel::EffectPanel(EffectPanelState &state, EqPageServices &services,
     left->addWidget(m_eqTypes);
     left->addWidget(eqPanel(), 1);
 
-    auto *separator = new QFrame(this);
-    separator->setFrameShape(QFrame::VLine);
-
     auto *upper = new QHBoxLayout;
     upper->addLayout(left, 3);
-    upper->addWidget(separator);
+    upper->addWidget(separator(Qt::Vertical, this));
     upper->addWidget(m_settings, 7);
 
     auto *page = new QVBoxLayout(this);
@@ -163,9 +123,7 @@ EffectPanel::EffectPanel(EffectPanelState &state, EqPageServices &services,
     m_eqTypes->setAccentColor(accentColor(m_services.look()));
     m_models->showTree();
 
-    auto *model = new device::FieldBinding(trees, kRevModel, this);
-    connect(model, &device::FieldBinding::changed, this, &EffectPanel::showModel);
-    showModel();
+    bind(m_advanced, trees, kRevModel, [this](int) { showModel(); });
     retranslate();
 }
 
@@ -220,14 +178,8 @@ QWidget *EffectPanel::makeEchoSettings()
 QWidget *EffectPanel::makeReverbSettings()
 {
     auto *reverb = new QWidget;
-    PanelRow modelRow;
-    modelRow.kind = PanelRow::Kind::Choice;
-    modelRow.labelKey = QStringLiteral("eff.effectPreset");
-    modelRow.path = kRevModel;
-    modelRow.choiceLook = Selector::Look::Bold;
-    modelRow.itemKeys = { QStringLiteral("eff.rev.customize"), QStringLiteral("eff.rev.room"),
-        QStringLiteral("eff.rev.smallhall"), QStringLiteral("eff.rev.bighall"),
-        QStringLiteral("eff.rev.vocal") };
+    // The heading stands on the line of the choices, before the advanced button.
+    const PanelRow modelRow { kRevModel, rows::Choice::unheaded(Selector::Look::Bold) };
     QWidget *models = builder().build(modelRow);
 
     m_advanced = new QPushButton(reverb);
@@ -236,7 +188,7 @@ QWidget *EffectPanel::makeReverbSettings()
     connect(m_advanced, &QPushButton::clicked, this, &EffectPanel::openAdvancedSettings);
 
     auto *modelLine = new QHBoxLayout;
-    modelLine->addWidget(new HeadingLabel(modelRow.labelKey, models, reverb));
+    modelLine->addWidget(new HeadingLabel(modelRow.label(), models, reverb));
     modelLine->addWidget(models);
     modelLine->addWidget(m_advanced);
     modelLine->addStretch(1);

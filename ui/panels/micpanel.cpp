@@ -5,6 +5,7 @@
 #include "ui/eq/eqpanel.h"
 #include "ui/panels/compressorblock.h"
 #include "ui/panels/panelbuilder.h"
+#include "ui/panels/panellayout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,18 +33,12 @@ ChannelPanel::Spec micSpec(MicPanel::Channel channel)
 std::vector<PanelRow> topRows(MicPanel::Channel channel)
 {
     const QString section = sectionOf(channel);
-    PanelRow gain = PanelRow::level(QStringLiteral("mic.makeupGain"), section + u".vol");
     // Unlike the mix levels, the make-up gain has no polarity button.
-    gain.polarity = false;
-
-    const PanelRow hpf
-        = PanelRow::frequency(QStringLiteral("hpf"), section + u".hpfFreq", FreqSlider::Look::Hpf);
-
-    const PanelRow fbx = PanelRow::choice(QStringLiteral("mic.fbc"),
-        channel == MicPanel::Channel::Mic1 ? QStringLiteral("system.mic1Fbc")
-                                           : QStringLiteral("system.mic3Fbc"),
-        { QStringLiteral("OFF"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") });
-    return { gain, hpf, fbx };
+    return { { section + u".vol", rows::Level::withoutPolarity() },
+        { section + u".hpfFreq", rows::Freq(FreqSlider::Look::Hpf) },
+        { channel == MicPanel::Channel::Mic1 ? QStringLiteral("system.mic1Fbc")
+                                             : QStringLiteral("system.mic3Fbc"),
+            rows::Choice {} } };
 }
 
 } // namespace
@@ -61,15 +56,10 @@ MicPanel::MicPanel(
     left->addLayout(top);
     left->addWidget(eqPanel(), 1);
 
-    auto *separator = new QFrame(this);
-    separator->setFrameShape(QFrame::VLine);
-
     auto *upper = new QHBoxLayout;
     upper->addLayout(left, 3);
-    upper->addWidget(separator);
-    upper->addWidget(
-        new CompressorBlock(builder(), sectionOf(channel), CompressorBlock::Form::Microphone, this),
-        1);
+    upper->addWidget(separator(Qt::Vertical, this));
+    upper->addWidget(new CompressorBlock(builder(), sectionOf(channel), this), 1);
 
     auto *page = new QVBoxLayout(this);
     TextScaledLayout::apply(this, page);

@@ -4,6 +4,7 @@
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqpanel.h"
 #include "ui/panels/panelbuilder.h"
+#include "ui/panels/panellayout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -26,20 +27,15 @@ ChannelPanel::Spec musicSpec()
 
 std::vector<PanelRow> musicRows()
 {
-    const PanelRow input
-        = PanelRow::choice(QStringLiteral("msc.input"), QStringLiteral("music.input"),
-            { QStringLiteral("VOD"), QStringLiteral("EXT"), QStringLiteral("OPT") });
-
-    PanelRow hpf = PanelRow::frequency(
-        QStringLiteral("eq.freqDot"), QStringLiteral("music.hpfFreq"), FreqSlider::Look::Hpf);
-    hpf.headingKey = QStringLiteral("hpf");
-    hpf.disabledInAutoEq = true;
-
-    PanelRow lpf = PanelRow::frequency(
-        QStringLiteral("eq.freqDot"), QStringLiteral("music.lpfFreq"), FreqSlider::Look::Lpf);
-    lpf.headingKey = QStringLiteral("lpf");
-    lpf.disabledInAutoEq = true;
-    return { input, hpf, lpf };
+    return { { QStringLiteral("music.input"), rows::Choice {} },
+        PanelRow(QStringLiteral("music.hpfFreq"), rows::Freq(FreqSlider::Look::Hpf))
+            .withLabel(QStringLiteral("eq.freqDot"))
+            .withHeading(QStringLiteral("hpf"))
+            .lockedInAutoEq(),
+        PanelRow(QStringLiteral("music.lpfFreq"), rows::Freq(FreqSlider::Look::Lpf))
+            .withLabel(QStringLiteral("eq.freqDot"))
+            .withHeading(QStringLiteral("lpf"))
+            .lockedInAutoEq() };
 }
 
 } // namespace
@@ -52,12 +48,9 @@ MusicPanel::MusicPanel(EqPageServices &services, device::DeviceService &service,
         side->addWidget(builder().build(row));
     side->addStretch(1);
 
-    auto *separator = new QFrame(this);
-    separator->setFrameShape(QFrame::VLine);
-
     auto *upper = new QHBoxLayout;
     upper->addWidget(eqPanel(), 3);
-    upper->addWidget(separator);
+    upper->addWidget(separator(Qt::Vertical, this));
     upper->addLayout(side, 1);
 
     auto *page = new QVBoxLayout(this);

@@ -7,7 +7,7 @@
 #include "ui/panels/compressorblock.h"
 #include "ui/panels/outputrows.h"
 #include "ui/panels/panelbuilder.h"
-#include "ui/panels/slopedropdown.h"
+#include "ui/panels/panellayout.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -25,14 +25,11 @@ struct Binding
 {
     QString section;
     QString bypassPath;
-    QString filterHeading;
-    // Volume and delay rows: label key, member, mute field.
+    // Volume and delay rows: member and mute field.
     struct Channel
     {
-        QString volumeKey;
         QString volume;
         QString mutePath;
-        QString delayKey;
         QString delay;
     };
     std::vector<Channel> channels;
@@ -42,28 +39,22 @@ Binding bindingOf(OutputPanel::Channel channel)
 {
     switch (channel) {
     case OutputPanel::Channel::Main:
-        return { QStringLiteral("lr"), QStringLiteral("system.lrchBypassed"), QStringLiteral("hpf"),
-            { { QStringLiteral("lr.lchVol"), QStringLiteral("lchVol"),
-                  QStringLiteral("system.lchMute"), QStringLiteral("lr.lchDelay"),
+        return { QStringLiteral("lr"), QStringLiteral("system.lrchBypassed"),
+            { { QStringLiteral("lchVol"), QStringLiteral("system.lchMute"),
                   QStringLiteral("lchDelay") },
-                { QStringLiteral("lr.rchVol"), QStringLiteral("rchVol"),
-                    QStringLiteral("system.rchMute"), QStringLiteral("lr.rchDelay"),
+                { QStringLiteral("rchVol"), QStringLiteral("system.rchMute"),
                     QStringLiteral("rchDelay") } } };
     case OutputPanel::Channel::Surround:
         return { QStringLiteral("surround"), QStringLiteral("system.schBypassed"),
-            QStringLiteral("hpf"),
-            { { QStringLiteral("surround.lchVol"), QStringLiteral("lchVol"),
-                  QStringLiteral("system.slchMute"), QStringLiteral("surround.lchDelay"),
+            { { QStringLiteral("lchVol"), QStringLiteral("system.slchMute"),
                   QStringLiteral("lchDelay") },
-                { QStringLiteral("surround.rchVol"), QStringLiteral("rchVol"),
-                    QStringLiteral("system.srchMute"), QStringLiteral("surround.rchDelay"),
+                { QStringLiteral("rchVol"), QStringLiteral("system.srchMute"),
                     QStringLiteral("rchDelay") } } };
     case OutputPanel::Channel::Center:
-        return { QStringLiteral("center"), QStringLiteral("system.cchBypassed"),
-            QStringLiteral("center.hpf"),
-            { { QStringLiteral("center.vol"), QStringLiteral("vol"),
-                QStringLiteral("system.cchMute"), QStringLiteral("center.delay"),
-                QStringLiteral("delay") } } };
+        return {
+            QStringLiteral("center"), QStringLiteral("system.cchBypassed"),
+            { { QStringLiteral("vol"), QStringLiteral("system.cchMute"), QStringLiteral("delay") } }
+        };
     }
     return {};
 }
@@ -76,13 +67,6 @@ ChannelPanel::Spec outputSpec(const Binding &binding)
     spec.resetFilters = { { QStringLiteral("hpfFreq"), 100 } };
     spec.followsAutoEq = true;
     return spec;
-}
-
-QFrame *separator(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::VLine);
-    return line;
 }
 
 } // namespace
@@ -106,29 +90,25 @@ OutputPanel::OutputPanel(
     for (int position = 0; position < 4; ++position) {
         const QString &member = levelMembers[position];
         grid->addWidget(
-            builder().build(PanelRow::level(member, prefix + member)), position / 2, position % 2);
+            builder().build({ prefix + member, rows::Level {} }), position / 2, position % 2);
     }
     builder().disableInAutoEq(levels);
 
     auto *settings = new QWidget(this);
-    auto *settingsColumn = new QVBoxLayout(settings);
-    settingsColumn->setContentsMargins(0, 0, 0, 0);
-    settingsColumn->addWidget(OutputRows::filterGroup(builder(),
-        { binding.filterHeading, prefix + u"hpfSlope", SlopeDropDown::twoWay(), prefix + u"hpfFreq",
-            FreqSlider::Look::Hpf }));
-    for (const Binding::Channel &output : binding.channels)
-        settingsColumn->addWidget(builder().build(
-            OutputRows::volume(output.volumeKey, prefix + output.volume, output.mutePath)));
+    auto *settingsColumn = plainColumn(settings);
+    settingsColumn->addWidget(OutputRows::filterGroup(
+        builder(), { prefix + u"hpfSlope", prefix + u"hpfFreq", FreqSlider::Look::Hpf }));
     for (const Binding::Channel &output : binding.channels)
         settingsColumn->addWidget(
-            builder().build(OutputRows::delay(output.delayKey, prefix + output.delay)));
+            builder().build(OutputRows::volume(prefix + output.volume, output.mutePath)));
+    for (const Binding::Channel &output : binding.channels)
+        settingsColumn->addWidget(builder().build({ prefix + output.delay }));
     settingsColumn->addStretch(1);
 
     m_levels = levels;
-    m_compressor
-        = new CompressorBlock(builder(), binding.section, CompressorBlock::Form::Output, this);
+    m_compressor = new CompressorBlock(builder(), binding.section, this);
     m_settings = settings;
-    m_eqSeparator = separator(this);
+    m_eqSeparator = separator(Qt::Vertical, this);
     m_upper = new QGridLayout;
     TextScaledLayout::apply(this, m_upper, 0, kGap);
     m_upper->setColumnStretch(0, 3);
@@ -136,7 +116,7 @@ OutputPanel::OutputPanel(
     m_upper->setColumnStretch(4, 1);
     m_upper->setRowStretch(1, 1);
     m_upper->addWidget(eqPanel(), 1, 0);
-    m_upper->addWidget(separator(this), 0, 3, 2, 1);
+    m_upper->addWidget(separator(Qt::Vertical, this), 0, 3, 2, 1);
     m_upper->addWidget(settings, 0, 4, 2, 1);
     arrange(false);
 

@@ -12,26 +12,26 @@
 class QWidget;
 
 namespace device {
-class FieldBinding;
 class SessionTrees;
 } // namespace device
 
 namespace ui {
 
+class BoundControl;
 class InputDisabler;
 
 // Makes a panel's controls from its declared rows and keeps them bound to their fields:
 //
 //     PanelBuilder builder(service.trees(), panel);
-//     QWidget *hpf = builder.build({ .kind = PanelRow::Kind::Freq, .labelKey = "eq.freqDot",
-//                                    .path = "music.hpfFreq", .headingKey = "hpf", … });
+//     QWidget *delay = builder.build({ .path = QStringLiteral("effect.echoDelay") });
 //
-// Each control gets a device::FieldBinding on its path: a user change stores the value in the
-// active tree and writes that field; a change of the field by anyone, a reloaded tree or a
-// sing/dance switch shows the value afresh. The label key becomes the control's accessible name
-// (a Choice takes its heading's). Rows marked disabledInAutoEq refuse input while the sub
-// control mode is auto EQ. build() returns the widget to lay out: the control, or a column of
-// heading and control. A child of its panel; the trees must outlive it. UI thread only.
+// Each control is bound to its path (ui/panels/fieldbind.h): a user change stores the value in
+// the active tree and writes that field; a change of the field by anyone, a reloaded tree or a
+// sing/dance switch shows the value afresh. The label (the row's or the field's caption) becomes
+// the control's accessible name (a Choice and a DropDown take their heading's). Rows marked
+// disabledInAutoEq refuse input while the sub control mode is auto EQ. build() returns the widget
+// to lay out: the control, or a column of heading and control. A child of its panel; the trees
+// must outlive it. UI thread only.
 class PanelBuilder : public QObject
 {
     Q_OBJECT
@@ -40,7 +40,8 @@ public:
     PanelBuilder(device::SessionTrees &trees, QObject *parent);
 
     QWidget *build(const PanelRow &row);
-    // The control made for a path (a SliderControl or a Selector), or null.
+    // The control made for a path (a SliderControl, a Selector, a SlopeDropDown or a
+    // ToggleItem), or null.
     [[nodiscard]] QWidget *control(const QString &path) const;
     // The paths of the controls built so far, in building order.
     [[nodiscard]] QStringList paths() const;
@@ -58,24 +59,11 @@ Q_SIGNALS:
     void edited(const QString &path);
 
 private:
-    struct Bound
-    {
-        QPointer<QWidget> control;
-        device::FieldBinding *binding = nullptr;
-        PanelRow::Kind kind = PanelRow::Kind::Named;
-        // A volume's mute field.
-        device::FieldBinding *mute = nullptr;
-        bool inverted = false;
-    };
-
-    QWidget *makeControl(
-        const PanelRow &row, device::FieldBinding *binding, device::FieldBinding *mute);
-    static void show(const Bound &bound);
-    static void applyAccent(const Bound &bound, const QColor &color);
     void applyAutoEq();
 
     QPointer<device::SessionTrees> m_trees;
-    std::vector<Bound> m_bound;
+    std::vector<QPointer<BoundControl>> m_bound;
+    QStringList m_paths;
     QColor m_accent;
     std::vector<QPointer<InputDisabler>> m_autoEqDisablers;
 };

@@ -1,41 +1,30 @@
 #include "ui/panels/reverbadvancedsettings.h"
 
-#include "model/params/fieldlimits.h"
 #include "ui/panels/headinglabel.h"
 #include "ui/panels/panelbuilder.h"
+#include "ui/panels/panellayout.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace ui {
 
 namespace {
 
-PanelRow damping(QString path)
+PanelRow damping(const char *path)
 {
-    return PanelRow::frequency(
-        QStringLiteral("eff.revHDamping"), std::move(path), FreqSlider::Look::Lpf);
+    return { QLatin1String(path), rows::Freq(FreqSlider::Look::Lpf) };
 }
 
-// The reflection levels' sliders stop where the level's range ends, the value equal to the slider.
-PanelRow reflectionLevel(const char *key, const char *path)
+// The early or the late reflections: their level, damping and delay. The reflection levels'
+// sliders stop where the level's range ends, the value equal to the slider.
+std::vector<PanelRow> reflectionRows(
+    const char *levelPath, const char *dampingPath, const char *delayPath)
 {
-    PanelRow row = PanelRow::level(QLatin1String(key), QLatin1String(path));
-    if (const auto limits = model::fieldLimits(std::string(path) + ".num"))
-        row.maximum = limits->maximum;
-    return row;
-}
-
-// The early or the late reflections: their level, damping and delay.
-std::vector<PanelRow> reflectionRows(const char *levelKey, const char *levelPath,
-    const char *dampingPath, const char *delayKey, const char *delayPath)
-{
-    return { reflectionLevel(levelKey, levelPath), damping(QLatin1String(dampingPath)),
-        PanelRow::named(QLatin1String(delayKey), QLatin1String(delayPath), QStringLiteral("ms")) };
+    return { { QLatin1String(levelPath), rows::Level::toFieldMaximum() }, damping(dampingPath),
+        { QLatin1String(delayPath) } };
 }
 
 } // namespace
@@ -56,37 +45,22 @@ ReverbAdvancedSettings::ReverbAdvancedSettings(device::SessionTrees &trees, QWid
     auto *reflections = new QHBoxLayout;
     reflections->addLayout(
         group("eff.revEarly",
-            reflectionRows("eff.revRefVol", "effect.revRefVol", "effect.revRefHDamping",
-                "eff.revRefDelay", "effect.revRefDelay")),
+            reflectionRows("effect.revRefVol", "effect.revRefHDamping", "effect.revRefDelay")),
         1);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
-    reflections->addWidget(divider);
+    reflections->addWidget(separator(Qt::Vertical, this));
     reflections->addLayout(
         group("eff.revLate",
-            reflectionRows("eff.revLateVol", "effect.revLateVol", "effect.revLateHDamping",
-                "eff.revLateDelay", "effect.revLateDelay")),
+            reflectionRows("effect.revLateVol", "effect.revLateHDamping", "effect.revLateDelay")),
         1);
 
     // The lower group fills two columns row by row, as the panel's settings do.
-    auto *lower = new QGridLayout;
-    const std::vector<PanelRow> lowerRows = {
-        PanelRow::named(QStringLiteral("eff.revSpace"), QStringLiteral("effect.revSpace")),
-        PanelRow::named(QStringLiteral("eff.revDensity"), QStringLiteral("effect.revDensity"),
-            QStringLiteral("%")),
-        damping(QStringLiteral("effect.revHDamping")),
-    };
-    for (std::size_t i = 0; i < lowerRows.size(); ++i)
-        lower->addWidget(m_builder->build(lowerRows[i]), int(i / 2), int(i % 2));
-    lower->setColumnStretch(0, 1);
-    lower->setColumnStretch(1, 1);
-
-    auto *separator = new QFrame(this);
-    separator->setFrameShape(QFrame::HLine);
+    QGridLayout *lower = twoColumns(*m_builder,
+        { { QStringLiteral("effect.revSpace") }, { QStringLiteral("effect.revDensity") },
+            damping("effect.revHDamping") });
 
     auto *page = new QVBoxLayout(this);
     page->addLayout(reflections);
-    page->addWidget(separator);
+    page->addWidget(separator(Qt::Horizontal, this));
     page->addLayout(lower);
     page->addStretch(1);
 }

@@ -3,7 +3,6 @@
 #include <QWidget>
 
 namespace device {
-class FieldBinding;
 class SessionTrees;
 } // namespace device
 
@@ -11,18 +10,16 @@ namespace ui {
 
 class VolumeSlider;
 
-// One master volume of the left bar: a vertical volume slider over 0 … 80 with its mute button,
-// its upper limit taken from a field (the channel's maximum volume). Bound to three field paths
-// of the active tree: a user change stores and writes the field at once, and any change of the
-// three fields, by anyone, is shown. Lowering the limit below the volume makes the slider write
-// the volume down to it on the next turn. UI thread only.
+// One master volume of the left bar: a vertical volume slider over the volume field's range with
+// its mute button, its upper limit taken from a field (the channel's maximum volume). Bound to
+// three field paths of the active tree: a user change stores and writes the field at once, and
+// any change of the three fields, by anyone, is shown. Lowering the limit below the volume makes
+// the slider write the volume down to it on the next turn. UI thread only.
 class MasterVolume : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int kTrackMax = 80;
-
     struct Fields
     {
         const char *labelKey;
@@ -36,13 +33,6 @@ public:
     VolumeSlider *slider() const { return m_slider; }
 
 private:
-    void showVolume();
-    void showMute();
-    void showLimit();
-
-    device::FieldBinding *m_volume = nullptr;
-    device::FieldBinding *m_muted = nullptr;
-    device::FieldBinding *m_limit = nullptr;
     VolumeSlider *m_slider = nullptr;
 };
 

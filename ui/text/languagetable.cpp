@@ -270,6 +270,14 @@ const LanguageTable::Entry kEnglish[] = {
     { u"a11y.unavailable", u"Unavailable" },
     { u"a11y.eqCurve", u"EQ curve" },
     { u"a11y.eqType", u"Type {{band}}" },
+    // A field's value spoken about outside its panel: "Music · EQ 3 · Gain: -4.5 dB".
+    { u"field.value", u"{{name}}: {{value}}" },
+    { u"field.within", u"{{outer}} · {{inner}}" },
+    { u"field.band", u"EQ {{band}}" },
+    { u"field.bandOf", u"{{eq}} {{band}}" },
+    { u"field.on", u"On" },
+    { u"field.off", u"Off" },
+    { u"eq.type", u"Type" },
 };
 
 const LanguageTable::Entry kChinese[] = {
@@ -530,6 +538,13 @@ const LanguageTable::Entry kChinese[] = {
     { u"a11y.unavailable", u"不可用" },
     { u"a11y.eqCurve", u"EQ 曲线" },
     { u"a11y.eqType", u"类型 {{band}}" },
+    { u"field.value", u"{{name}}：{{value}}" },
+    { u"field.within", u"{{outer}} · {{inner}}" },
+    { u"field.band", u"EQ {{band}}" },
+    { u"field.bandOf", u"{{eq}} {{band}}" },
+    { u"field.on", u"开" },
+    { u"field.off", u"关" },
+    { u"eq.type", u"类型" },
 };
 
 } // namespace

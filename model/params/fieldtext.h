@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace model {
+
+// The text of a key of the text table in the language in force, as UTF-8, its {{markers}} left
+// in ("EQ {{band}}"); the key itself for a key the table lacks.
+using TextLookup = std::function<std::string(std::string_view key)>;
+
+// A field's value as a sentence in the language of `text`: where the field is (channel, then the
+// band or level it belongs to), its caption and its value with its unit, all as the screens
+// write them: "Music · EQ 3 · Gain: -4.5 dB", "Mic 3 · Thrsh: -20.0 dBu", "Effect · Rev Model:
+// Room". A path the catalogue does not know reads "<path>: <stored>". Plain C++ without widgets,
+// for the screens, the report and the tool alike; any thread the lookup may be called on.
+[[nodiscard]] std::string fieldValueText(
+    std::string_view path, std::int32_t stored, const TextLookup &text);
+
+// Only the value with its unit ("-4.5 dB", "Room", "OFF").
+[[nodiscard]] std::string fieldShownText(
+    std::string_view path, std::int32_t stored, const TextLookup &text);
+
+} // namespace model
