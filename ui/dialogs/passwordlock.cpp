@@ -3,10 +3,10 @@
 #include "device/session/deviceservice.h"
 #include "device/session/fieldbinding.h"
 #include "device/session/passwordform.h"
+#include "ui/base/logging.h"
 #include "ui/controls/selector.h"
 #include "ui/dialogs/passwordreveal.h"
 #include "ui/panels/headinglabel.h"
-#include "ui/shell/logging.h"
 #include "ui/text/text.h"
 
 #include <QEvent>

@@ -1,13 +1,13 @@
 #include "ui/dialogs/systemdialogs.h"
 
+#include "ui/base/loadingservice.h"
+#include "ui/base/toastservice.h"
 #include "ui/dialogs/deviceoptionspanel.h"
 #include "ui/dialogs/installerpasswordpanel.h"
 #include "ui/dialogs/presetsection.h"
 #include "ui/dialogs/shelldialog.h"
 #include "ui/dialogs/systempanel.h"
 #include "ui/shell/devicepage.h"
-#include "ui/shell/loadingservice.h"
-#include "ui/shell/toastservice.h"
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "ui/shell/devicepage.h"
 
 #include "host/bridge/hostbridge.h"
+#include "ui/base/textscale.h"
 #include "ui/dialogs/firmwareupdatedialog.h"
 #include "ui/dialogs/licencepage.h"
 #include "ui/dialogs/recdialog.h"
@@ -21,7 +22,6 @@
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/splashscreen.h"
 #include "ui/shell/tabrow.h"
-#include "ui/shell/textscale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

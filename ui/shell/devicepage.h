@@ -1,12 +1,12 @@
 #pragma once
 
 #include "device/stack/devicestack.h"
+#include "ui/base/loadingservice.h"
+#include "ui/base/messageboxservice.h"
+#include "ui/base/toastservice.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/shell/connectioncontroller.h"
-#include "ui/shell/loadingservice.h"
 #include "ui/shell/menuflows.h"
-#include "ui/shell/messageboxservice.h"
-#include "ui/shell/toastservice.h"
 #include "ui/text/textservice.h"
 
 #include <QPointer>
