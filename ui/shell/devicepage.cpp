@@ -305,13 +305,17 @@ void DevicePage::wireLinkAndMenus()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
-    auto *systemDialogs = new SystemDialogs(*this);
+    auto *systemDialogs = new SystemDialogs(*this, service(), m_platform, m_messageBoxes);
     connect(m_tabRow, &TabRow::systemRequested, systemDialogs, &SystemDialogs::openSystem);
     connect(m_menuBar, &ShellMenuBar::deviceSettingRequested, systemDialogs,
         &SystemDialogs::openDeviceOptions);
     connect(m_menuBar, &ShellMenuBar::installerPasswordRequested, systemDialogs,
         &SystemDialogs::openInstallerPassword);
     connect(systemDialogs, &SystemDialogs::licenseRequested, this, &DevicePage::showLicencePage);
+    connect(systemDialogs, &SystemDialogs::openPresetRequested, m_menus,
+        &MenuFlows::requestOpenProfile);
+    connect(systemDialogs, &SystemDialogs::savePresetRequested, m_menus,
+        &MenuFlows::requestSaveProfile);
     connect(m_tabRow, &TabRow::recRequested, this,
         [this] { openRecDialog(window(), service().trees(), accentColor()); });
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
