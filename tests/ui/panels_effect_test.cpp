@@ -606,16 +606,17 @@ TEST(EffectPanel, ResetEchoFiltersReadOff)
 }
 
 // The chosen type and the last applied model outlive the panel: the page's factory keeps them
-// in the page's EQ services (here, without a page, the rig's).
+// in the state the page hands it (here, without a page, the test's).
 TEST(EffectPanel, TypeAndAppliedModelOutliveThePanel)
 {
     EffectRig rig;
     rig.rig.bar.reset();
     rig.rig.panel.reset();
     device::DeviceService &service = rig.rig.link.service;
+    ui::EffectPanelState pageState;
     const auto make = [&] {
         auto made = std::unique_ptr<EffectPanel>(qobject_cast<EffectPanel *>(
-            ui::makeChannelPanel(3, rig.rig.services, service, nullptr)));
+            ui::makeChannelPanel(3, rig.rig.services, pageState, service, nullptr)));
         if (made)
             made->show();
         return made;

@@ -169,7 +169,8 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
     panel->setObjectName(QStringLiteral("panel-") + QLatin1String(route.path));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    ChannelPanel *channel = makeChannelPanel(index, m_eqServices, service(), panel);
+    ChannelPanel *channel
+        = makeChannelPanel(index, m_eqServices, m_effectPanelState, service(), panel);
     if (auto *effect = qobject_cast<EffectPanel *>(channel))
         effect->setLoading(&m_loading, this);
     if (channel) {

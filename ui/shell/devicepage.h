@@ -5,6 +5,7 @@
 #include "ui/base/messageboxservice.h"
 #include "ui/base/toastservice.h"
 #include "ui/eq/eqpageservices.h"
+#include "ui/panels/effectpanelstate.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/menuflows.h"
 #include "ui/text/textservice.h"
@@ -103,6 +104,8 @@ private:
     // First, so that every text of the page is read in the page's language.
     text::TextService m_texts;
     EqPageServices m_eqServices;
+    // What the effect panel remembers while it comes and goes with its tab.
+    EffectPanelState m_effectPanelState;
     LoadingService m_loading;
     ToastService m_toasts;
     MessageBoxService m_messageBoxes;
