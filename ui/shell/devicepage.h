@@ -51,14 +51,10 @@ public:
     device::DeviceService &service() { return m_stack->service(); }
     device::DeviceConnection &connection() { return m_stack->connection(); }
     EqPageServices &eqServices() { return m_eqServices; }
-    Platform &platform() { return m_platform; }
     LoadingService &loading() { return m_loading; }
     ToastService &toasts() { return m_toasts; }
-    MessageBoxService &messageBoxes() { return m_messageBoxes; }
-    // The link's behaviour (connect button, first attempt, reconnection, sync overlay) and the
-    // menus' and the copy button's flows.
+    // The link's behaviour (connect button, first attempt, reconnection, sync overlay).
     ConnectionController &connectionController() { return *m_link; }
-    MenuFlows &menuFlows() { return *m_menus; }
     // Orange for sing, purple for disco: the panels colour their EQ bars and sliders with it.
     [[nodiscard]] QColor accentColor() const;
 
