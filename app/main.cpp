@@ -6,9 +6,9 @@
 #include "host/bridge/hostbridge.h"
 #include "host/bridge/hostcommands.h"
 #include "sim/withsimulatorbackend.h"
-#include "ui/shell/applicationlook.h"
+#include "ui/base/applicationlook.h"
+#include "ui/base/qtplatform.h"
 #include "ui/shell/devicepage.h"
-#include "ui/shell/qtplatform.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -13,11 +13,11 @@
 #include "sim/withsimulatorbackend.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/memoryfileaccess.h"
+#include "ui/base/textscale.h"
 #include "ui/dialogs/recdialog.h"
 #include "ui/dialogs/shelldialog.h"
 #include "ui/shell/devicepage.h"
 #include "ui/shell/panelarea.h"
-#include "ui/shell/textscale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

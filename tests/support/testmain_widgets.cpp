@@ -1,5 +1,5 @@
 // Test entry for widget tests; runs without a display on the offscreen platform.
-#include "ui/shell/applicationlook.h"
+#include "ui/base/applicationlook.h"
 
 #include <QApplication>
 

@@ -2,6 +2,9 @@
 // <build>/tests/ui/pictures/dialog-*.png.
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
+#include "ui/base/loadingoverlay.h"
+#include "ui/base/toastnotice.h"
+#include "ui/base/toastservice.h"
 #include "ui/controls/slidercontrol.h"
 #include "ui/dialogs/deviceoptionspanel.h"
 #include "ui/dialogs/installerpasswordpanel.h"
@@ -12,11 +15,8 @@
 #include "ui/dialogs/shelldialog.h"
 #include "ui/dialogs/systemdialogs.h"
 #include "ui/dialogs/systempanel.h"
-#include "ui/shell/loadingoverlay.h"
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/tabrow.h"
-#include "ui/shell/toastnotice.h"
-#include "ui/shell/toastservice.h"
 #include "ui/text/text.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
+#include "ui/base/loadingservice.h"
 #include "ui/dialogs/licencepage.h"
-#include "ui/shell/loadingservice.h"
 #include "ui/shell/panelarea.h"
 
 #include <QAccessible>

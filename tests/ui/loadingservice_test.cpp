@@ -1,7 +1,7 @@
 #include "tests/support/picturepath.h"
-#include "ui/shell/loadingoverlay.h"
-#include "ui/shell/loadingservice.h"
-#include "ui/shell/toastservice.h"
+#include "ui/base/loadingoverlay.h"
+#include "ui/base/loadingservice.h"
+#include "ui/base/toastservice.h"
 #include "ui/text/textservice.h"
 
 #include <QApplication>

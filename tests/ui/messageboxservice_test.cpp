@@ -1,7 +1,7 @@
 #include "tests/support/fakeplatform.h"
 #include "tests/support/logcapture.h"
-#include "ui/shell/messageboxservice.h"
-#include "ui/shell/qtplatform.h"
+#include "ui/base/messageboxservice.h"
+#include "ui/base/qtplatform.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -3,6 +3,7 @@
 #include "tests/support/panelfixture.h"
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
+#include "ui/base/loadingservice.h"
 #include "ui/controls/devolumeslider.h"
 #include "ui/controls/freqslider.h"
 #include "ui/controls/iconbutton.h"
@@ -19,7 +20,6 @@
 #include "ui/panels/effectpanelstate.h"
 #include "ui/panels/reverbadvancedsettings.h"
 #include "ui/panels/reverbmodels.h"
-#include "ui/shell/loadingservice.h"
 #include "ui/shell/panelarea.h"
 #include "ui/text/text.h"
 #include "ui/text/textservice.h"
@@ -606,16 +606,17 @@ TEST(EffectPanel, ResetEchoFiltersReadOff)
 }
 
 // The chosen type and the last applied model outlive the panel: the page's factory keeps them
-// in the page's EQ services (here, without a page, the rig's).
+// in the state the page hands it (here, without a page, the test's).
 TEST(EffectPanel, TypeAndAppliedModelOutliveThePanel)
 {
     EffectRig rig;
     rig.rig.bar.reset();
     rig.rig.panel.reset();
     device::DeviceService &service = rig.rig.link.service;
+    ui::EffectPanelState pageState;
     const auto make = [&] {
         auto made = std::unique_ptr<EffectPanel>(qobject_cast<EffectPanel *>(
-            ui::makeChannelPanel(3, rig.rig.services, service, nullptr)));
+            ui::makeChannelPanel(3, rig.rig.services, pageState, service, nullptr)));
         if (made)
             made->show();
         return made;

@@ -1,5 +1,5 @@
 #include "tests/support/picturepath.h"
-#include "ui/shell/qtplatform.h"
+#include "ui/base/qtplatform.h"
 #include "ui/text/failuretext.h"
 #include "ui/text/textservice.h"
 

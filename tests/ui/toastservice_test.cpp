@@ -1,6 +1,6 @@
 #include "tests/support/logcapture.h"
-#include "ui/shell/toastnotice.h"
-#include "ui/shell/toastservice.h"
+#include "ui/base/toastnotice.h"
+#include "ui/base/toastservice.h"
 
 #include <QEnterEvent>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "ui/controls/textscaled.h"
 
-#include "ui/shell/textscale.h"
+#include "ui/base/textscale.h"
 
 #include <QFontInfo>
 #include <QWidget>

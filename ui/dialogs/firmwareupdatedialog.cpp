@@ -3,9 +3,9 @@
 #include "device/firmware/firmwarefile.h"
 #include "device/firmware/firmwareupdateflow.h"
 #include "device/stack/devicestack.h"
+#include "ui/base/platform.h"
+#include "ui/base/textscale.h"
 #include "ui/dialogs/shelldialog.h"
-#include "ui/shell/platform.h"
-#include "ui/shell/textscale.h"
 #include "ui/text/fixedcaptions.h"
 #include "ui/text/text.h"
 

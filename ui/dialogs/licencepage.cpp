@@ -1,6 +1,6 @@
 #include "ui/dialogs/licencepage.h"
 
-#include "ui/shell/textscale.h"
+#include "ui/base/textscale.h"
 #include "ui/text/fixedcaptions.h"
 
 #include <QApplication>

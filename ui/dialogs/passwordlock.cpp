@@ -2,11 +2,11 @@
 
 #include "device/session/deviceservice.h"
 #include "device/session/passwordform.h"
+#include "ui/base/logging.h"
 #include "ui/controls/selector.h"
 #include "ui/dialogs/passwordreveal.h"
 #include "ui/panels/fieldbind.h"
 #include "ui/panels/headinglabel.h"
-#include "ui/shell/logging.h"
 #include "ui/text/text.h"
 
 #include <QEvent>

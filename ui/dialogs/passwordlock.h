@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/platform.h"
+#include "ui/base/platform.h"
 
 #include <QPointer>
 #include <QWidget>

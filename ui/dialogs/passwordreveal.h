@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
-
-class QLineEdit;
 
 namespace ui {
 

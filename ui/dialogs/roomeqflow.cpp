@@ -4,10 +4,10 @@
 #include "model/roomeq/roomeqmapping.h"
 #include "model/roomeq/roomeqparser.h"
 #include "model/roomeq/roomeqwriter.h"
+#include "ui/base/platform.h"
 #include "ui/dialogs/roomeqpreview.h"
 #include "ui/dialogs/shelldialog.h"
 #include "ui/panels/channelpanel.h"
-#include "ui/shell/platform.h"
 #include "ui/text/text.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "ui/dialogs/shelldialog.h"
 
-#include "ui/shell/textscale.h"
+#include "ui/base/textscale.h"
 #include "ui/text/text.h"
 
 #include <QEvent>

@@ -1,21 +1,26 @@
 #include "ui/dialogs/systemdialogs.h"
 
+#include "ui/base/loadingservice.h"
+#include "ui/base/messageboxservice.h"
+#include "ui/base/platform.h"
+#include "ui/base/toastservice.h"
 #include "ui/dialogs/deviceoptionspanel.h"
 #include "ui/dialogs/installerpasswordpanel.h"
 #include "ui/dialogs/presetsection.h"
 #include "ui/dialogs/shelldialog.h"
 #include "ui/dialogs/systempanel.h"
-#include "ui/shell/devicepage.h"
-#include "ui/shell/loadingservice.h"
-#include "ui/shell/toastservice.h"
 
 #include <memory>
 
 namespace ui {
 
-SystemDialogs::SystemDialogs(DevicePage &page)
+SystemDialogs::SystemDialogs(QWidget &page, device::DeviceService &service, Platform &platform,
+    MessageBoxService &messageBoxes)
     : QObject(&page)
     , m_page(&page)
+    , m_service(service)
+    , m_platform(platform)
+    , m_messageBoxes(messageBoxes)
 { }
 
 ShellDialog *SystemDialogs::open(int frame, QWidget *content)
@@ -31,31 +36,28 @@ ShellDialog *SystemDialogs::openSystem()
 {
     if (!m_page)
         return nullptr;
-    DevicePage *page = m_page;
-    auto *panel = new SystemPanel(page->service());
+    auto *panel = new SystemPanel(m_service);
     ShellDialog *dialog = open(int(ShellDialog::Frame::WindowBox), panel);
-    Platform *platform = &page->platform();
+    Platform *platform = &m_platform;
     panel->presetSection()->setConfirmation(
         [platform, dialog](QString question) -> QCoro::Task<bool> {
             return platform->askYesNo(dialog, std::move(question));
         });
     dialog->setNameKey(QStringLiteral("tab.sys"));
-    connect(panel, &SystemPanel::reportRequested, page,
-        [page](Platform::MessageKind kind, const QString &key) {
+    connect(panel, &SystemPanel::reportRequested, this,
+        [this](Platform::MessageKind kind, const QString &key) {
             if (kind == Platform::MessageKind::Information)
-                page->messageBoxes().success(key);
+                m_messageBoxes.success(key);
             else
-                page->messageBoxes().warn(key);
+                m_messageBoxes.warn(key);
         });
     // The page's own overlay lies under this dialog's window; Read and Write show theirs over it.
     auto loading = std::make_shared<LoadingService>(dialog);
     connect(panel, &SystemPanel::loadingRequested, dialog,
         [loading](const QString &key) { loading->show(key); });
     connect(panel, &SystemPanel::loadingCloseRequested, dialog, [loading] { loading->close(); });
-    connect(panel, &SystemPanel::openProfileRequested, &page->menuFlows(),
-        &MenuFlows::requestOpenProfile);
-    connect(panel, &SystemPanel::saveProfileRequested, &page->menuFlows(),
-        &MenuFlows::requestSaveProfile);
+    connect(panel, &SystemPanel::openProfileRequested, this, &SystemDialogs::openPresetRequested);
+    connect(panel, &SystemPanel::saveProfileRequested, this, &SystemDialogs::savePresetRequested);
     connect(panel, &SystemPanel::licenseRequested, this, [this, dialog] {
         dialog->close();
         Q_EMIT licenseRequested();
@@ -68,7 +70,7 @@ ShellDialog *SystemDialogs::openDeviceOptions()
     if (!m_page)
         return nullptr;
     ShellDialog *dialog
-        = open(int(ShellDialog::Frame::Centred60), new DeviceOptionsPanel(m_page->service()));
+        = open(int(ShellDialog::Frame::Centred60), new DeviceOptionsPanel(m_service));
     dialog->setNameKey(QStringLiteral("menu.device.control"));
     return dialog;
 }
@@ -77,8 +79,7 @@ ShellDialog *SystemDialogs::openInstallerPassword()
 {
     if (!m_page)
         return nullptr;
-    DevicePage *page = m_page;
-    auto *panel = new InstallerPasswordPanel(page->service());
+    auto *panel = new InstallerPasswordPanel(m_service);
     ShellDialog *dialog = open(int(ShellDialog::Frame::Centred60), panel);
     // The page's notices would sit at its foot, under the dialog; this one shows its own.
     auto *notices = new ToastService(dialog);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/base/platform.h"
 #include "ui/dialogs/dirtychecker.h"
-#include "ui/shell/platform.h"
 
 #include <QPointer>
 #include <QWidget>

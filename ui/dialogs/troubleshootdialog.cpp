@@ -1,7 +1,7 @@
 #include "ui/dialogs/troubleshootdialog.h"
 
-#include "ui/shell/svgpicture.h"
-#include "ui/shell/textscale.h"
+#include "ui/base/textscale.h"
+#include "ui/controls/svgpicture.h"
 #include "ui/text/text.h"
 
 #include <QEvent>

@@ -6,16 +6,12 @@
 #include "ui/eq/eqlook.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace ui {
 
-class EffectPanelState;
-
 // The EQ services of one device page: the editing rules, the response math wrapper and the curve
-// service built from both, plus the page's EQ settings and what the effect panel remembers between
-// its openings. The page creates one and every EQ control on it (curves, bars, text inputs) keeps
-// a reference; it must outlive them. UI thread only.
+// service built from both, plus the page's EQ settings. The page creates one and every EQ control
+// on it (curves, bars, text inputs) keeps a reference; it must outlive them. UI thread only.
 class EqPageServices
 {
 public:
@@ -30,7 +26,6 @@ public:
         : EqPageServices(Settings {})
     { }
     explicit EqPageServices(const Settings &settings);
-    ~EqPageServices();
     EqPageServices(const EqPageServices &) = delete;
     EqPageServices &operator=(const EqPageServices &) = delete;
 
@@ -46,17 +41,12 @@ public:
     EqLook look() const { return m_look; }
     void setLook(EqLook look) { m_look = look; }
 
-    // The effect EQ type last chosen and the reverb model last applied, kept for the page's life
-    // while the effect panel comes and goes with its tab.
-    EffectPanelState &effectPanelState() { return *m_effectPanelState; }
-
 private:
     Settings m_settings;
     model::EqService m_eqService;
     eq::EqMath m_eqMath;
     EqCurveService m_curveService;
     EqLook m_look = EqLook::Sing;
-    std::unique_ptr<EffectPanelState> m_effectPanelState;
 };
 
 } // namespace ui

@@ -3,7 +3,7 @@
 #include "model/history/panelhistory.h"
 #include "model/params/fieldcopy.h"
 #include "model/params/paramfield.h"
-#include "ui/shell/bottombarhost.h"
+#include "ui/panels/bottombarhost.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

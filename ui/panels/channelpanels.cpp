@@ -9,8 +9,8 @@
 
 namespace ui {
 
-ChannelPanel *makeChannelPanel(
-    int index, EqPageServices &services, device::DeviceService &service, QWidget *parent)
+ChannelPanel *makeChannelPanel(int index, EqPageServices &services, EffectPanelState &effectState,
+    device::DeviceService &service, QWidget *parent)
 {
     switch (index) {
     case 0:
@@ -20,7 +20,7 @@ ChannelPanel *makeChannelPanel(
     case 2:
         return new MicPanel(MicPanel::Channel::Mic3, services, service, parent);
     case 3:
-        return new EffectPanel(services.effectPanelState(), services, service, parent);
+        return new EffectPanel(effectState, services, service, parent);
     case 4:
         return new OutputPanel(OutputPanel::Channel::Main, services, service, parent);
     case 5:

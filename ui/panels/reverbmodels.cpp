@@ -2,9 +2,9 @@
 
 #include "device/session/deviceservice.h"
 #include "model/params/fieldcopy.h"
+#include "ui/base/loadingservice.h"
+#include "ui/base/logging.h"
 #include "ui/panels/effectpanelstate.h"
-#include "ui/shell/loadingservice.h"
-#include "ui/shell/logging.h"
 
 #include <QCoroTimer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/params/paramnode.h"
-#include "ui/shell/loadingservice.h"
-#include "ui/shell/toastservice.h"
+#include "ui/base/loadingservice.h"
+#include "ui/base/toastservice.h"
 
 #include <QCoroTask>
 #include <QPointer>

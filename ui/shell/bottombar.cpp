@@ -3,7 +3,7 @@
 #include "device/session/deviceservice.h"
 #include "ui/controls/clickonly.h"
 #include "ui/controls/selector.h"
-#include "ui/shell/bottombarhost.h"
+#include "ui/panels/bottombarhost.h"
 #include "ui/text/text.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "device/connection/deviceconnection.h"
 #include "device/session/deviceservice.h"
 #include "device/session/sessionoutcome.h"
-#include "ui/shell/logging.h"
+#include "ui/base/logging.h"
 
 #include <QTimer>
 

@@ -1,6 +1,7 @@
 #include "ui/shell/devicepage.h"
 
 #include "host/bridge/hostbridge.h"
+#include "ui/base/textscale.h"
 #include "ui/dialogs/firmwareupdatedialog.h"
 #include "ui/dialogs/licencepage.h"
 #include "ui/dialogs/recdialog.h"
@@ -21,7 +22,6 @@
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/splashscreen.h"
 #include "ui/shell/tabrow.h"
-#include "ui/shell/textscale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -182,7 +182,8 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
     panel->setObjectName(QStringLiteral("panel-") + QLatin1String(route.path));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    ChannelPanel *channel = makeChannelPanel(index, m_eqServices, service(), panel);
+    ChannelPanel *channel
+        = makeChannelPanel(index, m_eqServices, m_effectPanelState, service(), panel);
     if (auto *effect = qobject_cast<EffectPanel *>(channel))
         effect->setLoading(&m_loading, this);
     if (channel) {
@@ -316,13 +317,17 @@ void DevicePage::wireLinkAndMenus()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
-    auto *systemDialogs = new SystemDialogs(*this);
+    auto *systemDialogs = new SystemDialogs(*this, service(), m_platform, m_messageBoxes);
     connect(m_tabRow, &TabRow::systemRequested, systemDialogs, &SystemDialogs::openSystem);
     connect(m_menuBar, &ShellMenuBar::deviceSettingRequested, systemDialogs,
         &SystemDialogs::openDeviceOptions);
     connect(m_menuBar, &ShellMenuBar::installerPasswordRequested, systemDialogs,
         &SystemDialogs::openInstallerPassword);
     connect(systemDialogs, &SystemDialogs::licenseRequested, this, &DevicePage::showLicencePage);
+    connect(systemDialogs, &SystemDialogs::openPresetRequested, m_menus,
+        &MenuFlows::requestOpenProfile);
+    connect(systemDialogs, &SystemDialogs::savePresetRequested, m_menus,
+        &MenuFlows::requestSaveProfile);
     connect(m_tabRow, &TabRow::recRequested, this,
         [this] { openRecDialog(window(), service().trees(), accentColor()); });
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);

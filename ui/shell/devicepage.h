@@ -1,12 +1,13 @@
 #pragma once
 
 #include "device/stack/devicestack.h"
+#include "ui/base/loadingservice.h"
+#include "ui/base/messageboxservice.h"
+#include "ui/base/toastservice.h"
 #include "ui/eq/eqpageservices.h"
+#include "ui/panels/effectpanelstate.h"
 #include "ui/shell/connectioncontroller.h"
-#include "ui/shell/loadingservice.h"
 #include "ui/shell/menuflows.h"
-#include "ui/shell/messageboxservice.h"
-#include "ui/shell/toastservice.h"
 #include "ui/text/textservice.h"
 
 #include <QPointer>
@@ -55,14 +56,10 @@ public:
     device::DeviceService &service() { return m_stack->service(); }
     device::DeviceConnection &connection() { return m_stack->connection(); }
     EqPageServices &eqServices() { return m_eqServices; }
-    Platform &platform() { return m_platform; }
     LoadingService &loading() { return m_loading; }
     ToastService &toasts() { return m_toasts; }
-    MessageBoxService &messageBoxes() { return m_messageBoxes; }
-    // The link's behaviour (connect button, first attempt, reconnection, sync overlay) and the
-    // menus' and the copy button's flows.
+    // The link's behaviour (connect button, first attempt, reconnection, sync overlay).
     ConnectionController &connectionController() { return *m_link; }
-    MenuFlows &menuFlows() { return *m_menus; }
     // Orange for sing, purple for disco: the panels colour their EQ bars and sliders with it.
     [[nodiscard]] QColor accentColor() const;
 
@@ -108,6 +105,8 @@ private:
     // First, so that every text of the page is read in the page's language.
     text::TextService m_texts;
     EqPageServices m_eqServices;
+    // What the effect panel remembers while it comes and goes with its tab.
+    EffectPanelState m_effectPanelState;
     LoadingService m_loading;
     ToastService m_toasts;
     MessageBoxService m_messageBoxes;

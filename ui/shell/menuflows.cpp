@@ -2,7 +2,7 @@
 
 #include "device/session/deviceservice.h"
 #include "device/session/sessionoutcome.h"
-#include "ui/shell/logging.h"
+#include "ui/base/logging.h"
 #include "ui/text/failuretext.h"
 #include "ui/text/text.h"
 

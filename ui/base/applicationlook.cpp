@@ -1,4 +1,4 @@
-#include "ui/shell/applicationlook.h"
+#include "ui/base/applicationlook.h"
 
 #include <QApplication>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "ui/shell/qtplatform.h"
+#include "ui/base/qtplatform.h"
 
 #include <QApplication>
 #include <QCoroFuture>

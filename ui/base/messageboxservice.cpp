@@ -1,6 +1,6 @@
-#include "ui/shell/messageboxservice.h"
+#include "ui/base/messageboxservice.h"
 
-#include "ui/shell/logging.h"
+#include "ui/base/logging.h"
 #include "ui/text/text.h"
 
 namespace ui {

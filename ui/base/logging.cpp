@@ -1,4 +1,4 @@
-#include "ui/shell/logging.h"
+#include "ui/base/logging.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/shell/loadingoverlay.h"
+#include "ui/base/loadingoverlay.h"
 
 #include "ui/text/text.h"
 

@@ -1,4 +1,4 @@
-#include "ui/shell/svgpicture.h"
+#include "ui/controls/svgpicture.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "ui/shell/toastservice.h"
+#include "ui/base/toastservice.h"
 
-#include "ui/shell/logging.h"
-#include "ui/shell/toastnotice.h"
+#include "ui/base/logging.h"
+#include "ui/base/toastnotice.h"
 
 #include <QEvent>
 #include <QWidget>

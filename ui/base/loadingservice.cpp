@@ -1,6 +1,6 @@
-#include "ui/shell/loadingservice.h"
+#include "ui/base/loadingservice.h"
 
-#include "ui/shell/loadingoverlay.h"
+#include "ui/base/loadingoverlay.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/shell/toastnotice.h"
+#include "ui/base/toastnotice.h"
 
 #include "ui/text/text.h"
 

@@ -1,4 +1,4 @@
-#include "ui/shell/textscale.h"
+#include "ui/base/textscale.h"
 
 #include <algorithm>
 #include <cmath>
