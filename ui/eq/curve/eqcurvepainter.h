@@ -67,6 +67,11 @@ private:
     mutable std::array<QFont, 4> m_textFonts;
     mutable bool m_textsReady = false;
     mutable std::vector<double> m_reciprocals;
+    // Scratch for the heights of an outline's columns.
+    mutable std::vector<double> m_columnYs;
+    // The sum's stroke as a filled ribbon around its outline, where the thin lines cannot draw
+    // it (see paintSumStroke()).
+    mutable QPolygonF m_sumRibbon;
     mutable QImage m_gridStrip;
     mutable QColor m_gridStripColor;
 };
