@@ -422,25 +422,66 @@ void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle
     } else {
         center = m_geometry.bandCenter(*static_cast<const BandHandleState &>(state).info);
     }
-    painter.setPen(Qt::NoPen);
     if (state.isDisabled() || state.isAutoEq) {
         handle.drawnCenter = center;
         handle.drawnRadius = m_style.disabledRadius;
-        painter.setBrush(m_style.disabledHandle);
-        painter.drawEllipse(center, m_style.disabledRadius, m_style.disabledRadius);
+        paintDisc(painter, center, m_style.disabledRadius, m_style.disabledHandle);
         return;
     }
     const double radius
         = handle.active ? activeHandleRadius(now - handle.activeSince) : m_style.inactiveRadius;
     handle.drawnCenter = center;
     handle.drawnRadius = radius;
-    painter.setBrush(EqCurveStyle::handleColor(state.id));
-    painter.drawEllipse(center, radius, radius);
+    paintDisc(painter, center, radius, EqCurveStyle::handleColor(state.id));
     painter.setPen(m_style.text);
     m_texts.draw(painter, LabelText, state.text, QPointF(center.x(), center.y() + 5),
         EqTextCache::Align::Centre);
     if (handle.active && !state.isFilter())
         paintHints(painter, *static_cast<const BandHandleState &>(state).info, center);
+}
+
+void EqCurvePainter::paintDisc(
+    QPainter &painter, const QPointF &center, double radius, const QColor &color) const
+{
+    // An antialiased disc costs a path, its flattening and a rasterisation; drawn once into an
+    // image of its own at the same place within its pixel, then copied on, it gives the same
+    // pixels: the rasteriser's coverage depends on that place only, and an opaque colour
+    // blended onto nothing and then onto the frame gives what it gives blended onto the frame.
+    // So only a plain translation to the device, an opaque colour and source-over qualify.
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || color.alpha() != 255 || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || !painter.testRenderHint(QPainter::Antialiasing) || painter.hasClipping()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(center, radius, radius);
+        return;
+    }
+    const QPointF at = device.map(center);
+    const double margin = std::ceil(radius) + 2.0;
+    const QPointF corner(std::floor(at.x()) - margin, std::floor(at.y()) - margin);
+    const QPointF within = center - (corner - QPointF(device.dx(), device.dy()));
+    const QRgb rgb = color.rgba();
+    auto found = std::find_if(m_discs.begin(), m_discs.end(), [&](const Disc &disc) {
+        return disc.rgb == rgb && disc.radius == radius && disc.within == within;
+    });
+    if (found == m_discs.end()) {
+        // The active handle's radius changes with every frame; the others stay.
+        if (m_discs.size() >= kMaxDiscs)
+            m_discs.clear();
+        const int side = static_cast<int>(2.0 * margin) + 1;
+        Disc disc { rgb, radius, within, QImage(side, side, QImage::Format_ARGB32_Premultiplied) };
+        disc.image.fill(Qt::transparent);
+        QPainter onto(&disc.image);
+        onto.setRenderHint(QPainter::Antialiasing, true);
+        onto.setPen(Qt::NoPen);
+        onto.setBrush(color);
+        onto.drawEllipse(within, radius, radius);
+        onto.end();
+        m_discs.push_back(std::move(disc));
+        found = m_discs.end() - 1;
+    }
+    painter.drawImage(corner - QPointF(device.dx(), device.dy()), found->image);
 }
 
 void EqCurvePainter::paintHints(
