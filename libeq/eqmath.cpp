@@ -43,20 +43,26 @@ void sectionValues(const detail::Section &section, int sections, std::span<const
 {
     constexpr std::size_t kBlock = 256;
     std::array<double, kBlock> ratios {};
-    std::array<std::int64_t, kBlock> needsLog {};
+    // 1 where the logarithm is needed; a double rather than a flag, as SSE2 can select doubles.
+    std::array<double, kBlock> needsLog {};
     const double threshold = 0.002 / sections;
+    // Section::numerator() and denominator() written out on copies of the coefficients, which
+    // the vectoriser needs.
+    const double n0 = section.n0, n1 = section.n1, n2 = section.n2;
+    const double d0 = section.d0, d1 = section.d1, d2 = section.d2;
     for (std::size_t start = 0; start < n; start += kBlock) {
         const std::size_t count = std::min(kBlock, n - start);
         const double *phi = phis.data() + start;
         for (std::size_t i = 0; i < count; ++i) {
-            const double num = section.numerator(phi[i]);
-            const double den = section.denominator(phi[i]);
+            const double num = n0 + phi[i] * (n1 + phi[i] * n2);
+            const double den = d0 + phi[i] * (d1 + phi[i] * d2);
             ratios[i] = num / den;
-            needsLog[i] = std::abs(num - den) <= threshold * den ? 0 : 1;
+            needsLog[i] = std::abs(num - den) <= threshold * den ? 0.0 : 1.0;
         }
         std::int32_t *values = out.data() + start;
         for (std::size_t i = 0; i < count; ++i)
-            values[i] = needsLog[i] ? section.hundredthsOfRatio(ratios[i], phi[i], sections) : 0;
+            values[i]
+                = needsLog[i] != 0.0 ? section.hundredthsOfRatio(ratios[i], phi[i], sections) : 0;
     }
 }
 
