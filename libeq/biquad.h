@@ -51,6 +51,8 @@ struct Section
     // hundredths truncate to 0. Far from a band's centre most columns are such, and the
     // logarithm is the costliest step of a curve.
     std::int32_t hundredths(double phi, int sections) const;
+    // The same past the test for 0, given N(φ) / D(φ).
+    std::int32_t hundredthsOfRatio(double ratio, double phi, int sections) const;
 };
 
 // Hundredths of a dB truncated towards zero, saturated to the 32-bit range; NaN gives 0.
@@ -72,11 +74,16 @@ inline std::int32_t Section::hundredths(double phi, int sections) const
     const double d = denominator(phi);
     if (std::abs(n - d) <= (0.002 / sections) * d)
         return 0;
+    return hundredthsOfRatio(n / d, phi, sections);
+}
+
+inline std::int32_t Section::hundredthsOfRatio(double ratio, double phi, int sections) const
+{
     // The natural logarithm costs half of log10. Its result differs from the reference one by a
     // few units in the last place, which changes the truncated hundredths only when the value
     // lies that close to a whole hundredth; there the reference formula decides.
     constexpr double kHundredthsPerNeper = 434.29448190325182; // 1000 / ln 10
-    const double fast = sections * kHundredthsPerNeper * std::log(n / d);
+    const double fast = sections * kHundredthsPerNeper * std::log(ratio);
     if (std::abs(fast) < 1e9) {
         const double whole = static_cast<double>(static_cast<std::int64_t>(fast));
         const double fraction = std::abs(fast - whole);

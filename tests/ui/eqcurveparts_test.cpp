@@ -8,6 +8,7 @@
 #include "ui/eq/curve/eqcurvepainter.h"
 #include "ui/eq/curve/eqcurvescene.h"
 #include "ui/eq/curve/eqcurvestyle.h"
+#include "ui/eq/curve/eqframeloop.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -35,6 +36,47 @@ TEST(FrameGate, CapsAtSixtyFramesWithToleranceForDisplayTiming)
     for (int i = 0; i < 120; ++i)
         drawn += fast.offer(i * (1000.0 / 120.0)) ? 1 : 0;
     EXPECT_EQ(drawn, 60);
+}
+
+// The loop asks for frames only while something on the curve moves; an idle curve costs nothing.
+TEST(FrameLoop, WantsFramesOnlyWhileSomethingChangesOrMoves)
+{
+    model::EqBand info;
+    BandHandleState band;
+    band.info = &info;
+    EqCurveScene scene;
+    scene.curves.push_back({ &band, CurveFade(CurveFade::kFull), {}, std::nullopt });
+    scene.handles.push_back({ &band, false, 0, {}, 0 });
+    double now = 0;
+    const AnimationClock clock = [&now] { return now; };
+    EqFrameLoop loop(scene, clock, [] {});
+
+    EXPECT_TRUE(loop.needsFrame()); // the first frame
+    loop.framePainted();
+    EXPECT_FALSE(loop.needsFrame());
+    loop.markDirty();
+    EXPECT_TRUE(loop.needsFrame());
+    loop.framePainted();
+
+    scene.curves[0].fade.fadeOut(now);
+    now = 999;
+    EXPECT_TRUE(loop.needsFrame());
+    now = 1000;
+    EXPECT_FALSE(loop.needsFrame());
+    scene.sumFade.fadeIn(now, 1000);
+    now = 1500; // still waiting for its delay: the sum shows nothing yet, but time runs
+    EXPECT_TRUE(loop.needsFrame());
+    now = 3000;
+    EXPECT_FALSE(loop.needsFrame());
+
+    // The active handle pulses, unless it is a grey dot (a bypassed band, automatic EQ).
+    scene.handles[0].active = true;
+    EXPECT_TRUE(loop.needsFrame());
+    info.setBypassed(true);
+    EXPECT_FALSE(loop.needsFrame());
+    info.setBypassed(false);
+    band.isAutoEq = true;
+    EXPECT_FALSE(loop.needsFrame());
 }
 
 TEST(CurveFade, FadesLinearlyOverOneSecondAndFadeInWaitsForItsDelay)

@@ -8,7 +8,6 @@
 #include "ui/dialogs/roomeqflow.h"
 #include "ui/dialogs/systemdialogs.h"
 #include "ui/dialogs/troubleshootdialog.h"
-#include "ui/panels/channeleqeditor.h"
 #include "ui/panels/channelpanel.h"
 #include "ui/panels/channelpanels.h"
 #include "ui/panels/effectpanel.h"
@@ -38,23 +37,21 @@ namespace {
 struct PanelRoute
 {
     const char *path;
-    // The channel section whose equalizer stands in for the panel, if any.
-    const char *eqSection;
 };
 
 // Indexes are the tab positions; 10 has no tab.
 constexpr PanelRoute kPanelRoutes[] = {
-    { "music", "music" },
-    { "mic1", "mic1" },
-    { "mic3", "mic3" },
-    { "effect", nullptr },
-    { "lr", "lr" },
-    { "surround", "surround" },
-    { "center", "center" },
-    { "subwoofer", "subwoofer" },
-    { "rec", nullptr },
-    { "system", nullptr },
-    { "speaker-effect", nullptr },
+    { "music" },
+    { "mic1" },
+    { "mic3" },
+    { "effect" },
+    { "lr" },
+    { "surround" },
+    { "center" },
+    { "subwoofer" },
+    { "rec" },
+    { "system" },
+    { "speaker-effect" },
 };
 constexpr int kPanelsWithBottomBar = 8;
 
@@ -190,8 +187,6 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
         layout->addWidget(channel, 1);
     } else if (index == kSpeakerEffectPanel) {
         layout->addWidget(new SpeakerEffectPanel(m_eqServices, service(), m_platform, panel), 1);
-    } else if (route.eqSection) {
-        layout->addWidget(new ChannelEqEditor(m_eqServices, service(), route.eqSection, panel), 1);
     } else {
         auto *placeholder = new QLabel(panel->objectName(), panel);
         placeholder->setAlignment(Qt::AlignCenter);
@@ -291,11 +286,6 @@ void DevicePage::applyModeLook()
         return;
     m_eqServices.setLook(look);
     Q_EMIT accentColorChanged(accentColor());
-    const QList<ChannelEqEditor *> editors = findChildren<ChannelEqEditor *>();
-    for (ChannelEqEditor *editor : editors) {
-        editor->panel()->checkChanges();
-        editor->curve()->update();
-    }
 }
 
 QColor DevicePage::accentColor() const

@@ -29,7 +29,7 @@ public:
         , m_ordinal(ordinal)
     { }
 
-    bool isValid() const override { return m_view && m_view->handleAt(m_ordinal); }
+    bool isValid() const override { return m_view && m_view->access().handleAt(m_ordinal); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override
@@ -48,13 +48,14 @@ public:
             return {};
         switch (t) {
         case QAccessible::Name:
-            return m_view->handleName(m_ordinal);
+            return m_view->access().handleName(m_ordinal);
         case QAccessible::Value:
-            return m_view->handleValueText(m_ordinal);
+            return m_view->access().handleValueText(m_ordinal);
         case QAccessible::Description: {
-            const QString shown = m_view->handleValueText(m_ordinal);
-            return m_view->handleIsFilter(m_ordinal) && shown != QLatin1String("OFF") ? QString()
-                                                                                      : shown;
+            const QString shown = m_view->access().handleValueText(m_ordinal);
+            return m_view->access().handleIsFilter(m_ordinal) && shown != QLatin1String("OFF")
+                ? QString()
+                : shown;
         }
         default:
             return {};
@@ -66,7 +67,8 @@ public:
     {
         if (!isValid())
             return {};
-        const std::optional<QPointF> centre = m_view->handleCenter(m_view->handleAt(m_ordinal)->id);
+        const std::optional<QPointF> centre
+            = m_view->handleCenter(m_view->access().handleAt(m_ordinal)->id);
         if (!centre)
             return {};
         const QPoint global = m_view->mapToGlobal(centre->toPoint());
@@ -83,10 +85,10 @@ public:
         }
         s.focusable = true;
         s.selectable = true;
-        const bool active = m_view->activeId() == m_view->handleAt(m_ordinal)->id;
+        const bool active = m_view->activeId() == m_view->access().handleAt(m_ordinal)->id;
         s.selected = active;
         s.focused = active && m_view->hasFocus();
-        s.disabled = !m_view->isHandleEditable(m_ordinal);
+        s.disabled = !m_view->access().isHandleEditable(m_ordinal);
         s.invisible = !m_view->isVisible();
         return s;
     }
@@ -108,8 +110,9 @@ public:
     {
         if (!isValid())
             return {};
-        return std::clamp(m_view->handleValue(m_ordinal), m_view->handleMinimum(m_ordinal),
-                   m_view->handleMaximum(m_ordinal))
+        return std::clamp(m_view->access().handleValue(m_ordinal),
+                   m_view->access().handleMinimum(m_ordinal),
+                   m_view->access().handleMaximum(m_ordinal))
             / kTenths;
     }
     void setCurrentValue(const QVariant &value) override
@@ -117,15 +120,17 @@ public:
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (ok && isValid())
-            m_view->setHandleValueAsEdit(m_ordinal, number * kTenths);
+            m_view->access().setHandleValueAsEdit(m_ordinal, number * kTenths);
     }
     QVariant maximumValue() const override
     {
-        return isValid() ? QVariant(m_view->handleMaximum(m_ordinal) / kTenths) : QVariant();
+        return isValid() ? QVariant(m_view->access().handleMaximum(m_ordinal) / kTenths)
+                         : QVariant();
     }
     QVariant minimumValue() const override
     {
-        return isValid() ? QVariant(m_view->handleMinimum(m_ordinal) / kTenths) : QVariant();
+        return isValid() ? QVariant(m_view->access().handleMinimum(m_ordinal) / kTenths)
+                         : QVariant();
     }
     // The resolution of the number as a reader should say it: a tenth, or whole hertz where the
     // frequency has none.
@@ -133,8 +138,8 @@ public:
     {
         if (!isValid())
             return {};
-        const bool wholeHertz = m_view->handleIsFilter(m_ordinal)
-            && m_view->handleValue(m_ordinal) % static_cast<int>(kTenths) == 0;
+        const bool wholeHertz = m_view->access().handleIsFilter(m_ordinal)
+            && m_view->access().handleValue(m_ordinal) % static_cast<int>(kTenths) == 0;
         return wholeHertz ? 1.0 : 1 / kTenths;
     }
 
@@ -146,7 +151,7 @@ public:
         if (name == setFocusAction())
             m_view->setFocus(Qt::OtherFocusReason);
         if (name == pressAction() || name == setFocusAction())
-            m_view->selectHandle(m_ordinal);
+            m_view->access().selectHandle(m_ordinal);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
@@ -179,7 +184,7 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    int childCount() const override { return view()->handleCount(); }
+    int childCount() const override { return view()->access().handleCount(); }
 
     QAccessibleInterface *child(int index) const override
     {
@@ -206,7 +211,7 @@ public:
     {
         if (!view()->hasFocus())
             return nullptr;
-        return child(view()->ordinalOf(view()->activeId()));
+        return child(view()->access().ordinalOf(view()->activeId()));
     }
 
     QAccessibleInterface *childAt(int x, int y) const override

@@ -19,11 +19,11 @@ namespace {
 
 // Curves can fall to minus infinity (a closed low-pass); keep their points near the surface so
 // the rasteriser never meets huge coordinates. Painting is clipped to the plot anyway.
-double boundedY(double y, const QRectF &surface)
+// Written without branches (y != y is the NaN test) so that the loop over the columns is
+// vectorised; the same values as std::clamp.
+inline double boundedY(double y, double top, double bottom, double nanY)
 {
-    if (std::isnan(y))
-        return surface.bottom();
-    return std::clamp(y, surface.top() - 10.0, surface.bottom() + 10.0);
+    return y != y ? nanY : std::min(std::max(y, top), bottom);
 }
 
 // Fills the closed outline of a curve: from the 0 dB line at the plot's left edge, through one
@@ -31,25 +31,47 @@ double boundedY(double y, const QRectF &surface)
 // twentieth of a pixel of the straight line between the points kept around it is left out, so
 // the long flat stretches of a band's response cost one segment instead of hundreds; what is
 // drawn does not change. `reciprocals[k]` is 1 / k for every column distance k: a division per
-// column and bound was the larger part of the work.
+// column and bound was the larger part of the work. `ys` is scratch for the columns' heights.
 template<typename YAt>
-void buildOutline(QPolygonF &outline, std::size_t columns, const QRectF &plot, double zero,
-    const QRectF &surface, const std::vector<double> &reciprocals, YAt yAt)
+void buildOutline(QPolygonF &outline, std::vector<double> &ys, std::size_t columns,
+    const QRectF &plot, double zero, const QRectF &surface, const std::vector<double> &reciprocals,
+    YAt yAt)
 {
     constexpr double kTolerance = 0.05;
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    ys.resize(columns);
+    const double top = surface.top() - 10.0;
+    const double bottom = surface.bottom() + 10.0;
+    const double nanY = surface.bottom();
+    double *column = ys.data();
+    for (std::size_t c = 0; c < columns; ++c)
+        column[c] = boundedY(yAt(c), top, bottom, nanY);
     outline.resize(static_cast<qsizetype>(columns + 3));
     qsizetype n = 0;
     outline[n++] = QPointF(plot.left(), zero);
     if (columns > 0) {
         std::size_t anchorColumn = 0;
-        double anchorY = boundedY(yAt(0), surface);
+        double anchorY = ys[0];
         outline[n++] = QPointF(plot.left(), anchorY);
         double previousY = anchorY;
         double lo = -kInfinity;
         double hi = kInfinity;
         for (std::size_t c = 1; c < columns; ++c) {
-            const double y = boundedY(yAt(c), surface);
+            const double y = ys[c];
+            if (y == anchorY && lo <= 0.0 && hi >= 0.0) {
+                // A run level with the anchor: its slope 0 stays within the bounds, which only
+                // narrow, and as 1 / k falls with the distance the run's last column narrows them
+                // most. So the run keeps no point and leaves the bounds its last column gives.
+                std::size_t last = c;
+                while (last + 1 < columns && ys[last + 1] == anchorY)
+                    ++last;
+                const double perColumn = reciprocals[last - anchorColumn];
+                lo = std::max(lo, (y - kTolerance - anchorY) * perColumn);
+                hi = std::min(hi, (y + kTolerance - anchorY) * perColumn);
+                previousY = y;
+                c = last;
+                continue;
+            }
             double perColumn = reciprocals[c - anchorColumn];
             const double slope = (y - anchorY) * perColumn;
             if (slope < lo || slope > hi) {
@@ -158,10 +180,9 @@ void EqCurvePainter::updateSumCurve(EqCurveScene &scene) const
     const double yPerHundredth = (m_geometry.yOfGain(1.0) - y0) / 10.0;
     const std::vector<std::int64_t> &sums = scene.sumColumns;
     QPolygonF &outline = scene.sumOutline;
-    buildOutline(outline, columns, m_geometry.plot(), m_geometry.zeroGainY(), m_geometry.surface(),
-        columnReciprocals(columns),
+    buildOutline(outline, m_columnYs, columns, m_geometry.plot(), m_geometry.zeroGainY(),
+        m_geometry.surface(), columnReciprocals(columns),
         [&](std::size_t c) { return y0 + yPerHundredth * static_cast<double>(sums[c]); });
-    fillRibbon(scene.sumRibbon, outline, m_style.sumLineWidth);
 }
 
 void EqCurvePainter::fillRibbon(QPolygonF &ribbon, const QPolygonF &outline, double width)
@@ -192,7 +213,7 @@ void EqCurvePainter::fillOutline(QPolygonF &outline, const std::vector<std::int3
     // The gain axis is linear: two library calls give the whole mapping for every column.
     const double y0 = m_geometry.yOfGain(0.0);
     const double yPerHundredth = (m_geometry.yOfGain(1.0) - y0) / 10.0;
-    buildOutline(outline, gains.size(), m_geometry.plot(), m_geometry.zeroGainY(),
+    buildOutline(outline, m_columnYs, gains.size(), m_geometry.plot(), m_geometry.zeroGainY(),
         m_geometry.surface(), columnReciprocals(gains.size()),
         [&](std::size_t c) { return y0 + yPerHundredth * gains[c]; });
 }
@@ -307,9 +328,10 @@ void EqCurvePainter::paintSumStroke(QPainter &painter, const EqCurveScene &scene
         }
         return;
     }
+    fillRibbon(m_sumRibbon, outline, m_style.sumLineWidth);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_style.sumStroke);
-    painter.drawPolygon(scene.sumRibbon, Qt::WindingFill);
+    painter.drawPolygon(m_sumRibbon, Qt::WindingFill);
 }
 
 void EqCurvePainter::paintGrid(QPainter &painter) const
@@ -400,25 +422,66 @@ void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle
     } else {
         center = m_geometry.bandCenter(*static_cast<const BandHandleState &>(state).info);
     }
-    painter.setPen(Qt::NoPen);
     if (state.isDisabled() || state.isAutoEq) {
         handle.drawnCenter = center;
         handle.drawnRadius = m_style.disabledRadius;
-        painter.setBrush(m_style.disabledHandle);
-        painter.drawEllipse(center, m_style.disabledRadius, m_style.disabledRadius);
+        paintDisc(painter, center, m_style.disabledRadius, m_style.disabledHandle);
         return;
     }
     const double radius
         = handle.active ? activeHandleRadius(now - handle.activeSince) : m_style.inactiveRadius;
     handle.drawnCenter = center;
     handle.drawnRadius = radius;
-    painter.setBrush(EqCurveStyle::handleColor(state.id));
-    painter.drawEllipse(center, radius, radius);
+    paintDisc(painter, center, radius, EqCurveStyle::handleColor(state.id));
     painter.setPen(m_style.text);
     m_texts.draw(painter, LabelText, state.text, QPointF(center.x(), center.y() + 5),
         EqTextCache::Align::Centre);
     if (handle.active && !state.isFilter())
         paintHints(painter, *static_cast<const BandHandleState &>(state).info, center);
+}
+
+void EqCurvePainter::paintDisc(
+    QPainter &painter, const QPointF &center, double radius, const QColor &color) const
+{
+    // An antialiased disc costs a path, its flattening and a rasterisation; drawn once into an
+    // image of its own at the same place within its pixel, then copied on, it gives the same
+    // pixels: the rasteriser's coverage depends on that place only, and an opaque colour
+    // blended onto nothing and then onto the frame gives what it gives blended onto the frame.
+    // So only a plain translation to the device, an opaque colour and source-over qualify.
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || color.alpha() != 255 || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || !painter.testRenderHint(QPainter::Antialiasing) || painter.hasClipping()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(center, radius, radius);
+        return;
+    }
+    const QPointF at = device.map(center);
+    const double margin = std::ceil(radius) + 2.0;
+    const QPointF corner(std::floor(at.x()) - margin, std::floor(at.y()) - margin);
+    const QPointF within = center - (corner - QPointF(device.dx(), device.dy()));
+    const QRgb rgb = color.rgba();
+    auto found = std::find_if(m_discs.begin(), m_discs.end(), [&](const Disc &disc) {
+        return disc.rgb == rgb && disc.radius == radius && disc.within == within;
+    });
+    if (found == m_discs.end()) {
+        // The active handle's radius changes with every frame; the others stay.
+        if (m_discs.size() >= kMaxDiscs)
+            m_discs.clear();
+        const int side = static_cast<int>(2.0 * margin) + 1;
+        Disc disc { rgb, radius, within, QImage(side, side, QImage::Format_ARGB32_Premultiplied) };
+        disc.image.fill(Qt::transparent);
+        QPainter onto(&disc.image);
+        onto.setRenderHint(QPainter::Antialiasing, true);
+        onto.setPen(Qt::NoPen);
+        onto.setBrush(color);
+        onto.drawEllipse(within, radius, radius);
+        onto.end();
+        m_discs.push_back(std::move(disc));
+        found = m_discs.end() - 1;
+    }
+    painter.drawImage(corner - QPointF(device.dx(), device.dy()), found->image);
 }
 
 void EqCurvePainter::paintHints(

@@ -54,6 +54,10 @@ private:
     const QImage &verticalGridStrip(
         const QColor &color, double deviceWidth, double height, double ratio) const;
     void paintHandle(QPainter &painter, EqCurveScene::Handle &handle, double now) const;
+    // An opaque antialiased disc, through an image kept for its colour, radius and place within
+    // its pixel where the painter allows it; the same pixels as drawEllipse().
+    void paintDisc(
+        QPainter &painter, const QPointF &center, double radius, const QColor &color) const;
     void paintHints(QPainter &painter, const model::EqBand &band, const QPointF &center) const;
 
     enum TextSlot { GridText, LabelText, HintText, BannerText };
@@ -67,6 +71,21 @@ private:
     mutable std::array<QFont, 4> m_textFonts;
     mutable bool m_textsReady = false;
     mutable std::vector<double> m_reciprocals;
+    // Scratch for the heights of an outline's columns.
+    mutable std::vector<double> m_columnYs;
+    // The sum's stroke as a filled ribbon around its outline, where the thin lines cannot draw
+    // it (see paintSumStroke()).
+    mutable QPolygonF m_sumRibbon;
+    struct Disc
+    {
+        QRgb rgb = 0;
+        double radius = 0;
+        // The centre within the image, whose corner lies on a whole device pixel.
+        QPointF within;
+        QImage image;
+    };
+    static constexpr std::size_t kMaxDiscs = 64;
+    mutable std::vector<Disc> m_discs;
     mutable QImage m_gridStrip;
     mutable QColor m_gridStripColor;
 };

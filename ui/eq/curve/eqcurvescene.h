@@ -64,8 +64,6 @@ public:
 
     CurveFade sumFade { 0 };
     QPolygonF sumOutline;
-    // The sum's stroke as a filled ribbon around its outline.
-    QPolygonF sumRibbon;
     // Scratch for the column sums; kept to avoid an allocation per frame.
     std::vector<std::int64_t> sumColumns;
 
