@@ -65,7 +65,8 @@ struct StartOptions
     }
 
     // The simulator's knobs from the firmware options, or a usage error.
-    std::variant<sim::SimKnobs, QString> simulatorKnobs(const QCommandLineParser &parser) const
+    [[nodiscard]] std::variant<sim::SimKnobs, QString> simulatorKnobs(
+        const QCommandLineParser &parser) const
     {
         sim::SimKnobs knobs;
         knobs.firmwareModePresent = parser.isSet(firmwareUnit) || parser.isSet(firmwareUnitLeaves);

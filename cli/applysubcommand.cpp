@@ -234,7 +234,7 @@ int runApply(const GlobalOptions &options, const QString &file)
     const auto input = readBoundedInput(file, kMaxApplyInput);
     if (const auto *refused = std::get_if<QString>(&input))
         return fail(file + QStringLiteral(": ") + *refused);
-    const QByteArray &bytes = std::get<QByteArray>(input);
+    const auto &bytes = std::get<QByteArray>(input);
     const std::string text(bytes.constData(), std::size_t(bytes.size()));
     // The ordered parse takes time in the square of the names in one object: count them first.
     if (countNames(text) > kMaxApplyNames) {

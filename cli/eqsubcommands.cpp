@@ -118,7 +118,7 @@ int runImport(const GlobalOptions &global, const QStringList &args)
     const auto input = readBoundedInput(words[1], qint64(model::RoomEqParser::kMaxFileSize));
     if (const auto *refused = std::get_if<QString>(&input))
         return fail(words[1] + QStringLiteral(": ") + *refused);
-    const QByteArray &text = std::get<QByteArray>(input);
+    const auto &text = std::get<QByteArray>(input);
     model::RoomEqFile file
         = model::RoomEqParser::parse(std::string_view(text.constData(), std::size_t(text.size())));
     // Whatever gives no band is said before anything else happens.

@@ -55,7 +55,7 @@ class HeartbeatSuspension
 {
 public:
     HeartbeatSuspension() = default;
-    explicit HeartbeatSuspension(std::shared_ptr<detail::EngineCore> core);
+    explicit HeartbeatSuspension(const std::shared_ptr<detail::EngineCore> &core);
     HeartbeatSuspension(HeartbeatSuspension &&other) noexcept;
     HeartbeatSuspension &operator=(HeartbeatSuspension &&other) noexcept;
     HeartbeatSuspension(const HeartbeatSuspension &) = delete;

@@ -69,7 +69,7 @@ std::filesystem::path QtFileAccess::localPath(const QString &name)
         runStart = at + 1;
     }
     bytes += name.mid(runStart).toStdString();
-    return std::filesystem::path(bytes);
+    return { bytes };
 #endif
 }
 

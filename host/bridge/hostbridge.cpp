@@ -24,8 +24,8 @@ public:
         m_done = true;
         Q_EMIT delivered();
     }
-    bool isDone() const { return m_done; }
-    const HostReply &reply() const { return m_reply; }
+    [[nodiscard]] bool isDone() const { return m_done; }
+    [[nodiscard]] const HostReply &reply() const { return m_reply; }
 
 Q_SIGNALS:
     void delivered();

@@ -14,8 +14,7 @@ class SelectorItem : public QAbstractButton
 public:
     enum class Caption { Key, Fixed };
 
-    explicit SelectorItem(
-        const QString &caption, Caption kind = Caption::Key, QWidget *parent = nullptr);
+    explicit SelectorItem(QString caption, Caption kind = Caption::Key, QWidget *parent = nullptr);
 
     [[nodiscard]] bool isSelected() const { return m_selected; }
     // Only the look: an unavailable item is drawn dimmed and can still be selected.

@@ -15,7 +15,7 @@ class ToggleItem : public QAbstractButton
     Q_OBJECT
 
 public:
-    explicit ToggleItem(const QString &textKey, QWidget *parent = nullptr);
+    explicit ToggleItem(QString textKey, QWidget *parent = nullptr);
 
     void setAccentColor(const QColor &color);
     QSize sizeHint() const override;

@@ -15,7 +15,7 @@ class ToastNotice : public QLabel
     Q_OBJECT
 
 public:
-    ToastNotice(const QString &key, std::chrono::milliseconds duration, QWidget *host);
+    ToastNotice(QString key, std::chrono::milliseconds duration, QWidget *host);
 
     QString textKey() const { return m_key; }
 

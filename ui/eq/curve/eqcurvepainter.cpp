@@ -38,7 +38,7 @@ void buildOutline(QPolygonF &outline, std::size_t columns, const QRectF &plot, d
 {
     constexpr double kTolerance = 0.05;
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    outline.resize(static_cast<qsizetype>(columns + 3));
+    outline.resize(static_cast<qsizetype>(columns) + 3);
     qsizetype n = 0;
     outline[n++] = QPointF(plot.left(), zero);
     if (columns > 0) {
