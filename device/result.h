@@ -18,13 +18,13 @@ public:
     static Result ok(T value) { return Result(std::move(value), {}); }
     static Result fail(QString error) { return Result(std::nullopt, std::move(error)); }
 
-    bool isOk() const { return m_value.has_value(); }
+    [[nodiscard]] bool isOk() const { return m_value.has_value(); }
     explicit operator bool() const { return isOk(); }
     // Reading the value of a failed result is a programming error, stopped here rather than
     // read from an empty optional.
-    const T &value() const { return checked(), *m_value; }
+    [[nodiscard]] const T &value() const { return checked(), *m_value; }
     T &value() { return checked(), *m_value; }
-    const QString &error() const { return m_error; }
+    [[nodiscard]] const QString &error() const { return m_error; }
 
 private:
     void checked() const
@@ -46,12 +46,12 @@ template<> class [[nodiscard]] Result<void>
 {
 public:
     Result() = default;
-    static Result ok() { return Result(true, {}); }
-    static Result fail(QString error) { return Result(false, std::move(error)); }
+    static Result ok() { return { true, {} }; }
+    static Result fail(QString error) { return { false, std::move(error) }; }
 
-    bool isOk() const { return m_ok; }
+    [[nodiscard]] bool isOk() const { return m_ok; }
     explicit operator bool() const { return m_ok; }
-    const QString &error() const { return m_error; }
+    [[nodiscard]] const QString &error() const { return m_error; }
 
 private:
     Result(bool ok, QString error)

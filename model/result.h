@@ -27,13 +27,13 @@ public:
         : m_state(std::in_place_index<1>, std::move(error))
     { }
 
-    bool isOk() const { return m_state.index() == 0; }
+    [[nodiscard]] bool isOk() const { return m_state.index() == 0; }
     explicit operator bool() const { return isOk(); }
 
     // Reading the value of a failed result is a programming error, stopped here rather than
     // left to whatever std::get would throw through a coroutine.
     T &value() & { return checked(), std::get<0>(m_state); }
-    const T &value() const & { return checked(), std::get<0>(m_state); }
+    [[nodiscard]] const T &value() const & { return checked(), std::get<0>(m_state); }
     T &&value() && { return checked(), std::get<0>(std::move(m_state)); }
     T *operator->() { return &value(); }
     const T *operator->() const { return &value(); }
@@ -41,7 +41,7 @@ public:
     const T &operator*() const & { return value(); }
 
     // Empty when the result holds a value.
-    const std::string &error() const
+    [[nodiscard]] const std::string &error() const
     {
         static const std::string none;
         return isOk() ? none : std::get<1>(m_state).message;
@@ -68,10 +68,10 @@ public:
         : m_error(std::move(error.message))
     { }
 
-    bool isOk() const { return !m_error.has_value(); }
+    [[nodiscard]] bool isOk() const { return !m_error.has_value(); }
     explicit operator bool() const { return isOk(); }
 
-    const std::string &error() const
+    [[nodiscard]] const std::string &error() const
     {
         static const std::string none;
         return m_error ? *m_error : none;

@@ -24,7 +24,7 @@ public:
     T *operator->() { return &*m_value; }
     const T *operator->() const { return &*m_value; }
     // Only meaningful when there is no value.
-    const SocketError &error() const { return m_error; }
+    [[nodiscard]] const SocketError &error() const { return m_error; }
 
 private:
     std::optional<T> m_value;

@@ -21,7 +21,7 @@ public:
     void setSelectEnabled(bool enabled);
     [[nodiscard]] bool selectEnabled() const { return m_selectEnabled; }
 
-    QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

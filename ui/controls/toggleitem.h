@@ -18,7 +18,7 @@ public:
     explicit ToggleItem(QString textKey, QWidget *parent = nullptr);
 
     void setAccentColor(const QColor &color);
-    QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
 Q_SIGNALS:
     // A user's click (setChecked() from the owner is not announced).

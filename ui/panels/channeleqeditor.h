@@ -30,12 +30,15 @@ public:
     // Reads the section's bands and filters from the active tree again.
     void rebind();
 
-    EqCurveView *curve() const { return m_curve; }
-    EqPanel *panel() const { return m_panel; }
+    [[nodiscard]] EqCurveView *curve() const { return m_curve; }
+    [[nodiscard]] EqPanel *panel() const { return m_panel; }
 
 private:
-    std::string fieldPath(const std::string &member) const { return m_section + '.' + member; }
-    bool hasField(const std::string &member) const;
+    [[nodiscard]] std::string fieldPath(const std::string &member) const
+    {
+        return m_section + '.' + member;
+    }
+    [[nodiscard]] bool hasField(const std::string &member) const;
     void writeBand(int position);
     void writeFilter(const char *member, int frequency);
 

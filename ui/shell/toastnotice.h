@@ -17,7 +17,7 @@ class ToastNotice : public QLabel
 public:
     ToastNotice(QString key, std::chrono::milliseconds duration, QWidget *host);
 
-    QString textKey() const { return m_key; }
+    [[nodiscard]] QString textKey() const { return m_key; }
 
 Q_SIGNALS:
     // The time is up; the notice deletes itself after this.
