@@ -3,9 +3,9 @@
 #include "model/eq/eqtables.h"
 #include "tests/support/curvefixture.h"
 #include "tests/support/picturecheck.h"
+#include "tests/support/picturepath.h"
 #include "ui/eq/eqpanel.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -13,14 +13,9 @@
 
 using namespace ui;
 using uitest::CurveFixture;
+using uitest::picturePath;
 
 namespace {
-
-QString picturePath(const char *name)
-{
-    QDir().mkpath(QStringLiteral(MZ350_PICTURE_DIR));
-    return QStringLiteral(MZ350_PICTURE_DIR "/") + QString::fromUtf8(name);
-}
 
 // Renders the view at a pixel ratio into an image of its device pixels.
 QImage renderAt(EqCurveView &view, qreal ratio)
