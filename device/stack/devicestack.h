@@ -67,8 +67,8 @@ public:
 
     // Synchronisations that have ended since the stack was built, and whether the last one
     // succeeded.
-    int synchronisations() const { return m_synchronisations; }
-    bool lastSynchronisationSucceeded() const { return m_lastSucceeded; }
+    [[nodiscard]] int synchronisations() const { return m_synchronisations; }
+    [[nodiscard]] bool lastSynchronisationSucceeded() const { return m_lastSucceeded; }
 
     // Waits until more than `ended` synchronisations have ended (at once when that is so
     // already): ok when the last one succeeded, else "synchronisation failed", or

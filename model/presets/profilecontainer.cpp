@@ -50,7 +50,7 @@ ProfileContainer::~ProfileContainer() = default;
 
 ProfileContainer ProfileContainer::createNew()
 {
-    return ProfileContainer();
+    return {};
 }
 
 Result<ProfileContainer> ProfileContainer::load(Bytes bytes)
