@@ -50,9 +50,9 @@ struct Section
     // N and D differ by at most 0.2 % / sections, the response lies within ±0.0087 dB and the
     // hundredths truncate to 0. Far from a band's centre most columns are such, and the
     // logarithm is the costliest step of a curve.
-    std::int32_t hundredths(double phi, int sections) const;
+    [[nodiscard]] std::int32_t hundredths(double phi, int sections) const;
     // The same past the test for 0, given N(φ) / D(φ).
-    std::int32_t hundredthsOfRatio(double ratio, double phi, int sections) const;
+    [[nodiscard]] std::int32_t hundredthsOfRatio(double ratio, double phi, int sections) const;
 };
 
 // Hundredths of a dB truncated towards zero, saturated to the 32-bit range; NaN gives 0.

@@ -63,7 +63,7 @@ public:
     // stack stays usable: a later connect opens a link again.
     [[nodiscard]] QCoro::Task<> close();
     // close() has ended and nothing was connected since.
-    bool isClosed() const { return m_closed; }
+    [[nodiscard]] bool isClosed() const { return m_closed; }
 
     // Synchronisations that have ended since the stack was built, and whether the last one
     // succeeded.

@@ -103,7 +103,10 @@ public:
     }
 
 private:
-    std::optional<double> shownNumber() const { return readNumber(m_control->displayText()); }
+    [[nodiscard]] std::optional<double> shownNumber() const
+    {
+        return readNumber(m_control->displayText());
+    }
 
     SliderControl *m_control;
 };

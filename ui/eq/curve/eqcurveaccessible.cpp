@@ -29,10 +29,16 @@ public:
         , m_ordinal(ordinal)
     { }
 
-    bool isValid() const override { return m_view && m_view->access().handleAt(m_ordinal); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override
+    [[nodiscard]] bool isValid() const override
+    {
+        return m_view && m_view->access().handleAt(m_ordinal);
+    }
+    [[nodiscard]] QObject *object() const override { return nullptr; }
+    [[nodiscard]] QWindow *window() const override
+    {
+        return m_view ? m_view->window()->windowHandle() : nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface *parent() const override
     {
         return m_view ? QAccessible::queryAccessibleInterface(m_view) : nullptr;
     }
