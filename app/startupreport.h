@@ -22,15 +22,11 @@ public:
 
     [[nodiscard]] static bool wanted();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void onSynchronisationState(const QString &state);
 
     bool m_print = false;
     bool m_exitAfterSync = false;
-    bool m_painted = false;
     QString m_syncResult;
 };
 
