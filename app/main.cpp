@@ -1,5 +1,7 @@
 #include "app/displaycheck.h"
+#include "app/firstframereport.h"
 #include "app/mainwindow.h"
+#include "app/startsequence.h"
 #include "app/startupreport.h"
 #include "device/connection/netendpoint.h"
 #include "host/bridge/hostbridge.h"
@@ -208,16 +210,19 @@ int main(int argc, char *argv[])
     ui::QtPlatform platform;
     app::MainWindow window;
     *windowRef = &window;
-    // The device page sets the title ("MZ350", or "MZ350-ENG" for engineer builds) through the
-    // bridge as soon as it starts.
-    auto *page = new ui::DevicePage(bridge, platform, {}, &window);
-    if (link.endpoint || link.discover)
-        page->connectionController().setLinkType(QStringLiteral("net"));
-    page->connection().setNetEndpoint(link.endpoint);
-    window.setCentralWidget(page);
-    if (app::StartupReport::wanted())
-        new app::StartupReport(page->service(), page);
-    window.show();
+    if (app::StartupReport::wantsFirstFrame())
+        new app::FirstFrameReport(QByteArrayLiteral("mz350"), {}, &window);
+    app::showSplashThenContent(window, [&](QWidget *parent) {
+        // The device page sets the title ("MZ350", or "MZ350-ENG" for engineer builds) through
+        // the bridge as soon as it starts.
+        auto *page = new ui::DevicePage(bridge, platform, {}, parent);
+        if (link.endpoint || link.discover)
+            page->connectionController().setLinkType(QStringLiteral("net"));
+        page->connection().setNetEndpoint(link.endpoint);
+        if (app::StartupReport::wanted())
+            new app::StartupReport(page->service(), page);
+        return page;
+    });
 
     // Closing the main window ends the process with status 0, whatever device is open.
     return QApplication::exec();

@@ -30,6 +30,11 @@ QByteArray residentMemory()
 
 } // namespace
 
+bool StartupReport::wantsFirstFrame()
+{
+    return qEnvironmentVariableIsSet("MZ350_STARTUP_REPORT");
+}
+
 bool StartupReport::wanted()
 {
     return qEnvironmentVariableIsSet("MZ350_STARTUP_REPORT")
@@ -43,8 +48,6 @@ StartupReport::StartupReport(device::DeviceService &service, QObject *parent)
 {
     connect(&service, &device::DeviceService::synchoronizeState, this,
         &StartupReport::onSynchronisationState);
-    if (m_print)
-        new FirstFrameReport(QByteArrayLiteral("mz350"), {}, this);
 }
 
 void StartupReport::onSynchronisationState(const QString &state)
