@@ -1,5 +1,5 @@
 // The cost of switching the whole window's language, as the left bar's language button does:
-// the click, every widget of the page re-reading its texts (the hidden menus and dialogs
+// the click, every widget of the page re-reading its texts (the menus' hidden pop-ups
 // included), the layout that follows and one paint of the whole page, at the design size,
 // against a synchronised simulated processor. A page shows one panel at a time, so every
 // panel's switch is measured, each with its page. Iterations alternate Chinese → English and
