@@ -18,6 +18,12 @@ namespace app {
 
 std::optional<qint64> msSinceProcessStart()
 {
+    // The kernel keeps the start in 10 ms ticks; a launcher that knows better says when.
+    bool launchKnown = false;
+    const qint64 launchedNs = qEnvironmentVariable("MZ350_LAUNCHED_NS").toLongLong(&launchKnown);
+    timespec wallNow {};
+    if (launchKnown && clock_gettime(CLOCK_REALTIME, &wallNow) == 0)
+        return (qint64(wallNow.tv_sec) * 1000000000 + wallNow.tv_nsec - launchedNs) / 1000000;
 #ifdef Q_OS_LINUX
     QFile stat(QStringLiteral("/proc/self/stat"));
     if (!stat.open(QIODevice::ReadOnly))

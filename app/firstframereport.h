@@ -9,7 +9,9 @@
 namespace app {
 
 // Milliseconds since the kernel started this process, so the dynamic loading of Qt counts too;
-// nothing where the system does not say.
+// nothing where the system does not say. A launcher may give the start more exactly than the
+// kernel's 10 ms ticks in MZ350_LAUNCHED_NS: the wall-clock time in nanoseconds since 1970,
+// taken just before it started the program.
 [[nodiscard]] std::optional<qint64> msSinceProcessStart();
 
 // Prints "<program>: first frame after N ms" on standard error once the first round of painting
