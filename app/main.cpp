@@ -1,5 +1,6 @@
 #include "app/displaycheck.h"
 #include "app/firstframereport.h"
+#include "app/fontconfigwarmup.h"
 #include "app/mainwindow.h"
 #include "app/startsequence.h"
 #include "app/startupreport.h"
@@ -174,6 +175,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(*reason));
         return 1;
     }
+    app::FontConfigWarmUp fonts;
     app::guardPlatformStartup();
     QApplication application(argc, argv);
     app::endPlatformStartupGuard();
@@ -224,6 +226,8 @@ int main(int argc, char *argv[])
         return page;
     });
 
+    // The splash's text is laid out in the first turn of the loop, with the fonts read by then.
+    fonts.wait();
     // Closing the main window ends the process with status 0, whatever device is open.
     return QApplication::exec();
 }
