@@ -3,12 +3,16 @@
 #include "app/startupreport.h"
 #include "core/result.h"
 #include "device/connection/netendpoint.h"
+#include "device/stack/devicestack.h"
 #include "host/bridge/hostbridge.h"
 #include "host/bridge/hostcommands.h"
 #include "sim/withsimulatorbackend.h"
 #include "ui/base/applicationlook.h"
 #include "ui/base/qtplatform.h"
+#include "ui/eq/eqpageservices.h"
+#include "ui/shell/connectioncontroller.h"
 #include "ui/shell/devicepage.h"
+#include "ui/text/textservice.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -207,27 +211,36 @@ int main(int argc, char *argv[])
         parser.isSet(start.simulator), !parser.isSet(start.noSimulator), knobs.value());
     host::HostBridge bridge(host::programCommands(std::move(environment)));
 
+    // The composition of the device page: the device stack over the bridge, the language switch
+    // and the EQ services beside it, all made before the window (so they go after it) and handed
+    // to the page.
     ui::QtPlatform platform;
+    device::DeviceStack stack(&bridge);
+    stack.connection().setNetEndpoint(link.endpoint);
+    ui::text::TextService texts;
+    ui::EqPageServices eqServices;
+    ui::ConnectionController::Options linkOptions;
+    if (link.endpoint || link.discover)
+        linkOptions.linkType = QStringLiteral("net");
     app::MainWindow window;
     *windowRef = &window;
     // The device page sets the title ("MZ350", or "MZ350-ENG" for engineer builds) through the
     // bridge as soon as it starts.
-    auto *page = new ui::DevicePage(bridge, platform, {}, &window);
-    if (link.endpoint || link.discover)
-        page->connectionController().setLinkType(QStringLiteral("net"));
-    page->connection().setNetEndpoint(link.endpoint);
+    auto *page = new ui::DevicePage(
+        stack, bridge, platform, texts, eqServices, std::move(linkOptions), &window);
     window.setCentralWidget(page);
     if (app::StartupReport::wanted())
-        new app::StartupReport(page->service(), page);
+        new app::StartupReport(stack.service(), page);
     window.show();
 
-    // Closing the main window ends the process with status 0, whatever device is open. The
-    // processor's link and then the bridge are closed before anything of the window goes, so
-    // no destructor waits for the host.
+    // Closing the main window ends the process with status 0, whatever device is open. The page
+    // stops answering the stack, then the processor's link and then the bridge are closed before
+    // anything of the window goes, so no destructor waits for the host.
     const QPointer<ui::DevicePage> closing = page;
     const int status = QApplication::exec();
     if (closing)
-        QCoro::waitFor(closing->close());
+        closing->detach();
+    QCoro::waitFor(stack.close());
     QCoro::waitFor(bridge.close());
     return status;
 }

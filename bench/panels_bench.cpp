@@ -13,6 +13,7 @@
 #include "sim/withsimulatorbackend.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/memoryfileaccess.h"
+#include "tests/support/pagecomposition.h"
 #include "ui/base/textscale.h"
 #include "ui/dialogs/recdialog.h"
 #include "ui/dialogs/shelldialog.h"
@@ -50,19 +51,30 @@ template<typename Done> bool spin(Done done, int timeoutMs)
     return true;
 }
 
-// One device page over the real host commands with the simulated processor behind the USB
-// seam, shown at the design size and synchronised; one per measured index.
-struct BenchPage
+// The simulated processor behind the USB seam of the real host commands, and the platform.
+struct BenchHost
 {
-    BenchPage()
+    BenchHost()
         : processor(
             std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap()))
         , bridge(host::programCommands(
               { {}, sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone, processor).backend }))
-        , page(std::make_unique<ui::DevicePage>(bridge, platform, options()))
+    { }
+
+    std::shared_ptr<sim::SimProcessor> processor;
+    host::HostBridge bridge;
+    uitest::FakePlatform platform;
+};
+
+// One device page composed over a BenchHost as the program composes it, shown at the design
+// size and synchronised; one per measured index.
+struct BenchPage : BenchHost, uitest::PageComposition
+{
+    BenchPage()
+        : PageComposition(bridge, platform, options())
     {
         bool complete = false;
-        QObject::connect(&page->service(), &device::DeviceService::synchoronizeState, page.get(),
+        QObject::connect(&stack.service(), &device::DeviceService::synchoronizeState, page.get(),
             [&complete](const QString &state) {
                 if (state == QLatin1String("complete"))
                     complete = true;
@@ -70,9 +82,9 @@ struct BenchPage
         page->resize(ui::kDesignWindowSize);
         page->show();
         synchronised
-            = spin([&] { return complete && page->service().connected(); }, kSyncTimeoutMs);
+            = spin([&] { return complete && stack.service().connected(); }, kSyncTimeoutMs);
         QObject::disconnect(
-            &page->service(), &device::DeviceService::synchoronizeState, page.get(), nullptr);
+            &stack.service(), &device::DeviceService::synchoronizeState, page.get(), nullptr);
     }
 
     static device::DeviceStackOptions options()
@@ -84,10 +96,6 @@ struct BenchPage
         return options;
     }
 
-    std::shared_ptr<sim::SimProcessor> processor;
-    host::HostBridge bridge;
-    uitest::FakePlatform platform;
-    std::unique_ptr<ui::DevicePage> page;
     bool synchronised = false;
 };
 
@@ -159,7 +167,7 @@ void BM_RecDialogOpen(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         ui::ShellDialog *dialog = ui::openRecDialog(
-            bench.page.get(), bench.page->service().trees(), bench.page->accentColor());
+            bench.page.get(), bench.stack.service().trees(), bench.page->accentColor());
         layOutAndPaint(dialog, image);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         benchmark::DoNotOptimize(image.constBits());

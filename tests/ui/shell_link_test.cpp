@@ -56,7 +56,7 @@ TEST(ShellLink, ConnectsShowsTheProcessorAndSendsADraggedBand)
     ASSERT_TRUE(shelltest::eventually([&] {
         return connectButton->text() == ui::text::text(u"disconnected");
     })) << connectButton->text().toStdString();
-    EXPECT_FALSE(f.page->service().connected());
+    EXPECT_FALSE(f.stack.service().connected());
 }
 
 // The page goes while its link is busy: first while it synchronises, then once its editors show
@@ -71,7 +71,7 @@ TEST(ShellLink, ClosesCleanlyWhileSynchronisingAndWhenConnected)
         QObject guard;
         if (midSync) {
             // Gone at the next turn of the event loop, while the first block read waits.
-            QObject::connect(&f.page->service(), &device::DeviceService::synchoronizeState, &guard,
+            QObject::connect(&f.stack.service(), &device::DeviceService::synchoronizeState, &guard,
                 [&f, &guard](const QString &state) {
                     if (state == QLatin1String("begin"))
                         QTimer::singleShot(0, &guard, [&f] { f.page.reset(); });

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "device/stack/devicestack.h"
+#include "host/bridge/hostbridge.h"
+#include "ui/base/platform.h"
+#include "ui/eq/eqpageservices.h"
+#include "ui/shell/connectioncontroller.h"
+#include "ui/shell/devicepage.h"
+#include "ui/text/textservice.h"
+
+#include <memory>
+
+namespace uitest {
+
+// A device page composed as the program composes it (app/main.cpp): the device stack over the
+// bridge, the language switch and the EQ services beside it, the page over them. The page goes
+// first, then what it used; the bridge and the platform are the caller's and outlive this. Like
+// the program's, the stack is closed only by whoever awaits close() (a test that leaves it open
+// lets its link go without waiting).
+struct PageComposition
+{
+    PageComposition(host::HostBridge &bridge, ui::Platform &platform,
+        device::DeviceStackOptions options, ui::ConnectionController::Options link = {})
+        : stack(&bridge, std::move(options))
+        , page(std::make_unique<ui::DevicePage>(
+              stack, bridge, platform, texts, eqServices, std::move(link)))
+    { }
+
+    device::DeviceStack stack;
+    ui::text::TextService texts;
+    ui::EqPageServices eqServices;
+    std::unique_ptr<ui::DevicePage> page;
+};
+
+} // namespace uitest
