@@ -10,8 +10,10 @@
 #include "ui/base/applicationlook.h"
 #include "ui/base/qtplatform.h"
 #include "ui/eq/eqpageservices.h"
+#include "ui/panels/effectpanelstate.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/devicepage.h"
+#include "ui/shell/pagefeedback.h"
 #include "ui/text/textservice.h"
 
 #include <QApplication>
@@ -211,14 +213,16 @@ int main(int argc, char *argv[])
         parser.isSet(start.simulator), !parser.isSet(start.noSimulator), knobs.value());
     host::HostBridge bridge(host::programCommands(std::move(environment)));
 
-    // The composition of the device page: the device stack over the bridge, the language switch
-    // and the EQ services beside it, all made before the window (so they go after it) and handed
-    // to the page.
+    // The composition of the device page: the device stack over the bridge, the language switch,
+    // the EQ services, the effect panel's memory and the feedback the page binds to itself, all
+    // made before the window (so they go after it) and handed to the page.
     ui::QtPlatform platform;
     device::DeviceStack stack(&bridge);
     stack.connection().setNetEndpoint(link.endpoint);
     ui::text::TextService texts;
     ui::EqPageServices eqServices;
+    ui::EffectPanelState effectPanelState;
+    ui::PageFeedback feedback(platform);
     ui::ConnectionController::Options linkOptions;
     if (link.endpoint || link.discover)
         linkOptions.linkType = QStringLiteral("net");
@@ -226,8 +230,8 @@ int main(int argc, char *argv[])
     *windowRef = &window;
     // The device page sets the title ("MZ350", or "MZ350-ENG" for engineer builds) through the
     // bridge as soon as it starts.
-    auto *page = new ui::DevicePage(
-        stack, bridge, platform, texts, eqServices, std::move(linkOptions), &window);
+    auto *page = new ui::DevicePage(stack, bridge, platform, texts, eqServices, effectPanelState,
+        feedback, std::move(linkOptions), &window);
     window.setCentralWidget(page);
     if (app::StartupReport::wanted())
         new app::StartupReport(stack.service(), page);

@@ -220,7 +220,7 @@ TEST(SystemDialogs, RouteTheirRequestsToThePage)
         EXPECT_TRUE(notice->isVisible());
         EXPECT_TRUE(
             dialog->rect().contains(QRect(notice->mapTo(dialog, QPoint()), notice->size())));
-        EXPECT_TRUE(page.toasts().notices().isEmpty());
+        EXPECT_TRUE(f.feedback.toasts().notices().isEmpty());
     }
     EXPECT_EQ(calls(Call::Message), 2);
     dialog->close();

@@ -57,7 +57,7 @@ TEST(ShellPageBehaviour, PulledCableShowsOfflineThenReconnectsAndResynchronises)
     QTRY_COMPARE_WITH_TIMEOUT(completedSynchronisations(f.synchronised), 2, 10000);
     QTRY_COMPARE(connectButton->text(), QStringLiteral("已连接"));
     EXPECT_TRUE(f.stack.service().connected());
-    EXPECT_FALSE(f.page->loading().isShown());
+    EXPECT_FALSE(f.feedback.loading().isShown());
     EXPECT_TRUE(f.page->findChildren<ui::TroubleshootDialog *>().isEmpty());
 }
 
@@ -106,7 +106,7 @@ TEST(ShellPageBehaviour, CopyModeQuestionInDiscoModeNamesDiscoAsTheSource)
         f.platform.calls.back().text, QStringLiteral("是否将当前 劲舞 模式数据复制到 唱歌 模式？"));
     ASSERT_TRUE(f.settled());
     EXPECT_EQ(f.processor->state().modes, before.modes);
-    EXPECT_FALSE(f.page->loading().isShown());
+    EXPECT_FALSE(f.feedback.loading().isShown());
 }
 
 // A new panel takes the focus where the old one held it, so the next arrow key works in the

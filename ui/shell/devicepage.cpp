@@ -62,8 +62,8 @@ constexpr int kRightShare = 88;
 } // namespace
 
 DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Platform &platform,
-    text::TextService &texts, EqPageServices &eqServices, ConnectionController::Options link,
-    QWidget *parent)
+    text::TextService &texts, EqPageServices &eqServices, EffectPanelState &effectPanelState,
+    PageFeedback &feedback, ConnectionController::Options link, QWidget *parent)
     : QWidget(parent)
     , m_stack(stack)
     , m_service(stack.service())
@@ -71,11 +71,11 @@ DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Pla
     , m_platform(platform)
     , m_texts(texts)
     , m_eqServices(eqServices)
-    , m_loading(this)
-    , m_toasts(this)
-    , m_messageBoxes(this, platform)
+    , m_effectPanelState(effectPanelState)
+    , m_feedback(feedback)
 {
     setObjectName(QStringLiteral("device-page"));
+    m_feedback.bind(this);
     m_link = new ConnectionController(m_service, stack.connection(), std::move(link), this);
     m_menus = new MenuFlows(m_service, platform, this, this);
     buildFrame();
@@ -184,7 +184,7 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
     ChannelPanel *channel
         = makeChannelPanel(index, m_eqServices, m_effectPanelState, m_service, panel);
     if (auto *effect = qobject_cast<EffectPanel *>(channel))
-        effect->setLoading(&m_loading, this);
+        effect->setLoading(&m_feedback.loading(), this);
     if (channel) {
         layout->addWidget(channel, 1);
     } else if (index == kSpeakerEffectPanel) {
@@ -236,7 +236,7 @@ int DevicePage::baseTextSize(QSize size)
 
 void DevicePage::showLicencePage()
 {
-    m_loading.show(u"msg.loading");
+    m_feedback.loading().show(u"msg.loading");
     auto *notices = findChild<LicencePage *>(QString(), Qt::FindDirectChildrenOnly);
     if (!notices) {
         notices = new LicencePage(this);
@@ -248,7 +248,7 @@ void DevicePage::showLicencePage()
     notices->show();
     notices->raise();
     notices->backButton()->setFocus();
-    m_loading.close();
+    m_feedback.loading().close();
 }
 
 void DevicePage::showEvent(QShowEvent *event)
@@ -309,7 +309,8 @@ void DevicePage::wireLinkAndMenus()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
-    auto *systemDialogs = new SystemDialogs(*this, m_service, m_platform, m_messageBoxes);
+    auto *systemDialogs
+        = new SystemDialogs(*this, m_service, m_platform, m_feedback.messageBoxes());
     connect(m_tabRow, &TabRow::systemRequested, systemDialogs, &SystemDialogs::openSystem);
     connect(m_menuBar, &ShellMenuBar::deviceSettingRequested, systemDialogs,
         &SystemDialogs::openDeviceOptions);
@@ -343,29 +344,29 @@ void DevicePage::wireLinkAndMenus()
     const auto showMessage = [this](Platform::MessageKind kind, const QString &key) {
         switch (kind) {
         case Platform::MessageKind::Plain:
-            m_messageBoxes.show(key);
+            m_feedback.messageBoxes().show(key);
             break;
         case Platform::MessageKind::Information:
-            m_messageBoxes.success(key);
+            m_feedback.messageBoxes().success(key);
             break;
         case Platform::MessageKind::Warning:
-            m_messageBoxes.warn(key);
+            m_feedback.messageBoxes().warn(key);
             break;
         case Platform::MessageKind::Error:
-            m_messageBoxes.error(key);
+            m_feedback.messageBoxes().error(key);
             break;
         }
     };
     connect(m_link, &ConnectionController::messageRequested, this, showMessage);
     connect(m_menus, &MenuFlows::messageRequested, this, showMessage);
-    const auto showLoading = [this](const QString &key) { m_loading.show(key); };
-    const auto closeLoading = [this] { m_loading.close(); };
+    const auto showLoading = [this](const QString &key) { m_feedback.loading().show(key); };
+    const auto closeLoading = [this] { m_feedback.loading().close(); };
     connect(m_link, &ConnectionController::loadingRequested, this, showLoading);
     connect(m_link, &ConnectionController::loadingCloseRequested, this, closeLoading);
     connect(m_menus, &MenuFlows::loadingRequested, this, showLoading);
     connect(m_menus, &MenuFlows::loadingCloseRequested, this, closeLoading);
     connect(m_menus, &MenuFlows::noticeRequested, this,
-        [this](const QString &key) { m_toasts.show(key); });
+        [this](const QString &key) { m_feedback.toasts().show(key); });
 }
 
 } // namespace ui

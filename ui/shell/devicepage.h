@@ -1,13 +1,11 @@
 #pragma once
 
 #include "device/stack/devicestack.h"
-#include "ui/base/loadingservice.h"
-#include "ui/base/messageboxservice.h"
-#include "ui/base/toastservice.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/panels/effectpanelstate.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/menuflows.h"
+#include "ui/shell/pagefeedback.h"
 #include "ui/text/textservice.h"
 
 #include <QPointer>
@@ -27,14 +25,15 @@ class SplashScreen;
 class TabRow;
 
 // The device page, the program's one screen. Its owner composes it: the device stack (link and
-// session), the bridge, the platform (native boxes, file dialogs), the language switch and the
-// EQ services are made first and outlive the page; the page hands each screen the parts it uses.
-// What stands on the page itself is its own: the frame (the menu bar across the top, the left bar
-// in the left 12 % below it, the tab row over the panel area in the rest), the feedback services
-// hosted on it (overlay, notices, message boxes) and the wiring between them. The base text size
-// follows the page's size (12 px at 980 × 650); the accent colour follows sing/disco. Every
-// child holds references into the session, so the page goes before the stack; its owner detaches
-// it and then closes the stack. UI thread only.
+// session), the bridge, the platform (native boxes, file dialogs), the language switch, the EQ
+// services and what the effect panel remembers are made first and outlive the page; the page hands
+// each screen the parts it uses. The feedback (overlay, notices, message boxes) is made by the
+// owner too and stands on the page, which binds itself as its host. What the page keeps is its own:
+// the frame (the menu bar across the top, the left bar in the left 12 % below it, the tab row over
+// the panel area in the rest) and the wiring between its parts. The base text size follows the
+// page's size (12 px at 980 × 650); the accent colour follows sing/disco. Every child holds
+// references into the session, so the page goes before the stack; its owner detaches it and then
+// closes the stack. UI thread only.
 class DevicePage : public QWidget
 {
     Q_OBJECT
@@ -45,8 +44,8 @@ public:
     // The firmware update reaches the unit in its update mode through the bridge itself; `link`
     // is how the connection controller attempts (transport, first delay).
     DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Platform &platform,
-        text::TextService &texts, EqPageServices &eqServices,
-        ConnectionController::Options link = {}, QWidget *parent = nullptr);
+        text::TextService &texts, EqPageServices &eqServices, EffectPanelState &effectPanelState,
+        PageFeedback &feedback, ConnectionController::Options link = {}, QWidget *parent = nullptr);
     ~DevicePage() override;
 
     // The window's quit path, before its owner closes the stack: neither the page nor anything
@@ -54,8 +53,6 @@ public:
     // page alone and the page goes without waiting.
     void detach();
 
-    LoadingService &loading() { return m_loading; }
-    ToastService &toasts() { return m_toasts; }
     // Orange for sing, purple for disco: the panels colour their EQ bars and sliders with it.
     [[nodiscard]] QColor accentColor() const;
 
@@ -100,10 +97,9 @@ private:
     text::TextService &m_texts;
     EqPageServices &m_eqServices;
     // What the effect panel remembers while it comes and goes with its tab.
-    EffectPanelState m_effectPanelState;
-    LoadingService m_loading;
-    ToastService m_toasts;
-    MessageBoxService m_messageBoxes;
+    EffectPanelState &m_effectPanelState;
+    // Bound to this page as it is made.
+    PageFeedback &m_feedback;
     ShellMenuBar *m_menuBar = nullptr;
     LeftBar *m_leftBar = nullptr;
     TabRow *m_tabRow = nullptr;
