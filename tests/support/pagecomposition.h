@@ -16,10 +16,9 @@ namespace uitest {
 
 // A device page composed as the program composes it (app/main.cpp): the device stack over the
 // bridge, the language switch, the EQ services, the effect panel's memory and the feedback
-// beside it, the page over them. The page goes
-// first, then what it used; the bridge and the platform are the caller's and outlive this. Like
-// the program's, the stack is closed only by whoever awaits close() (a test that leaves it open
-// lets its link go without waiting).
+// beside it, the page over them. The page goes first, then what it used; the bridge and the
+// platform are the caller's and outlive this. As in the program, the stack is closed only by
+// whoever awaits close() (a test that leaves it open lets its link go without waiting).
 struct PageComposition
 {
     PageComposition(host::HostBridge &bridge, ui::Platform &platform,
