@@ -6,12 +6,18 @@
 #include "app/startupreport.h"
 #include "core/result.h"
 #include "device/connection/netendpoint.h"
+#include "device/stack/devicestack.h"
 #include "host/bridge/hostbridge.h"
 #include "host/bridge/hostcommands.h"
 #include "sim/withsimulatorbackend.h"
 #include "ui/base/applicationlook.h"
 #include "ui/base/qtplatform.h"
+#include "ui/eq/eqpageservices.h"
+#include "ui/panels/effectpanelstate.h"
+#include "ui/shell/connectioncontroller.h"
 #include "ui/shell/devicepage.h"
+#include "ui/shell/pagefeedback.h"
+#include "ui/text/textservice.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -211,34 +217,45 @@ int main(int argc, char *argv[])
         parser.isSet(start.simulator), !parser.isSet(start.noSimulator), knobs.value());
     host::HostBridge bridge(host::programCommands(std::move(environment)));
 
+    // The composition of the device page: the device stack over the bridge, the language switch,
+    // the EQ services, the effect panel's memory and the feedback the page binds to itself, all
+    // made before the window (so they go after it) and handed to the page.
     ui::QtPlatform platform;
+    device::DeviceStack stack(&bridge);
+    stack.connection().setNetEndpoint(link.endpoint);
+    ui::text::TextService texts;
+    ui::EqPageServices eqServices;
+    ui::EffectPanelState effectPanelState;
+    ui::PageFeedback feedback(platform);
+    ui::ConnectionController::Options linkOptions;
+    if (link.endpoint || link.discover)
+        linkOptions.linkType = QStringLiteral("net");
     app::MainWindow window;
     *windowRef = &window;
     if (app::StartupReport::wantsFirstFrame())
         new app::FirstFrameReport(QByteArrayLiteral("mz350"), {}, &window);
-    // The page is made behind the splash after the first frame; kept here so it can be closed.
+    // The page is made behind the splash after the first frame; kept here so it can be detached.
     QPointer<ui::DevicePage> builtPage;
     app::showSplashThenContent(window, [&](QWidget *parent) {
         // The device page sets the title ("MZ350", or "MZ350-ENG" for engineer builds) through
         // the bridge as soon as it starts.
-        auto *page = new ui::DevicePage(bridge, platform, {}, parent);
-        if (link.endpoint || link.discover)
-            page->connectionController().setLinkType(QStringLiteral("net"));
-        page->connection().setNetEndpoint(link.endpoint);
+        auto *page = new ui::DevicePage(stack, bridge, platform, texts, eqServices,
+            effectPanelState, feedback, std::move(linkOptions), parent);
         if (app::StartupReport::wanted())
-            new app::StartupReport(page->service(), page);
+            new app::StartupReport(stack.service(), page);
         builtPage = page;
         return page;
     });
 
     // The splash's text is laid out in the first turn of the loop, with the fonts read by then.
     fonts.wait();
-    // Closing the main window ends the process with status 0, whatever device is open. The
-    // processor's link and then the bridge are closed before anything of the window goes, so
-    // no destructor waits for the host.
+    // Closing the main window ends the process with status 0, whatever device is open. The page
+    // stops answering the stack, then the processor's link and then the bridge are closed before
+    // anything of the window goes, so no destructor waits for the host.
     const int status = QApplication::exec();
     if (builtPage)
-        QCoro::waitFor(builtPage->close());
+        builtPage->detach();
+    QCoro::waitFor(stack.close());
     QCoro::waitFor(bridge.close());
     return status;
 }

@@ -10,6 +10,7 @@
 #include "sim/withsimulatorbackend.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/memoryfileaccess.h"
+#include "tests/support/pagecomposition.h"
 #include "ui/base/textscale.h"
 #include "ui/shell/devicepage.h"
 
@@ -40,18 +41,30 @@ template<typename Done> inline bool spin(Done done, int timeoutMs)
     return true;
 }
 
-// One device page, shown at the design size and synchronised.
-struct BenchPage
+// The simulated processor behind the USB seam of the real host commands, and the platform.
+struct BenchHost
 {
-    BenchPage()
+    BenchHost()
         : processor(
             std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap()))
         , bridge(host::programCommands(
               { {}, sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone, processor).backend }))
-        , page(std::make_unique<ui::DevicePage>(bridge, platform, options()))
+    { }
+
+    std::shared_ptr<sim::SimProcessor> processor;
+    host::HostBridge bridge;
+    uitest::FakePlatform platform;
+};
+
+// One device page composed over a BenchHost as the program composes it, shown at the design
+// size and synchronised.
+struct BenchPage : BenchHost, uitest::PageComposition
+{
+    BenchPage()
+        : PageComposition(bridge, platform, options())
     {
         bool complete = false;
-        QObject::connect(&page->service(), &device::DeviceService::synchoronizeState, page.get(),
+        QObject::connect(&stack.service(), &device::DeviceService::synchoronizeState, page.get(),
             [&complete](const QString &state) {
                 if (state == QLatin1String("complete"))
                     complete = true;
@@ -59,9 +72,9 @@ struct BenchPage
         page->resize(ui::kDesignWindowSize);
         page->show();
         synchronised
-            = spin([&] { return complete && page->service().connected(); }, kSyncTimeoutMs);
+            = spin([&] { return complete && stack.service().connected(); }, kSyncTimeoutMs);
         QObject::disconnect(
-            &page->service(), &device::DeviceService::synchoronizeState, page.get(), nullptr);
+            &stack.service(), &device::DeviceService::synchoronizeState, page.get(), nullptr);
     }
 
     static device::DeviceStackOptions options()
@@ -73,10 +86,6 @@ struct BenchPage
         return options;
     }
 
-    std::shared_ptr<sim::SimProcessor> processor;
-    host::HostBridge bridge;
-    uitest::FakePlatform platform;
-    std::unique_ptr<ui::DevicePage> page;
     bool synchronised = false;
 };
 

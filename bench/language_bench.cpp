@@ -42,7 +42,7 @@ void BM_LanguageSwitch(benchmark::State &state)
     QApplication::processEvents();
     int switches = 0;
     QObject::connect(
-        &page.texts(), &ui::text::TextService::languageChanged, &page, [&switches] { ++switches; });
+        &bench.texts, &ui::text::TextService::languageChanged, &page, [&switches] { ++switches; });
     double cpu = 0;
     for (auto _ : state) {
         QElapsedTimer timer;

@@ -72,7 +72,7 @@ void BM_RecDialogOpen(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         ui::ShellDialog *dialog = ui::openRecDialog(
-            bench.page.get(), bench.page->service().trees(), bench.page->accentColor());
+            bench.page.get(), bench.stack.service().trees(), bench.page->accentColor());
         layOutAndPaint(dialog, image);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         benchmark::DoNotOptimize(image.constBits());

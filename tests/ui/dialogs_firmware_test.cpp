@@ -487,6 +487,6 @@ TEST(FirmwareUpdateDialog, OpensFromTheDeviceMenu)
     EXPECT_TRUE(dialog->isModal());
     EXPECT_NE(qobject_cast<FirmwareUpdateDialog *>(dialog->content()), nullptr);
     EXPECT_EQ(dialog->width(), f.page->window()->width() * 60 / 100);
-    EXPECT_TRUE(shelltest::eventually([&] { return !f.page->connection().connected(); }));
+    EXPECT_TRUE(shelltest::eventually([&] { return !f.stack.connection().connected(); }));
     dialog->reject();
 }

@@ -167,7 +167,7 @@ TEST(SystemDialogs, RouteTheirRequestsToThePage)
     EXPECT_EQ(f.platform.calls.back().text, ui::text::text(u"msg.guestSave"));
 
     // An administrator's Write shows its overlay over the dialog, not under it.
-    page.service().setFieldValue("system.sysAuthorityCtrl", 1);
+    f.stack.service().setFieldValue("system.sysAuthorityCtrl", 1);
     ASSERT_TRUE(f.settled());
     QTest::mouseClick(system->presetSection()->writeButton(), Qt::LeftButton);
     ui::LoadingOverlay *overlay = dialog->findChild<ui::LoadingOverlay *>();
@@ -220,7 +220,7 @@ TEST(SystemDialogs, RouteTheirRequestsToThePage)
         EXPECT_TRUE(notice->isVisible());
         EXPECT_TRUE(
             dialog->rect().contains(QRect(notice->mapTo(dialog, QPoint()), notice->size())));
-        EXPECT_TRUE(page.toasts().notices().isEmpty());
+        EXPECT_TRUE(f.feedback.toasts().notices().isEmpty());
     }
     EXPECT_EQ(calls(Call::Message), 2);
     dialog->close();

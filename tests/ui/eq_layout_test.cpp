@@ -143,13 +143,13 @@ TEST(EqLayout, LockedEqPanelIsDrawnGrey)
     ASSERT_NE(panel, nullptr);
     EXPECT_GT(colouredPixels(panel->grab().toImage()), 0);
 
-    page.service().trees().setSubControlMode(1);
-    ASSERT_TRUE(shelltest::eventually([&] { return page.service().isAutoEq(); }));
+    f.stack.service().trees().setSubControlMode(1);
+    ASSERT_TRUE(shelltest::eventually([&] { return f.stack.service().isAutoEq(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(page.grab().save(uitest::picturePath("eq-layout-music-locked.png")));
     EXPECT_EQ(colouredPixels(panel->grab().toImage()), 0);
 
-    page.service().trees().setSubControlMode(0);
+    f.stack.service().trees().setSubControlMode(0);
     QCoreApplication::processEvents();
     EXPECT_GT(colouredPixels(panel->grab().toImage()), 0);
     EXPECT_TRUE(f.settled());

@@ -71,7 +71,7 @@ TEST(LicencePage, TheDevicePageShowsItOverEverything)
     ASSERT_NE(notices, nullptr);
     EXPECT_TRUE(notices->isVisible());
     EXPECT_EQ(notices->geometry(), f.page->rect());
-    EXPECT_FALSE(f.page->loading().isShown());
+    EXPECT_FALSE(f.feedback.loading().isShown());
     // Nothing of the page stands above it.
     EXPECT_EQ(f.page->childAt(f.page->rect().center()), notices->view()->viewport());
     // At either size it fills the page and its notices are drawn in the text view.

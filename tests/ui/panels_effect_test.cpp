@@ -717,9 +717,9 @@ TEST(EffectPanel, OnThePage)
     clickModel(*panel, 2);
     clickModel(*panel, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pause.asked.has_value(); }));
-    EXPECT_TRUE(page.loading().isShown());
+    EXPECT_TRUE(f.feedback.loading().isShown());
     pause.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.loading().isShown(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.feedback.loading().isShown(); }));
     ASSERT_TRUE(f.settled());
 
     for (const auto &[size, english] :

@@ -646,7 +646,7 @@ TEST(SpeakerEffectPanel, Pictures)
             shell.page->resize(size);
             for (const auto &[language, suffix] : { std::pair { ui::text::Language::En, "en" },
                      std::pair { ui::text::Language::Zh, "zh" } }) {
-                shell.page->texts().setLanguage(language);
+                shell.texts.setLanguage(language);
                 settle();
                 const std::string file
                     = "page-speaker-effect-" + std::to_string(size.width()) + '-' + suffix + ".png";

@@ -232,10 +232,10 @@ TEST(RecDialog, TabRowOpensItModalOverTheWindowWithoutChangingTheTab)
     ASSERT_NE(panel, nullptr);
 
     // The dialog's send writes through the page's own session.
-    const int before = number(page.service().info(), "rec1.revLVol");
+    const int before = number(f.stack.service().info(), "rec1.revLVol");
     paneltest::type(panel->send(0, 5), QString::number(before == 77 ? 78 : 77));
     ASSERT_TRUE(f.settled());
-    EXPECT_EQ(number(page.service().info(), "rec1.revLVol"), before == 77 ? 78 : 77);
+    EXPECT_EQ(number(f.stack.service().info(), "rec1.revLVol"), before == 77 ? 78 : 77);
 
     for (const bool english : { true, false }) {
         if ((page.language() == QLatin1String("en")) != english)

@@ -385,7 +385,7 @@ TEST(RoomEqFlow, TheFileMenuImportsIntoTheShownChannel)
 {
     shelltest::ShellPage shell;
     ASSERT_TRUE(shell.showConnected());
-    auto &files = static_cast<sessiontest::MemoryFileAccess &>(shell.page->stack().files());
+    auto &files = static_cast<sessiontest::MemoryFileAccess &>(shell.stack.files());
     files.files.insert(QStringLiteral("room.txt"), QByteArray(kRoomFile));
     shell.platform.fileNames.push_back(QStringLiteral("room.txt"));
 

@@ -258,8 +258,8 @@ TEST(ShellFrame, BottomBarFollowsTheSubControlMode)
     EXPECT_EQ(copy.count(), 1);
 
     QTest::mouseClick(bar->manualAuto()->widgetAt(1), Qt::LeftButton);
-    EXPECT_TRUE(page.service().isAutoEq());
-    EXPECT_EQ(page.service().fieldValue("system.subCtrlMode"), 1);
+    EXPECT_TRUE(f.stack.service().isAutoEq());
+    EXPECT_EQ(f.stack.service().fieldValue("system.subCtrlMode"), 1);
     EXPECT_FALSE(bar->copyModeButton()->isVisible());
     EXPECT_FALSE(bar->singDance()->isVisible());
     EXPECT_TRUE(bar->manualAuto()->isVisible());
@@ -283,11 +283,11 @@ TEST(ShellFrame, BottomBarFollowsTheSubControlMode)
     QSignalSpy accent(&page, &ui::DevicePage::accentColorChanged);
     EXPECT_EQ(page.accentColor(), ui::ControlStyle::kAccent);
     QTest::mouseClick(bar->singDance()->widgetAt(1), Qt::LeftButton);
-    EXPECT_EQ(page.service().singMode(), 1);
+    EXPECT_EQ(f.stack.service().singMode(), 1);
     EXPECT_EQ(page.accentColor(), ui::ControlStyle::kDanceAccent);
     ASSERT_EQ(accent.count(), 1);
     EXPECT_EQ(accent.at(0).at(0).value<QColor>(), ui::ControlStyle::kDanceAccent);
-    EXPECT_EQ(page.eqServices().look(), ui::EqLook::Dance);
+    EXPECT_EQ(f.eqServices.look(), ui::EqLook::Dance);
 }
 
 namespace {

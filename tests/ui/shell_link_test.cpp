@@ -1,3 +1,4 @@
+#include "tests/support/eventloopchecker.h"
 #include "tests/ui/shellpage.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/panels/channelpanel.h"
@@ -56,11 +57,11 @@ TEST(ShellLink, ConnectsShowsTheProcessorAndSendsADraggedBand)
     ASSERT_TRUE(shelltest::eventually([&] {
         return connectButton->text() == ui::text::text(u"disconnected");
     })) << connectButton->text().toStdString();
-    EXPECT_FALSE(f.page->service().connected());
+    EXPECT_FALSE(f.stack.service().connected());
 }
 
 // The page goes while its link is busy: first while it synchronises, then once its editors show
-// the processor's bands. Its widgets go before the session they show, the link closes, and
+// the processor's bands. Its widgets go before the session they show, which carries on, and
 // nothing of the page answers afterwards (AddressSanitizer sees any late use).
 TEST(ShellLink, ClosesCleanlyWhileSynchronisingAndWhenConnected)
 {
@@ -71,7 +72,7 @@ TEST(ShellLink, ClosesCleanlyWhileSynchronisingAndWhenConnected)
         QObject guard;
         if (midSync) {
             // Gone at the next turn of the event loop, while the first block read waits.
-            QObject::connect(&f.page->service(), &device::DeviceService::synchoronizeState, &guard,
+            QObject::connect(&f.stack.service(), &device::DeviceService::synchoronizeState, &guard,
                 [&f, &guard](const QString &state) {
                     if (state == QLatin1String("begin"))
                         QTimer::singleShot(0, &guard, [&f] { f.page.reset(); });
@@ -88,4 +89,32 @@ TEST(ShellLink, ClosesCleanlyWhileSynchronisingAndWhenConnected)
             = QCoro::waitFor(f.bridge.call(QStringLiteral("hid_io_list")));
         EXPECT_TRUE(listing.isOk());
     }
+}
+
+// The window's quit path as the program takes it: the page detaches, its owner closes the stack
+// and awaits the exchange, and only then the page goes. Neither the page nor its parts answer
+// the link's closing (the caption stays, no message box, no new attempt), and the page goes
+// without turning the event loop.
+TEST(ShellLink, QuitPathDetachesThePageThenClosesTheStackAndThePageGoesWithoutWaiting)
+{
+    ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    QPushButton *connectButton = f.page->leftBar()->connectButton();
+    ASSERT_TRUE(shelltest::eventually([&] {
+        return connectButton->text() == ui::text::text(u"connected");
+    })) << connectButton->text().toStdString();
+    const std::size_t platformCalls = f.platform.calls.size();
+
+    f.page->detach();
+    QCoro::waitFor(f.stack.close());
+    EXPECT_TRUE(f.stack.isClosed());
+    EXPECT_FALSE(f.stack.connection().connected());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(connectButton->text(), ui::text::text(u"connected"));
+    EXPECT_EQ(f.platform.calls.size(), platformCalls);
+    EXPECT_TRUE(f.stack.isClosed()) << "the page tried the link again";
+
+    EventLoopChecker checker;
+    f.page.reset();
+    EXPECT_EQ(checker.turns(), 0);
 }

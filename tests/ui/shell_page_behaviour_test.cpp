@@ -56,8 +56,8 @@ TEST(ShellPageBehaviour, PulledCableShowsOfflineThenReconnectsAndResynchronises)
     f.processor->replug();
     QTRY_COMPARE_WITH_TIMEOUT(completedSynchronisations(f.synchronised), 2, 10000);
     QTRY_COMPARE(connectButton->text(), QStringLiteral("已连接"));
-    EXPECT_TRUE(f.page->service().connected());
-    EXPECT_FALSE(f.page->loading().isShown());
+    EXPECT_TRUE(f.stack.service().connected());
+    EXPECT_FALSE(f.feedback.loading().isShown());
     EXPECT_TRUE(f.page->findChildren<ui::TroubleshootDialog *>().isEmpty());
 }
 
@@ -72,7 +72,7 @@ TEST(ShellPageBehaviour, FailedClickOpensOneTroubleshootingDialog)
     f.page->resize(980, 650);
     f.page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.page.get()));
-    ui::ConnectionController &link = f.page->connectionController();
+    ui::ConnectionController &link = *f.page->findChild<ui::ConnectionController *>();
     QTRY_VERIFY_WITH_TIMEOUT(f.processor->isUnplugged() && !link.isConnecting(), 10000);
     EXPECT_TRUE(f.page->findChildren<ui::TroubleshootDialog *>().isEmpty());
 
@@ -94,7 +94,7 @@ TEST(ShellPageBehaviour, CopyModeQuestionInDiscoModeNamesDiscoAsTheSource)
 {
     ShellPage f;
     ASSERT_TRUE(f.showConnected());
-    f.page->service().setSingMode(1);
+    f.stack.service().setSingMode(1);
     auto *bar = f.page->findChild<ui::BottomBar *>();
     ASSERT_NE(bar, nullptr);
     QTRY_VERIFY(bar->copyModeButton()->isVisible());
@@ -106,7 +106,7 @@ TEST(ShellPageBehaviour, CopyModeQuestionInDiscoModeNamesDiscoAsTheSource)
         f.platform.calls.back().text, QStringLiteral("是否将当前 劲舞 模式数据复制到 唱歌 模式？"));
     ASSERT_TRUE(f.settled());
     EXPECT_EQ(f.processor->state().modes, before.modes);
-    EXPECT_FALSE(f.page->loading().isShown());
+    EXPECT_FALSE(f.feedback.loading().isShown());
 }
 
 // A new panel takes the focus where the old one held it, so the next arrow key works in the

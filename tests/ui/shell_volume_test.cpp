@@ -37,7 +37,7 @@ TEST(ShellVolume, MasterVolumeShowsAndWritesTheProcessorsFields)
     ASSERT_TRUE(shelltest::eventually([&] { return slider->value() == 50; })) << slider->value();
 
     QTest::keyClick(slider, Qt::Key_Up);
-    EXPECT_EQ(f.page->service().fieldValue("system.mscVol"), 51);
+    EXPECT_EQ(f.stack.service().fieldValue("system.mscVol"), 51);
     ASSERT_TRUE(f.settled());
     EXPECT_EQ(f.stored(ShellPage::kSystemBlock, ShellPage::kMscVolOffset), 51);
 
@@ -51,13 +51,13 @@ TEST(ShellVolume, MasterVolumeShowsAndWritesTheProcessorsFields)
 
     EXPECT_FALSE(slider->isMuted());
     QTest::mouseClick(slider->muteButton(), Qt::LeftButton);
-    EXPECT_EQ(f.page->service().fieldValue("system.mscMute"), 1);
+    EXPECT_EQ(f.stack.service().fieldValue("system.mscMute"), 1);
     EXPECT_TRUE(slider->isMuted());
     ASSERT_TRUE(f.settled());
     EXPECT_EQ(f.stored(ShellPage::kSystemBlock, 2 * 33), 1); // mscMute
 
     // Another control on the same field (a dialog) is followed at once.
-    device::FieldBinding other(f.page->service().trees(), QStringLiteral("system.mscVol"));
+    device::FieldBinding other(f.stack.service().trees(), QStringLiteral("system.mscVol"));
     other.setValue(20);
     EXPECT_EQ(slider->value(), 20);
 }
@@ -71,12 +71,12 @@ TEST(ShellVolume, LoweringTheMaximumPullsTheVolumeDown)
     ui::VolumeSlider *slider = f.page->leftBar()->volume(0)->slider();
     ASSERT_TRUE(shelltest::eventually([&] { return slider->value() == 70; })) << slider->value();
 
-    device::FieldBinding maximum(f.page->service().trees(), QStringLiteral("music.maxVol"));
+    device::FieldBinding maximum(f.stack.service().trees(), QStringLiteral("music.maxVol"));
     maximum.setValue(60);
-    EXPECT_EQ(f.page->service().fieldValue("system.mscVol"), 70); // not before the next turn
+    EXPECT_EQ(f.stack.service().fieldValue("system.mscVol"), 70); // not before the next turn
     ASSERT_TRUE(shelltest::eventually([&] {
-        return f.page->service().fieldValue("system.mscVol") == 60;
-    })) << f.page->service().fieldValue("system.mscVol");
+        return f.stack.service().fieldValue("system.mscVol") == 60;
+    })) << f.stack.service().fieldValue("system.mscVol");
     EXPECT_EQ(slider->value(), 60);
     ASSERT_TRUE(f.settled());
     EXPECT_EQ(f.stored(ShellPage::kSystemBlock, ShellPage::kMscVolOffset), 60);
@@ -84,5 +84,5 @@ TEST(ShellVolume, LoweringTheMaximumPullsTheVolumeDown)
 
     QTest::keyClick(slider, Qt::Key_Up);
     EXPECT_EQ(slider->value(), 60);
-    EXPECT_EQ(f.page->service().fieldValue("system.mscVol"), 60);
+    EXPECT_EQ(f.stack.service().fieldValue("system.mscVol"), 60);
 }

@@ -6,7 +6,7 @@
 #include "sim/withsimulatorbackend.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/memoryfileaccess.h"
-#include "ui/shell/devicepage.h"
+#include "tests/support/pagecomposition.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -36,10 +36,24 @@ inline int wordAt(const QByteArray &block, int offset)
     return quint8(block.at(offset)) * 250 + quint8(block.at(offset + 1));
 }
 
-// The device page over the real host commands with the simulated processor behind the USB
-// seam, with short engine and discovery intervals. The page goes first (closing its link), then
-// the bridge, the processor last.
-struct ShellPage
+// The simulated processor behind the USB seam of the real host commands, and the platform:
+// what the program has before it composes its page.
+struct ShellHost
+{
+    explicit ShellHost(sim::ProcessorState state)
+        : processor(std::make_shared<sim::SimProcessor>(std::move(state), sim::modelFieldMap()))
+        , bridge(host::programCommands(
+              { {}, sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone, processor).backend }))
+    { }
+
+    std::shared_ptr<sim::SimProcessor> processor;
+    host::HostBridge bridge;
+    uitest::FakePlatform platform;
+};
+
+// The device page composed over a ShellHost as the program composes it, with short engine and
+// discovery intervals. The page goes first, then its stack, the bridge, the processor last.
+struct ShellPage : ShellHost, uitest::PageComposition
 {
     static constexpr int kSystemBlock = 10;
     static constexpr int kMusicBlock = 0;
@@ -47,11 +61,9 @@ struct ShellPage
     static constexpr int kMusicMaxVolOffset = 128;
 
     explicit ShellPage(sim::ProcessorState state = sim::defaultProcessorState())
-        : processor(std::make_shared<sim::SimProcessor>(std::move(state), sim::modelFieldMap()))
-        , bridge(host::programCommands(
-              { {}, sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone, processor).backend }))
-        , page(std::make_unique<ui::DevicePage>(bridge, platform, options()))
-        , synchronised(&page->service(), &device::DeviceService::synchoronizeState)
+        : ShellHost(std::move(state))
+        , PageComposition(bridge, platform, options())
+        , synchronised(&stack.service(), &device::DeviceService::synchoronizeState)
     { }
 
     static device::DeviceStackOptions options()
@@ -74,7 +86,7 @@ struct ShellPage
             [this] {
                 for (const QList<QVariant> &state : std::as_const(synchronised)) {
                     if (state.at(0).toString() == QLatin1String("complete"))
-                        return page->service().connected();
+                        return stack.service().connected();
                 }
                 return false;
             },
@@ -84,7 +96,7 @@ struct ShellPage
     // Waits until every write has reached the processor.
     [[nodiscard]] bool settled()
     {
-        device::RequestEngine &engine = page->stack().engine();
+        device::RequestEngine &engine = stack.engine();
         return QTest::qWaitFor(
             [&engine] { return engine.pendingWriteCount() == 0 && engine.isIdle(); }, 5000);
     }
@@ -94,10 +106,6 @@ struct ShellPage
         return wordAt(processor->state().modes[0][std::size_t(block)], offset);
     }
 
-    std::shared_ptr<sim::SimProcessor> processor;
-    host::HostBridge bridge;
-    uitest::FakePlatform platform;
-    std::unique_ptr<ui::DevicePage> page;
     QSignalSpy synchronised;
 };
 

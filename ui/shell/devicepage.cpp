@@ -61,32 +61,36 @@ constexpr int kRightShare = 88;
 
 } // namespace
 
-DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
-    device::DeviceStackOptions options, QWidget *parent)
+DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Platform &platform,
+    text::TextService &texts, EqPageServices &eqServices, EffectPanelState &effectPanelState,
+    PageFeedback &feedback, ConnectionController::Options link, QWidget *parent)
     : QWidget(parent)
-    , m_stack(std::make_unique<device::DeviceStack>(&bridge, std::move(options)))
+    , m_stack(stack)
+    , m_service(stack.service())
     , m_bridge(&bridge)
     , m_platform(platform)
-    , m_loading(this)
-    , m_toasts(this)
-    , m_messageBoxes(this, platform)
+    , m_texts(texts)
+    , m_eqServices(eqServices)
+    , m_effectPanelState(effectPanelState)
+    , m_feedback(feedback)
 {
     setObjectName(QStringLiteral("device-page"));
-    m_link = new ConnectionController(m_stack->service(), m_stack->connection(), {}, this);
-    m_menus = new MenuFlows(m_stack->service(), platform, this, this);
+    m_feedback.bind(this);
+    m_link = new ConnectionController(m_service, stack.connection(), std::move(link), this);
+    m_menus = new MenuFlows(m_service, platform, this, this);
     buildFrame();
 
-    device::DeviceService &session = m_stack->service();
-    device::DeviceConnection &link = m_stack->connection();
+    device::DeviceService &session = m_service;
+    device::DeviceConnection &connection = stack.connection();
     connect(&session, &device::DeviceService::singModeChanged, this, &DevicePage::applyModeLook);
     connect(&session, &device::DeviceService::deviceInfoChanged, this, &DevicePage::applyModeLook);
     connect(&session, &device::DeviceService::subControlModeChanged, this,
-        [this] { m_tabRow->setAutoEq(service().isAutoEq()); });
+        [this] { m_tabRow->setAutoEq(m_service.isAutoEq()); });
     connect(&session, &device::DeviceService::deviceInfoChanged, this,
-        [this] { m_tabRow->setAutoEq(service().isAutoEq()); });
-    connect(
-        &link, &device::DeviceConnection::connectionEstablished, this, &DevicePage::showLinkState);
-    connect(&link, &device::DeviceConnection::linkClosed, this, &DevicePage::showLinkState);
+        [this] { m_tabRow->setAutoEq(m_service.isAutoEq()); });
+    connect(&connection, &device::DeviceConnection::connectionEstablished, this,
+        &DevicePage::showLinkState);
+    connect(&connection, &device::DeviceConnection::linkClosed, this, &DevicePage::showLinkState);
     wireLinkAndMenus();
     connect(m_leftBar, &LeftBar::languageToggleRequested, this, &DevicePage::toggleLanguage);
     connect(&m_texts, &text::TextService::languageChanged, this,
@@ -103,30 +107,28 @@ DevicePage::DevicePage(host::HostBridge &bridge, Platform &platform,
     showLinkState();
 }
 
-QCoro::Task<> DevicePage::close()
+void DevicePage::detach()
 {
     // Neither the page nor anything in it (link controller, menus, panels) answers the link's
     // closing: the window is gone already.
     QList<QObject *> listeners = findChildren<QObject *>();
     listeners.append(this);
     for (QObject *listener : std::as_const(listeners)) {
-        QObject::disconnect(&m_stack->service(), nullptr, listener, nullptr);
-        QObject::disconnect(&m_stack->connection(), nullptr, listener, nullptr);
-        QObject::disconnect(&m_stack->engine(), nullptr, listener, nullptr);
+        QObject::disconnect(&m_service, nullptr, listener, nullptr);
+        QObject::disconnect(&m_stack.connection(), nullptr, listener, nullptr);
+        QObject::disconnect(&m_stack.engine(), nullptr, listener, nullptr);
     }
-    co_await m_stack->close();
 }
 
 DevicePage::~DevicePage()
 {
-    // The frame refers to the session; it goes while the session still exists. Nothing of this
-    // page answers the stack's announcements while the stack goes.
-    QObject::disconnect(&m_stack->service(), nullptr, this, nullptr);
-    QObject::disconnect(&m_stack->connection(), nullptr, this, nullptr);
+    // The frame refers to the session, which outlives the page. Nothing of this page answers
+    // the stack's announcements while its parts go.
+    QObject::disconnect(&m_service, nullptr, this, nullptr);
+    QObject::disconnect(&m_stack.connection(), nullptr, this, nullptr);
     delete m_link;
     delete m_menus;
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    m_stack.reset();
 }
 
 void DevicePage::buildFrame()
@@ -142,7 +144,7 @@ void DevicePage::buildFrame()
     auto *below = new QHBoxLayout;
     below->setContentsMargins(0, 0, 0, 0);
     below->setSpacing(0);
-    m_leftBar = new LeftBar(service().trees(), this);
+    m_leftBar = new LeftBar(m_service.trees(), this);
     // The shares hold whatever the bars' contents would like.
     m_leftBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     below->addWidget(m_leftBar, kLeftBarShare);
@@ -180,13 +182,13 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     ChannelPanel *channel
-        = makeChannelPanel(index, m_eqServices, m_effectPanelState, service(), panel);
+        = makeChannelPanel(index, m_eqServices, m_effectPanelState, m_service, panel);
     if (auto *effect = qobject_cast<EffectPanel *>(channel))
-        effect->setLoading(&m_loading, this);
+        effect->setLoading(&m_feedback.loading(), this);
     if (channel) {
         layout->addWidget(channel, 1);
     } else if (index == kSpeakerEffectPanel) {
-        layout->addWidget(new SpeakerEffectPanel(m_eqServices, service(), m_platform, panel), 1);
+        layout->addWidget(new SpeakerEffectPanel(m_eqServices, m_service, m_platform, panel), 1);
     } else {
         auto *placeholder = new QLabel(panel->objectName(), panel);
         placeholder->setAlignment(Qt::AlignCenter);
@@ -194,7 +196,7 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
     }
     if (index < kPanelsWithBottomBar) {
         // A tab without its channel panel yet shows the bar's right group only.
-        auto *bar = new BottomBar(service(), channel, panel);
+        auto *bar = new BottomBar(m_service, channel, panel);
         connect(bar, &BottomBar::copyModeRequested, this, &DevicePage::copyModeRequested);
         if (channel)
             connect(channel, &ChannelPanel::bypassChanged, bar, &BottomBar::refresh);
@@ -234,7 +236,7 @@ int DevicePage::baseTextSize(QSize size)
 
 void DevicePage::showLicencePage()
 {
-    m_loading.show(u"msg.loading");
+    m_feedback.loading().show(u"msg.loading");
     auto *notices = findChild<LicencePage *>(QString(), Qt::FindDirectChildrenOnly);
     if (!notices) {
         notices = new LicencePage(this);
@@ -246,7 +248,7 @@ void DevicePage::showLicencePage()
     notices->show();
     notices->raise();
     notices->backButton()->setFocus();
-    m_loading.close();
+    m_feedback.loading().close();
 }
 
 void DevicePage::showEvent(QShowEvent *event)
@@ -281,7 +283,7 @@ void DevicePage::applyScale()
 
 void DevicePage::applyModeLook()
 {
-    const EqLook look = service().singMode() == 1 ? EqLook::Dance : EqLook::Sing;
+    const EqLook look = m_service.singMode() == 1 ? EqLook::Dance : EqLook::Sing;
     if (look == m_eqServices.look())
         return;
     m_eqServices.setLook(look);
@@ -295,7 +297,7 @@ QColor DevicePage::accentColor() const
 
 void DevicePage::showLinkState()
 {
-    m_leftBar->setLinked(connection().connected());
+    m_leftBar->setLinked(m_stack.connection().connected());
 }
 
 void DevicePage::wireLinkAndMenus()
@@ -307,7 +309,8 @@ void DevicePage::wireLinkAndMenus()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
-    auto *systemDialogs = new SystemDialogs(*this, service(), m_platform, m_messageBoxes);
+    auto *systemDialogs
+        = new SystemDialogs(*this, m_service, m_platform, m_feedback.messageBoxes());
     connect(m_tabRow, &TabRow::systemRequested, systemDialogs, &SystemDialogs::openSystem);
     connect(m_menuBar, &ShellMenuBar::deviceSettingRequested, systemDialogs,
         &SystemDialogs::openDeviceOptions);
@@ -319,16 +322,16 @@ void DevicePage::wireLinkAndMenus()
     connect(systemDialogs, &SystemDialogs::savePresetRequested, m_menus,
         &MenuFlows::requestSaveProfile);
     connect(m_tabRow, &TabRow::recRequested, this,
-        [this] { openRecDialog(window(), service().trees(), accentColor()); });
+        [this] { openRecDialog(window(), m_service.trees(), accentColor()); });
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
     connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
     connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);
     connect(m_menuBar, &ShellMenuBar::aboutRequested, m_menus, &MenuFlows::showAbout);
     connect(m_menuBar, &ShellMenuBar::firmwareUpdateRequested, this,
-        [this] { FirmwareUpdateDialog::open(window(), m_bridge, *m_stack, m_platform); });
+        [this] { FirmwareUpdateDialog::open(window(), m_bridge, m_stack, m_platform); });
     connect(this, &DevicePage::copyModeRequested, m_menus, &MenuFlows::requestCopyMode);
     // Measurement filter files go to and from the channel shown; a tab without one says so.
-    auto *roomEq = new RoomEqFlow(m_platform, m_stack->files(), this, this);
+    auto *roomEq = new RoomEqFlow(m_platform, m_stack.files(), this, this);
     const auto shown = [this] {
         return m_panels->current() ? m_panels->current()->findChild<ChannelPanel *>() : nullptr;
     };
@@ -341,29 +344,29 @@ void DevicePage::wireLinkAndMenus()
     const auto showMessage = [this](Platform::MessageKind kind, const QString &key) {
         switch (kind) {
         case Platform::MessageKind::Plain:
-            m_messageBoxes.show(key);
+            m_feedback.messageBoxes().show(key);
             break;
         case Platform::MessageKind::Information:
-            m_messageBoxes.success(key);
+            m_feedback.messageBoxes().success(key);
             break;
         case Platform::MessageKind::Warning:
-            m_messageBoxes.warn(key);
+            m_feedback.messageBoxes().warn(key);
             break;
         case Platform::MessageKind::Error:
-            m_messageBoxes.error(key);
+            m_feedback.messageBoxes().error(key);
             break;
         }
     };
     connect(m_link, &ConnectionController::messageRequested, this, showMessage);
     connect(m_menus, &MenuFlows::messageRequested, this, showMessage);
-    const auto showLoading = [this](const QString &key) { m_loading.show(key); };
-    const auto closeLoading = [this] { m_loading.close(); };
+    const auto showLoading = [this](const QString &key) { m_feedback.loading().show(key); };
+    const auto closeLoading = [this] { m_feedback.loading().close(); };
     connect(m_link, &ConnectionController::loadingRequested, this, showLoading);
     connect(m_link, &ConnectionController::loadingCloseRequested, this, closeLoading);
     connect(m_menus, &MenuFlows::loadingRequested, this, showLoading);
     connect(m_menus, &MenuFlows::loadingCloseRequested, this, closeLoading);
     connect(m_menus, &MenuFlows::noticeRequested, this,
-        [this](const QString &key) { m_toasts.show(key); });
+        [this](const QString &key) { m_feedback.toasts().show(key); });
 }
 
 } // namespace ui

@@ -1,19 +1,15 @@
 #pragma once
 
 #include "device/stack/devicestack.h"
-#include "ui/base/loadingservice.h"
-#include "ui/base/messageboxservice.h"
-#include "ui/base/toastservice.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/panels/effectpanelstate.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/menuflows.h"
+#include "ui/shell/pagefeedback.h"
 #include "ui/text/textservice.h"
 
 #include <QPointer>
 #include <QWidget>
-
-#include <memory>
 
 namespace host {
 class HostBridge;
@@ -28,14 +24,16 @@ class ShellMenuBar;
 class SplashScreen;
 class TabRow;
 
-// The device page, the program's one screen: owns the device stack (link and session), the EQ
-// services and the feedback services (overlay, notices, message boxes) for its lifetime, and
-// lays out the frame: the menu bar across the top, the left bar
-// in the left 12 % below it, the tab row over the panel area in the rest. The base text size
-// follows the page's size (12 px at 980 × 650); the accent colour follows sing/disco. The
-// platform (native boxes, file dialogs) outlives the page. Every
-// child holds references into the session, so the children go first, then the stack closes the
-// link. UI thread only.
+// The device page, the program's one screen. Its owner composes it: the device stack (link and
+// session), the bridge, the platform (native boxes, file dialogs), the language switch, the EQ
+// services and what the effect panel remembers are made first and outlive the page; the page hands
+// each screen the parts it uses. The feedback (overlay, notices, message boxes) is made by the
+// owner too and stands on the page, which binds itself as its host. What the page keeps is its own:
+// the frame (the menu bar across the top, the left bar in the left 12 % below it, the tab row over
+// the panel area in the rest) and the wiring between its parts. The base text size follows the
+// page's size (12 px at 980 × 650); the accent colour follows sing/disco. Every child holds
+// references into the session, so the page goes before the stack; its owner detaches it and then
+// closes the stack. UI thread only.
 class DevicePage : public QWidget
 {
     Q_OBJECT
@@ -43,23 +41,18 @@ class DevicePage : public QWidget
 public:
     static constexpr int kSpeakerEffectPanel = 10;
 
-    DevicePage(host::HostBridge &bridge, Platform &platform,
-        device::DeviceStackOptions options = {}, QWidget *parent = nullptr);
+    // The firmware update reaches the unit in its update mode through the bridge itself; `link`
+    // is how the connection controller attempts (transport, first delay).
+    DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Platform &platform,
+        text::TextService &texts, EqPageServices &eqServices, EffectPanelState &effectPanelState,
+        PageFeedback &feedback, ConnectionController::Options link = {}, QWidget *parent = nullptr);
     ~DevicePage() override;
 
-    // The window's quit path: the page and its parts stop answering the stack's announcements,
-    // then the stack's link is closed and its exchange awaited, so the page goes without
-    // waiting.
-    [[nodiscard]] QCoro::Task<> close();
+    // The window's quit path, before its owner closes the stack: neither the page nor anything
+    // in it answers the stack's announcements from then on, so the link's closing leaves the
+    // page alone and the page goes without waiting.
+    void detach();
 
-    device::DeviceStack &stack() { return *m_stack; }
-    device::DeviceService &service() { return m_stack->service(); }
-    device::DeviceConnection &connection() { return m_stack->connection(); }
-    EqPageServices &eqServices() { return m_eqServices; }
-    LoadingService &loading() { return m_loading; }
-    ToastService &toasts() { return m_toasts; }
-    // The link's behaviour (connect button, first attempt, reconnection, sync overlay).
-    ConnectionController &connectionController() { return *m_link; }
     // Orange for sing, purple for disco: the panels colour their EQ bars and sliders with it.
     [[nodiscard]] QColor accentColor() const;
 
@@ -71,7 +64,6 @@ public:
     // The shown panel (0 … 10, see the tab row); assigning shows it.
     [[nodiscard]] int selectedTabIndex() const;
     void setSelectedTabIndex(int index);
-    text::TextService &texts() { return m_texts; }
     // "zh" at start, or "en".
     [[nodiscard]] QString language() const;
     void toggleLanguage();
@@ -98,18 +90,16 @@ private:
     void showLinkState();
     void wireLinkAndMenus();
 
-    std::unique_ptr<device::DeviceStack> m_stack;
-    // The firmware update reaches the unit in its update mode through the bridge itself.
+    device::DeviceStack &m_stack;
+    device::DeviceService &m_service;
     QPointer<host::HostBridge> m_bridge;
     Platform &m_platform;
-    // First, so that every text of the page is read in the page's language.
-    text::TextService m_texts;
-    EqPageServices m_eqServices;
+    text::TextService &m_texts;
+    EqPageServices &m_eqServices;
     // What the effect panel remembers while it comes and goes with its tab.
-    EffectPanelState m_effectPanelState;
-    LoadingService m_loading;
-    ToastService m_toasts;
-    MessageBoxService m_messageBoxes;
+    EffectPanelState &m_effectPanelState;
+    // Bound to this page as it is made.
+    PageFeedback &m_feedback;
     ShellMenuBar *m_menuBar = nullptr;
     LeftBar *m_leftBar = nullptr;
     TabRow *m_tabRow = nullptr;
