@@ -16,6 +16,7 @@ cli::SubcommandList allSubcommands()
     cli::addDeviceSubcommands(list);
     cli::addPresetSubcommands(list);
     cli::addEqSubcommands(list);
+    cli::addDiffSubcommands(list);
     cli::addFirmwareSubcommands(list);
     return list;
 }
