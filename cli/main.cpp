@@ -17,6 +17,7 @@ cli::SubcommandList allSubcommands()
     cli::addPresetSubcommands(list);
     cli::addEqSubcommands(list);
     cli::addDiffSubcommands(list);
+    cli::addBackupSubcommands(list);
     cli::addFirmwareSubcommands(list);
     return list;
 }
