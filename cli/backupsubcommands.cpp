@@ -1,3 +1,4 @@
+#include "cli/backupfolder.h"
 #include "cli/devicesession.h"
 #include "cli/errortext.h"
 #include "cli/subcommand.h"
@@ -30,11 +31,9 @@ std::optional<std::string> environment(const char *name)
 
 model::Result<model::BackupStore> store()
 {
-    const auto xdg = environment("XDG_DATA_HOME");
-    const auto home = environment("HOME");
-    const auto folder = model::backupFolder(xdg, home);
+    const auto folder = backupFolderOfEnvironment();
     if (!folder)
-        return model::Error { "no folder for backups: neither XDG_DATA_HOME nor HOME is set" };
+        return model::Error { folder.error() };
     return model::BackupStore(*folder, [] { return std::chrono::system_clock::now(); });
 }
 
@@ -116,6 +115,14 @@ int runBackups(const GlobalOptions &, const QStringList &args)
 }
 
 } // namespace
+
+model::Result<std::filesystem::path> backupFolderOfEnvironment()
+{
+    const auto folder = model::backupFolder(environment("XDG_DATA_HOME"), environment("HOME"));
+    if (!folder)
+        return model::Error { "no folder for backups: neither XDG_DATA_HOME nor HOME is set" };
+    return *folder;
+}
 
 void addBackupSubcommands(SubcommandList &list)
 {

@@ -1,8 +1,10 @@
+#include "cli/backupfolder.h"
 #include "cli/devicesession.h"
 #include "cli/errortext.h"
 #include "cli/subcommand.h"
 #include "core/localtext.h"
 #include "device/session/qtfileaccess.h"
+#include "model/backups/backupstore.h"
 #include "model/compare/setcompare.h"
 #include "model/params/fieldcopy.h"
 #include "model/params/treejson.h"
@@ -22,7 +24,7 @@ namespace {
 using model::Json;
 
 // A dump is a few hundred KiB at most.
-constexpr std::uintmax_t kMaxDumpFile = 4 * 1024 * 1024;
+constexpr std::uintmax_t kMaxDumpFile = std::uintmax_t { 4 } * 1024 * 1024;
 
 // One side of a diff as given on the command line.
 struct Side
@@ -82,11 +84,24 @@ model::Result<void> fillFamily(model::ParameterTree &tree, const Json &family)
     return model::Result<void>::ok();
 }
 
+// The file a word names: itself, or a backup's bare name ("20270105-001129-simulator-backup.sp")
+// that names no file here, in the backup folder.
+std::filesystem::path pathOf(const QString &name)
+{
+    std::filesystem::path path = device::QtFileAccess::localPath(name);
+    std::error_code error;
+    if (path.has_parent_path() || std::filesystem::exists(path, error)
+        || !model::parseBackupFileName(path.filename().string()))
+        return path;
+    const auto folder = backupFolderOfEnvironment();
+    return folder ? *folder / path : path;
+}
+
 // A preset file by its name's ending, else a dump (what `dump` and `preset show` print).
 model::Result<std::unique_ptr<Trees>> readFile(const QString &name)
 {
     using Out = model::Result<std::unique_ptr<Trees>>;
-    const std::filesystem::path path = device::QtFileAccess::localPath(name);
+    const std::filesystem::path path = pathOf(name);
     const auto prefixed
         = [&](const QString &error) { return Out::fail(name + QStringLiteral(": ") + error); };
     if (name.endsWith(QLatin1String(".sp"))) {
@@ -178,8 +193,9 @@ int runDiff(const GlobalOptions &options, const QStringList &args)
     const auto left = words.size() == 2 ? sideOf(words[0]) : std::nullopt;
     const auto right = words.size() == 2 ? sideOf(words[1]) : std::nullopt;
     if (!left || !right) {
-        std::cerr << "mz350ctl diff: usage: mz350ctl diff A B [--json] "
-                     "(each device, mode:N (0-21), a .sp preset file or a dump file)\n";
+        std::cerr
+            << "mz350ctl diff: usage: mz350ctl diff A B [--json] "
+               "(each device, mode:N (0-21), a .sp preset file, a dump file or a backup's name)\n";
         return kExitUsage;
     }
     if (left->kind == Side::Kind::File && right->kind == Side::Kind::File) {
@@ -203,7 +219,7 @@ void addDiffSubcommands(SubcommandList &list)
 {
     list.push_back({ QStringLiteral("diff"), QStringLiteral("diff A B [--json]"),
         QStringLiteral("List the fields that differ between two parameter sets (device, mode:N, "
-                       "a preset file or a dump)"),
+                       "a preset file, a dump or a backup's name)"),
         runDiff });
 }
 

@@ -163,7 +163,7 @@ std::string differenceText(const FieldDifference &difference, const TextLookup &
             out = replaced(std::move(out), "{{value}}", "{{value}} \u2192 " + then);
         return out;
     };
-    const std::string row = fieldValueText(difference.path, difference.a, withChange);
+    std::string row = fieldValueText(difference.path, difference.a, withChange);
     if (row.find("\u2192") != std::string::npos)
         return row;
     // A path the catalogue does not know reads "<path>: <stored>" without the sentence.

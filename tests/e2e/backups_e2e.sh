@@ -2,7 +2,7 @@
 # mz350ctl backup and backups against a separate mz350-sim on loopback: a backup lands in the XDG
 # data folder under its name, holds what the processor held, and is listed.
 set -euo pipefail
-ctl=$1
+ctl=$(realpath "$1")
 sim=$2
 # shellcheck source=tests/support/simprocess.sh
 source "$(dirname "$0")/../support/simprocess.sh"
@@ -26,6 +26,9 @@ path=$(cat "$work/out")
 # What the processor holds equals the backup, and after a change no longer does.
 status_of "$ctl" "${net[@]}" diff device "$path"
 [[ $status == 0 ]] || fail "diff device backup: status $status, $(cat "$work/out" "$work/err")"
+# A backup's bare name is looked up in the backup folder.
+(cd "$work" && status_of "$ctl" "${net[@]}" diff device "$(basename "$path")"
+    [[ $status == 0 ]] || fail "diff device by name: status $status, $(cat "$work/out" "$work/err")")
 "$ctl" "${net[@]}" set lr.eq.3.gain 30 2>"$work/err" || fail "set: $(cat "$work/err")"
 status_of "$ctl" "${net[@]}" diff "$path" device --json
 [[ $status == 1 && $(cat "$work/out") == '[{"path":"sing.lr.eq.3.gain","a":15,"b":30}]' ]] \
