@@ -1,5 +1,8 @@
 #include "app/displaycheck.h"
+#include "app/firstframereport.h"
+#include "app/fontconfigwarmup.h"
 #include "app/mainwindow.h"
+#include "app/startsequence.h"
 #include "app/startupreport.h"
 #include "core/result.h"
 #include "device/connection/netendpoint.h"
@@ -174,6 +177,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(*reason));
         return 1;
     }
+    app::FontConfigWarmUp fonts;
     app::guardPlatformStartup();
     QApplication application(argc, argv);
     app::endPlatformStartupGuard();
@@ -210,24 +214,31 @@ int main(int argc, char *argv[])
     ui::QtPlatform platform;
     app::MainWindow window;
     *windowRef = &window;
-    // The device page sets the title ("MZ350", or "MZ350-ENG" for engineer builds) through the
-    // bridge as soon as it starts.
-    auto *page = new ui::DevicePage(bridge, platform, {}, &window);
-    if (link.endpoint || link.discover)
-        page->connectionController().setLinkType(QStringLiteral("net"));
-    page->connection().setNetEndpoint(link.endpoint);
-    window.setCentralWidget(page);
-    if (app::StartupReport::wanted())
-        new app::StartupReport(page->service(), page);
-    window.show();
+    if (app::StartupReport::wantsFirstFrame())
+        new app::FirstFrameReport(QByteArrayLiteral("mz350"), {}, &window);
+    // The page is made behind the splash after the first frame; kept here so it can be closed.
+    QPointer<ui::DevicePage> builtPage;
+    app::showSplashThenContent(window, [&](QWidget *parent) {
+        // The device page sets the title ("MZ350", or "MZ350-ENG" for engineer builds) through
+        // the bridge as soon as it starts.
+        auto *page = new ui::DevicePage(bridge, platform, {}, parent);
+        if (link.endpoint || link.discover)
+            page->connectionController().setLinkType(QStringLiteral("net"));
+        page->connection().setNetEndpoint(link.endpoint);
+        if (app::StartupReport::wanted())
+            new app::StartupReport(page->service(), page);
+        builtPage = page;
+        return page;
+    });
 
+    // The splash's text is laid out in the first turn of the loop, with the fonts read by then.
+    fonts.wait();
     // Closing the main window ends the process with status 0, whatever device is open. The
     // processor's link and then the bridge are closed before anything of the window goes, so
     // no destructor waits for the host.
-    const QPointer<ui::DevicePage> closing = page;
     const int status = QApplication::exec();
-    if (closing)
-        QCoro::waitFor(closing->close());
+    if (builtPage)
+        QCoro::waitFor(builtPage->close());
     QCoro::waitFor(bridge.close());
     return status;
 }

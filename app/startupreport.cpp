@@ -1,48 +1,18 @@
 #include "app/startupreport.h"
 
+#include "app/firstframereport.h"
 #include "device/session/deviceservice.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFile>
 #include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 #include <optional>
-
-#ifdef Q_OS_LINUX
-#include <unistd.h>
-#endif
 
 namespace app {
 
 namespace {
-
-// Milliseconds since the kernel started this process, so the dynamic loading of Qt counts too.
-std::optional<qint64> msSinceProcessStart()
-{
-#ifdef Q_OS_LINUX
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray line = stat.readAll();
-    // The command name may hold spaces and brackets; the fields after its last ')' are fixed.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // starttime is field 22 of the line, the 20th after the name.
-    if (fields.size() < 20)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 startTicks = fields.at(19).toLongLong(&ok);
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    timespec now {};
-    if (!ok || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-        return std::nullopt;
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000 - startTicks * 1000 / ticksPerSecond;
-#else
-    return std::nullopt;
-#endif
-}
 
 QByteArray residentMemory()
 {
@@ -60,6 +30,11 @@ QByteArray residentMemory()
 
 } // namespace
 
+bool StartupReport::wantsFirstFrame()
+{
+    return qEnvironmentVariableIsSet("MZ350_STARTUP_REPORT");
+}
+
 bool StartupReport::wanted()
 {
     return qEnvironmentVariableIsSet("MZ350_STARTUP_REPORT")
@@ -73,23 +48,6 @@ StartupReport::StartupReport(device::DeviceService &service, QObject *parent)
 {
     connect(&service, &device::DeviceService::synchoronizeState, this,
         &StartupReport::onSynchronisationState);
-    if (m_print)
-        QCoreApplication::instance()->installEventFilter(this);
-}
-
-bool StartupReport::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Paint && !m_painted) {
-        m_painted = true;
-        QCoreApplication::instance()->removeEventFilter(this);
-        // Measured once this round of painting has reached the screen.
-        QTimer::singleShot(0, this, [] {
-            const std::optional<qint64> ms = msSinceProcessStart();
-            std::fprintf(stderr, "mz350: first frame after %s ms\n",
-                ms ? QByteArray::number(*ms).constData() : "unknown");
-        });
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void StartupReport::onSynchronisationState(const QString &state)

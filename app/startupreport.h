@@ -9,8 +9,8 @@ class DeviceService;
 namespace app {
 
 // Start-up figures for scripts and test runs. With MZ350_STARTUP_REPORT set it prints on
-// standard error the time from the process's start to its first painted frame and, after the
-// first synchronisation with a processor, how it ended and the resident memory. With
+// standard error, after the first synchronisation with a processor, how it ended and the
+// resident memory (the first frame is FirstFrameReport's, made before the window shows). With
 // MZ350_EXIT_AFTER_SYNC set the program then ends: status 0 after a successful
 // synchronisation, 1 otherwise. Inert when neither is set. UI thread.
 class StartupReport : public QObject
@@ -20,17 +20,16 @@ class StartupReport : public QObject
 public:
     explicit StartupReport(device::DeviceService &service, QObject *parent = nullptr);
 
+    // Whether the program is to report anything; the first frame is reported only when asked
+    // for figures.
     [[nodiscard]] static bool wanted();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    [[nodiscard]] static bool wantsFirstFrame();
 
 private:
     void onSynchronisationState(const QString &state);
 
     bool m_print = false;
     bool m_exitAfterSync = false;
-    bool m_painted = false;
     QString m_syncResult;
 };
 

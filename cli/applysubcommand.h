@@ -17,7 +17,7 @@ namespace cli {
 using ApplyJson = nlohmann::ordered_json;
 
 // The most `apply` reads: a whole dump of both families is about 20 KiB with 1600 names.
-constexpr qint64 kMaxApplyInput = 4 * 1024 * 1024;
+constexpr qint64 kMaxApplyInput = qint64(4) * 1024 * 1024;
 constexpr std::size_t kMaxApplyNames = 10000;
 
 // One value that apply stores and writes: a field's path, or a member of a band or level

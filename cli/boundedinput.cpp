@@ -11,14 +11,14 @@ namespace {
 
 QString tooLarge(qint64 limit)
 {
-    return QStringLiteral("larger than %1 MiB: refused unread").arg(limit / (1024 * 1024));
+    return QStringLiteral("larger than %1 MiB: refused unread").arg(limit / (qint64(1024) * 1024));
 }
 
 } // namespace
 
 core::Result<QByteArray> readBoundedInput(const QString &file, qint64 limit)
 {
-    constexpr qint64 kPiece = 64 * 1024;
+    constexpr qint64 kPiece = qint64(64) * 1024;
     QByteArray bytes;
     if (file == QLatin1String("-")) {
         // Through std::cin, so that whatever the process (or a test) put behind it is read.

@@ -120,7 +120,7 @@ QCoro::Task<int> setValue(DeviceSession &session, QString path, QString text)
     const auto parsed = host::parseJsonText(text.toStdString());
     if (!parsed)
         co_return fail(QStringLiteral("set"), QStringLiteral("VALUE is ") + parsed.error());
-    const Json value = parsed.value();
+    const Json &value = parsed.value();
     if (!fieldPathOf(session.service().info(), path.toStdString()))
         co_return fail(QStringLiteral("set"), path + QStringLiteral(": no such parameter"));
     // Awaited, and sent once more when unanswered: the command ends once the processor has

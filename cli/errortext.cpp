@@ -8,7 +8,7 @@ namespace cli {
 
 namespace {
 
-QString unquoted(QString text)
+QString unquoted(const QString &text)
 {
     QString out;
     out.reserve(text.size());

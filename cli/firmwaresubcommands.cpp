@@ -16,7 +16,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // Firmware images are a few MiB; anything far larger is not one.
-constexpr qint64 kMaxImageSize = 64 * 1024 * 1024;
+constexpr qint64 kMaxImageSize = qint64(64) * 1024 * 1024;
 
 QCoro::Task<device::Result<QByteArray>> readImage(QString path)
 {

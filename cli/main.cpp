@@ -44,9 +44,7 @@ void printHelp(const cli::SubcommandList &subcommands)
                  "  -V, --version     show the version and exit\n";
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mz350ctl"));
@@ -75,4 +73,18 @@ int main(int argc, char *argv[])
     }
     std::cerr << "mz350ctl: unknown command " << line.command.toStdString() << " (try --help)\n";
     return cli::kExitUsage;
+}
+
+} // namespace
+
+// An exception that reaches here (memory exhausted, a library's own) ends the tool with its
+// text and the failure status instead of an abort.
+int main(int argc, char *argv[])
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &error) {
+        std::cerr << "mz350ctl: " << error.what() << '\n';
+        return cli::kExitFailure;
+    }
 }

@@ -52,9 +52,9 @@ PasswordInput::PasswordInput(std::istream &input, int terminalFd)
 PasswordInput PasswordInput::standardInput()
 {
 #ifndef _WIN32
-    return PasswordInput(std::cin, ::isatty(STDIN_FILENO) ? STDIN_FILENO : -1);
+    return { std::cin, ::isatty(STDIN_FILENO) ? STDIN_FILENO : -1 };
 #else
-    return PasswordInput(std::cin, -1);
+    return { std::cin, -1 };
 #endif
 }
 

@@ -15,7 +15,7 @@ struct BuildVersionInfo
     QString enabledFeatures; // a JSON array written as text, not an array
     bool prod = true;
 
-    Json toJson() const;
+    [[nodiscard]] Json toJson() const;
 };
 
 const BuildVersionInfo &buildVersionInfo();

@@ -11,16 +11,16 @@ class IoError
 public:
     enum class Kind { Disconnected, DeviceNotFound, NoSocket, Other };
 
-    static IoError disconnected() { return IoError(Kind::Disconnected, {}); }
-    static IoError deviceNotFound() { return IoError(Kind::DeviceNotFound, {}); }
-    static IoError noSocket() { return IoError(Kind::NoSocket, {}); }
-    static IoError other(QString text) { return IoError(Kind::Other, std::move(text)); }
+    static IoError disconnected() { return { Kind::Disconnected, {} }; }
+    static IoError deviceNotFound() { return { Kind::DeviceNotFound, {} }; }
+    static IoError noSocket() { return { Kind::NoSocket, {} }; }
+    static IoError other(QString text) { return { Kind::Other, std::move(text) }; }
 
-    Kind kind() const { return m_kind; }
-    const QString &text() const { return m_text; }
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] const QString &text() const { return m_text; }
 
     // "Disconnected", "DeviceNotFound", "NoSocket", or Other("…") with the text quoted.
-    QString render() const;
+    [[nodiscard]] QString render() const;
 
     friend bool operator==(const IoError &, const IoError &) = default;
 

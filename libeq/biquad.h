@@ -37,11 +37,11 @@ struct Section
             -4.0 * (a0 * a1 + a1 * a2 + 4.0 * a0 * a2), 16.0 * a0 * a2 };
     }
 
-    double numerator(double phi) const { return n0 + phi * (n1 + phi * n2); }
-    double denominator(double phi) const { return d0 + phi * (d1 + phi * d2); }
+    [[nodiscard]] double numerator(double phi) const { return n0 + phi * (n1 + phi * n2); }
+    [[nodiscard]] double denominator(double phi) const { return d0 + phi * (d1 + phi * d2); }
 
     // Response in decibels at the given φ.
-    double decibels(double phi) const
+    [[nodiscard]] double decibels(double phi) const
     {
         return 10.0 * std::log10(numerator(phi) / denominator(phi));
     }
@@ -50,9 +50,9 @@ struct Section
     // N and D differ by at most 0.2 % / sections, the response lies within ±0.0087 dB and the
     // hundredths truncate to 0. Far from a band's centre most columns are such, and the
     // logarithm is the costliest step of a curve.
-    std::int32_t hundredths(double phi, int sections) const;
+    [[nodiscard]] std::int32_t hundredths(double phi, int sections) const;
     // The same past the test for 0, given N(φ) / D(φ).
-    std::int32_t hundredthsOfRatio(double ratio, double phi, int sections) const;
+    [[nodiscard]] std::int32_t hundredthsOfRatio(double ratio, double phi, int sections) const;
 };
 
 // Hundredths of a dB truncated towards zero, saturated to the 32-bit range; NaN gives 0.
@@ -85,7 +85,7 @@ inline std::int32_t Section::hundredthsOfRatio(double ratio, double phi, int sec
     constexpr double kHundredthsPerNeper = 434.29448190325182; // 1000 / ln 10
     const double fast = sections * kHundredthsPerNeper * std::log(ratio);
     if (std::abs(fast) < 1e9) {
-        const double whole = static_cast<double>(static_cast<std::int64_t>(fast));
+        const auto whole = static_cast<double>(static_cast<std::int64_t>(fast));
         const double fraction = std::abs(fast - whole);
         const double margin = 1e-9 * std::max(1.0, std::abs(fast));
         if (fraction > margin && fraction < 1.0 - margin)

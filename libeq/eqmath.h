@@ -15,15 +15,17 @@ public:
     void setWH(double w, double h);
     void setGainRange(double min, double max);
 
-    double get_x_from_value(double freq) const;
-    double get_y_from_value(double gain) const;
-    double get_value_from_x(double x) const;
-    double get_value_from_y(double y) const;
+    [[nodiscard]] double get_x_from_value(double freq) const;
+    [[nodiscard]] double get_y_from_value(double gain) const;
+    [[nodiscard]] double get_value_from_x(double x) const;
+    [[nodiscard]] double get_value_from_y(double y) const;
 
-    std::int32_t get_gain_value(
+    [[nodiscard]] std::int32_t get_gain_value(
         double freqX, double f, double db, double q, std::int32_t eqType) const;
-    std::int32_t get_high_gain_value(double x, double f, bool isSub, std::int32_t slope) const;
-    std::int32_t get_low_gain_value(double x, double f, bool isSub, std::int32_t slope) const;
+    [[nodiscard]] std::int32_t get_high_gain_value(
+        double x, double f, bool isSub, std::int32_t slope) const;
+    [[nodiscard]] std::int32_t get_low_gain_value(
+        double x, double f, bool isSub, std::int32_t slope) const;
 
     // Clears the upper halves of the vector registers. Code that ran AVX instructions before
     // (Qt's drawing does) leaves them in use, and every SSE instruction of the math that follows,

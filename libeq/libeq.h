@@ -6,7 +6,8 @@
  * The plot size and gain range set here are the library's one shared state; call from the UI
  * thread only. No function allocates or reports errors. */
 
-#include <stdint.h>
+/* A C header: C's own <stdint.h>, not <cstdint>. */
+#include <stdint.h> /* NOLINT(modernize-deprecated-headers) */
 
 #ifdef __cplusplus
 extern "C" {

@@ -19,7 +19,7 @@ class FieldMap
 public:
     void add(int block, int index, FieldSlot slot) { m_slots.insert(key(block, index), slot); }
 
-    std::optional<FieldSlot> find(int block, int index) const
+    [[nodiscard]] std::optional<FieldSlot> find(int block, int index) const
     {
         const auto it = m_slots.constFind(key(block, index));
         return it == m_slots.constEnd() ? std::nullopt : std::optional<FieldSlot>(*it);

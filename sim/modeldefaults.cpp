@@ -9,7 +9,7 @@ namespace {
 
 QByteArray toBytes(const model::Bytes &bytes)
 {
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    return { reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()) };
 }
 
 // Offsets of every field of a section inside its block, in walk order.

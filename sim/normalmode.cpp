@@ -13,7 +13,7 @@ constexpr quint8 kFail = 70; // 'F'
 // password and identify commands carry one more checksum byte behind it.
 int requestLength(const QByteArray &frame)
 {
-    const quint8 command = quint8(frame.at(1));
+    const auto command = quint8(frame.at(1));
     const int length = quint8(frame.at(5));
     return (command == 8 || command == 250) ? length + 1 : length;
 }
@@ -128,7 +128,7 @@ bool NormalMode::passwordCommand(int role, int flag, const QByteArray &digits)
 
 std::vector<NormalMode::Reply> NormalMode::handleFrame(const QByteArray &frame)
 {
-    const quint8 command = quint8(frame.at(1));
+    const auto command = quint8(frame.at(1));
     const int p1 = quint8(frame.at(2));
     const int p2 = quint8(frame.at(3));
     const int p3 = quint8(frame.at(4));

@@ -19,7 +19,8 @@ std::optional<QByteArray> bytesFromJson(const QJsonValue &value)
     if (!value.isArray())
         return std::nullopt;
     QByteArray bytes;
-    for (const QJsonValue &item : value.toArray()) {
+    const QJsonArray items = value.toArray();
+    for (const auto &item : items) {
         const int v = item.toInt(-1);
         if (v < 0 || v > 255)
             return std::nullopt;

@@ -30,7 +30,7 @@ struct ProcessorState
     static ProcessorState withDefaults(
         const std::array<QByteArray, kBlocks> &blocks, const QByteArray &speakerPreset);
 
-    QJsonObject toJson() const;
+    [[nodiscard]] QJsonObject toJson() const;
     // Replaces what the JSON holds; keeps the rest. Returns an error text for a malformed file.
     std::optional<QString> loadJson(const QJsonObject &json);
 };

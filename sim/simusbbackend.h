@@ -31,7 +31,7 @@ public:
     int deviceList(std::vector<std::shared_ptr<host::UsbDevice>> &devices) override;
 
     // Total interrupt packets moved in either direction, for benchmarks.
-    long packetCount() const;
+    [[nodiscard]] long packetCount() const;
 
 private:
     std::shared_ptr<SimProcessor> m_processor;

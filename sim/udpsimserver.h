@@ -34,7 +34,7 @@ public:
     // Joins the discovery group on the interface that owns the bound address.
     std::optional<QString> enableDiscovery();
 
-    quint16 port() const { return m_socket.localPort(); }
+    [[nodiscard]] quint16 port() const { return m_socket.localPort(); }
 
 private:
     void readRequests();

@@ -82,7 +82,7 @@ std::optional<QByteArray> UpdateMode::receive(const QByteArray &packetBytes)
         sum = quint16(sum + quint8(whole.at(i)));
     if (sum != qFromLittleEndian<quint16>(whole.constData() + length - 2))
         return std::nullopt;
-    const quint8 command = quint8(whole.at(4));
+    const auto command = quint8(whole.at(4));
     const quint8 code = handle(command, whole.mid(5, length - 7));
     return packet(command, QByteArray(1, char(code)));
 }

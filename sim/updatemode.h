@@ -26,13 +26,13 @@ public:
     // Base addresses the processor already holds and answers "skip" (code 2) for.
     void setSkippedAddresses(std::set<quint32> addresses) { m_skip = std::move(addresses); }
 
-    bool updateFinished() const { return m_finished; }
+    [[nodiscard]] bool updateFinished() const { return m_finished; }
     // Partition data taken since the loader started.
-    qint64 dataTaken() const { return m_dataTaken; }
+    [[nodiscard]] qint64 dataTaken() const { return m_dataTaken; }
     // The loader starts again, as after the unit was plugged in anew: nothing verified, nothing
     // taken; the model and the partitions it holds stay.
     void restart();
-    int partitionsWritten() const { return m_partitionsWritten; }
+    [[nodiscard]] int partitionsWritten() const { return m_partitionsWritten; }
 
     static QByteArray packet(quint8 command, const QByteArray &params);
     static quint32 crc32(const QByteArray &bytes);

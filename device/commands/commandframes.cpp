@@ -143,7 +143,7 @@ QByteArray identify(const QString &text)
 
 QByteArray keepAlive()
 {
-    return QByteArray(1, char(KeepAlive));
+    return { 1, char(KeepAlive) };
 }
 
 } // namespace device::CommandFrames

@@ -7,12 +7,10 @@
 
 #include <optional>
 
-namespace device {
-
 // Request bytes of every command the processor understands, without the engine's final
 // checksum byte. Byte 5 is the length of the frame through its (first) checksum; 35 ("#") is
 // the filler where a command takes no parameter.
-namespace CommandFrames {
+namespace device::CommandFrames {
 
 enum Code : quint8 {
     WriteParameter = 0,
@@ -58,6 +56,4 @@ QByteArray storeSpeakerPreset(quint8 slot);
 QByteArray identify(const QString &text);
 QByteArray keepAlive();
 
-} // namespace CommandFrames
-
-} // namespace device
+} // namespace device::CommandFrames

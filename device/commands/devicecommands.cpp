@@ -75,6 +75,7 @@ QCoro::Task<Payload> readSpeakerPreset(RequestEngine *engine, int slot)
 }
 
 QCoro::Task<Payload> writeModeBlock(
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): see verifyPassword.
     RequestEngine *engine, int mode, int block, QByteArray blockBytes)
 {
     return run(engine,
@@ -91,12 +92,16 @@ QCoro::Task<Result<bool>> saveMode(RequestEngine *engine, int mode)
     co_return answered(co_await run(engine, std::move(r)));
 }
 
+// A Task-returning call takes its parameters by value like the coroutines, so that it can
+// become one without a dangling reference.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 QCoro::Task<Result<bool>> verifyPassword(RequestEngine *engine, int role, QString password)
 {
     return passwordExchange(engine, CommandFrames::verifyPassword(quint8(role), password));
 }
 
 QCoro::Task<Result<bool>> changePassword(
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): see verifyPassword.
     RequestEngine *engine, int role, QString oldPassword, QString newPassword)
 {
     return passwordExchange(

@@ -4,13 +4,11 @@
 
 #include <functional>
 
-namespace device {
-
 // What each command's reply can look like. Replies carry no echo of their request, so the
 // length and the few bytes the program reads are all that tells a reply to the request in
 // flight from a late reply to an earlier one. Each check takes the reply payload (reply data
 // followed by the checksum byte) and rejects only what the answer to its command cannot be.
-namespace ReplyShapes {
+namespace device::ReplyShapes {
 
 using Check = std::function<bool(const QByteArray &payload)>;
 
@@ -34,6 +32,4 @@ Check speakerNames();
 // Data bytes of a payload (its last byte is the reply's checksum).
 int dataLength(const QByteArray &payload);
 
-} // namespace ReplyShapes
-
-} // namespace device
+} // namespace device::ReplyShapes

@@ -42,7 +42,7 @@ struct OwnedTimerWait
 {
     QTimer *timer;
 
-    bool await_ready() const noexcept { return false; }
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiting) const
     {
         auto resumeOnce = [waiting, done = std::make_shared<bool>(false)] {

@@ -94,14 +94,14 @@ public:
     {
         m_netEndpoint = std::move(endpoint);
     }
-    const std::optional<NetEndpoint> &netEndpoint() const { return m_netEndpoint; }
+    [[nodiscard]] const std::optional<NetEndpoint> &netEndpoint() const { return m_netEndpoint; }
 
-    std::shared_ptr<DeviceIo> getCurrentIo() const { return m_current; }
+    [[nodiscard]] std::shared_ptr<DeviceIo> getCurrentIo() const { return m_current; }
     // A link is selected and its transport is open.
-    bool connected() const;
-    bool shouldReconnect() const { return m_shouldReconnect; }
-    const QString &selectedType() const { return m_selectedType; }
-    bool attemptInProgress() const { return m_attemptInProgress; }
+    [[nodiscard]] bool connected() const;
+    [[nodiscard]] bool shouldReconnect() const { return m_shouldReconnect; }
+    [[nodiscard]] const QString &selectedType() const { return m_selectedType; }
+    [[nodiscard]] bool attemptInProgress() const { return m_attemptInProgress; }
 
     // Probe helpers, usable on their own: the candidates whose answer to the Identify text
     // contains one of the expected entries, in input order. Candidates that fail or answer
@@ -111,7 +111,7 @@ public:
         std::vector<Candidate> candidates, QString text, QStringList expected, int attempts = 1);
     // Why the last candidate that gave no answer at all failed its probe ("resp is null", the
     // host's read or write error); kept until another candidate fails.
-    const QString &lastProbeError() const { return m_lastProbeError; }
+    [[nodiscard]] const QString &lastProbeError() const { return m_lastProbeError; }
 
 Q_SIGNALS:
     void connectionEstablished();

@@ -19,7 +19,7 @@ public:
         : QObject(parent)
     { }
 
-    bool isArmed() const { return m_armed; }
+    [[nodiscard]] bool isArmed() const { return m_armed; }
 
     void set();
     void reset();

@@ -56,9 +56,9 @@ struct DeviceRequest
     // Times the request was sent.
     int attemptsMade = 0;
 
-    bool isKeepAlive() const;
+    [[nodiscard]] bool isKeepAlive() const;
     // Name and bytes for logs; "(hidden)" in place of the bytes of a sensitive request.
-    QString describe() const;
+    [[nodiscard]] QString describe() const;
 };
 
 } // namespace device

@@ -63,9 +63,9 @@ struct EngineCore
     int owedWaitMs = 1;
     EngineCounters counters;
 
-    qint64 now() const { return clock->now().count(); }
-    bool linkUp() const { return io && io->isConnected(); }
-    bool heartbeatEnabled() const { return heartbeatSuspensions == 0; }
+    [[nodiscard]] qint64 now() const { return clock->now().count(); }
+    [[nodiscard]] bool linkUp() const { return io && io->isConnected(); }
+    [[nodiscard]] bool heartbeatEnabled() const { return heartbeatSuspensions == 0; }
 };
 
 } // namespace detail
@@ -437,7 +437,7 @@ void tick(const std::shared_ptr<EngineCore> &core)
 
 } // namespace
 
-HeartbeatSuspension::HeartbeatSuspension(std::shared_ptr<detail::EngineCore> core)
+HeartbeatSuspension::HeartbeatSuspension(const std::shared_ptr<detail::EngineCore> &core)
     : m_core(core)
 {
     if (core)
@@ -623,8 +623,8 @@ QCoro::Task<WriteOutcome> RequestEngine::writeFieldConfirmed(FieldWrite field, i
 QStringList RequestEngine::unsentWrites() const
 {
     QStringList keys;
-    for (auto it = m_core->unsentWrites.cbegin(); it != m_core->unsentWrites.cend(); ++it)
-        keys.append(it->field.key);
+    for (const auto &unsentWrite : m_core->unsentWrites)
+        keys.append(unsentWrite.field.key);
     keys.sort();
     return keys;
 }

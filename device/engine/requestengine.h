@@ -55,7 +55,7 @@ class HeartbeatSuspension
 {
 public:
     HeartbeatSuspension() = default;
-    explicit HeartbeatSuspension(std::shared_ptr<detail::EngineCore> core);
+    explicit HeartbeatSuspension(const std::shared_ptr<detail::EngineCore> &core);
     HeartbeatSuspension(HeartbeatSuspension &&other) noexcept;
     HeartbeatSuspension &operator=(HeartbeatSuspension &&other) noexcept;
     HeartbeatSuspension(const HeartbeatSuspension &) = delete;
@@ -87,9 +87,9 @@ public:
     // io the link, connecting it when it is not connected yet. False when io is null or does
     // not connect; null only stops the engine. The previous link is not disconnected here.
     QCoro::Task<bool> selectDeviceIo(std::shared_ptr<DeviceIo> io);
-    std::shared_ptr<DeviceIo> deviceIo() const;
+    [[nodiscard]] std::shared_ptr<DeviceIo> deviceIo() const;
     // A link is selected and connected.
-    bool hasLink() const;
+    [[nodiscard]] bool hasLink() const;
 
     // Queues the request behind those already waiting. False (and the request untouched) when
     // there is no connected link; true does not mean that the exchange succeeded.
@@ -125,9 +125,9 @@ public:
     // NotSent when there is no link or it goes before the first attempt runs.
     QCoro::Task<WriteOutcome> writeFieldConfirmed(FieldWrite field, int mode);
     // Keys of fields whose last write failed twice and that have not been written since.
-    QStringList unsentWrites() const;
+    [[nodiscard]] QStringList unsentWrites() const;
     // Writes waiting for the link.
-    int pendingWriteCount() const;
+    [[nodiscard]] int pendingWriteCount() const;
 
     // Keep-alives are off while the returned object lives.
     HeartbeatSuspension suspendHeartbeat();
@@ -140,18 +140,18 @@ public:
         co_return co_await operation();
     }
 
-    bool heartbeatEnabled() const;
+    [[nodiscard]] bool heartbeatEnabled() const;
     // True while a long-operation exchange (SaveMode) runs.
-    bool longOperation() const;
+    [[nodiscard]] bool longOperation() const;
     // Mode number last reported by ReadCurrentMode; used by writeField.
-    int deviceMode() const;
+    [[nodiscard]] int deviceMode() const;
     void setDeviceMode(int mode);
 
-    const EngineTiming &timing() const;
-    EngineCounters counters() const;
+    [[nodiscard]] const EngineTiming &timing() const;
+    [[nodiscard]] EngineCounters counters() const;
     // No exchange is running on the link (a stopped engine may still be finishing one that
     // was waiting for the host when it stopped).
-    bool isIdle() const;
+    [[nodiscard]] bool isIdle() const;
 
 Q_SIGNALS:
     // After every handled request, keep-alives included.

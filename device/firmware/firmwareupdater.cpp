@@ -107,7 +107,7 @@ QCoro::Task<Result<void>> FirmwareUpdater::updateSegment(
         co_return Result<void>::fail(withCode("Set partition info failed: ", infoCode));
 
     const std::vector<QByteArray> chunks = chunksOf(segment);
-    const double length = double(segment.data.size());
+    const auto length = double(segment.data.size());
     for (size_t j = 0; j < chunks.size(); ++j) {
         const Result<QByteArray> reply = co_await sendCommand(CMD_TRANSFER_DATA, chunks[j]);
         if (!reply)

@@ -23,7 +23,7 @@ std::optional<UpdatePacket> UpdatePacket::deserialize(const QByteArray &bytes)
 {
     if (bytes.size() < 7 || qFromLittleEndian<quint16>(bytes.constData()) != FRAME_HEADER)
         return std::nullopt;
-    const quint16 length = qFromLittleEndian<quint16>(bytes.constData() + 2);
+    const auto length = qFromLittleEndian<quint16>(bytes.constData() + 2);
     if (length < 7 || bytes.size() < length)
         return std::nullopt;
     return UpdatePacket { quint8(bytes.at(4)), bytes.mid(5, length - 7) };

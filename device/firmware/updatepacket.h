@@ -15,7 +15,7 @@ struct UpdatePacket
     quint8 command = 0;
     QByteArray params;
 
-    QByteArray serialize() const;
+    [[nodiscard]] QByteArray serialize() const;
     // Nothing for fewer than 7 bytes, another header, or fewer bytes than announced; the
     // trailing sum is not checked.
     static std::optional<UpdatePacket> deserialize(const QByteArray &bytes);

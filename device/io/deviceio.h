@@ -20,7 +20,7 @@ class DeviceIo
 public:
     virtual ~DeviceIo() = default;
 
-    virtual bool isConnected() const = 0;
+    [[nodiscard]] virtual bool isConnected() const = 0;
     // Opens the transport; returns whether it is open afterwards.
     virtual QCoro::Task<bool> connect() = 0;
     virtual QCoro::Task<> disconnect() = 0;

@@ -17,11 +17,11 @@ class HidDeviceIo : public DeviceIo
 public:
     HidDeviceIo(host::HostBridge *bridge, quint64 id, quint16 pid, quint16 vid);
 
-    quint64 id() const { return m_id; }
-    quint16 pid() const { return m_pid; }
-    quint16 vid() const { return m_vid; }
+    [[nodiscard]] quint64 id() const { return m_id; }
+    [[nodiscard]] quint16 pid() const { return m_pid; }
+    [[nodiscard]] quint16 vid() const { return m_vid; }
 
-    bool isConnected() const override { return m_connected; }
+    [[nodiscard]] bool isConnected() const override { return m_connected; }
     QCoro::Task<bool> connect() override;
     QCoro::Task<> disconnect() override;
     // Not connected: nothing, without asking the host. A failed hid_read is logged to the

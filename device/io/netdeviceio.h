@@ -20,10 +20,10 @@ public:
     // logger may be null.
     NetDeviceIo(host::HostBridge *bridge, AppLogger *logger, QString addr, quint16 port);
 
-    const QString &addr() const { return m_addr; }
-    quint16 port() const { return m_port; }
+    [[nodiscard]] const QString &addr() const { return m_addr; }
+    [[nodiscard]] quint16 port() const { return m_port; }
 
-    bool isConnected() const override { return m_connected; }
+    [[nodiscard]] bool isConnected() const override { return m_connected; }
     QCoro::Task<bool> connect() override;
     QCoro::Task<> disconnect() override;
     // Failures of net_read and net_write come back as the host's error text.

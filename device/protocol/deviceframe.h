@@ -23,11 +23,11 @@ public:
         , m_withChecksum(withChecksum)
     { }
 
-    const std::optional<QByteArray> &payload() const { return m_payload; }
-    bool withChecksum() const { return m_withChecksum; }
+    [[nodiscard]] const std::optional<QByteArray> &payload() const { return m_payload; }
+    [[nodiscard]] bool withChecksum() const { return m_withChecksum; }
 
     // The payload, then its frameChecksum when withChecksum is set; no payload gives no bytes.
-    QByteArray serialize() const;
+    [[nodiscard]] QByteArray serialize() const;
 
     // Reads a reassembled reply: a leading 255 gives the payload [255]; otherwise the frame
     // must start with 254 ("invalid frame") and, with withChecksum, its checksum must match

@@ -19,7 +19,7 @@ public:
     // the report's end. Bytes that follow a complete frame in the same report are dropped.
     Step feed(const QByteArray &report);
 
-    const QByteArray &frame() const { return m_frame; }
+    [[nodiscard]] const QByteArray &frame() const { return m_frame; }
 
 private:
     QByteArray m_frame;

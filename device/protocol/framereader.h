@@ -13,8 +13,8 @@ public:
         : m_bytes(std::move(bytes))
     { }
 
-    int offset() const { return m_offset; }
-    bool atEnd() const { return m_offset >= m_bytes.size(); }
+    [[nodiscard]] int offset() const { return m_offset; }
+    [[nodiscard]] bool atEnd() const { return m_offset >= m_bytes.size(); }
 
     quint8 readU8();
     // A base-250 word.

@@ -8,7 +8,7 @@ namespace device {
 class FrameWriter
 {
 public:
-    const QByteArray &bytes() const { return m_bytes; }
+    [[nodiscard]] const QByteArray &bytes() const { return m_bytes; }
 
     void writeU8(quint8 byte) { m_bytes.append(char(byte)); }
     // A base-250 word (value clamped to 0 … 62499).

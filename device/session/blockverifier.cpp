@@ -168,6 +168,7 @@ QCoro::Task<WriteCheck> verify(
     HeartbeatSuspension suspension = engine ? engine->suspendHeartbeat() : HeartbeatSuspension();
     WriteCheck check;
     std::vector<Readback> readbacks;
+    readbacks.reserve(blocks.size());
     for (const IntendedBlock &block : blocks)
         readbacks.push_back(co_await readBlock(engine, block.mode, block.block));
 

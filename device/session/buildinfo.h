@@ -37,8 +37,8 @@ public:
     // Asks the host for build_version_info, announces the engineer feature and sets the window
     // title ("MZ350", or "MZ350-ENG" with the "engineer" feature).
     QCoro::Task<> initialize();
-    const BuildVersionInfo &buildVersionInfo() const { return m_buildVersionInfo; }
-    bool isEngineerMode() const { return m_engineer; }
+    [[nodiscard]] const BuildVersionInfo &buildVersionInfo() const { return m_buildVersionInfo; }
+    [[nodiscard]] bool isEngineerMode() const { return m_engineer; }
     // The record from the host's JSON (timestamp in milliseconds, given as text, and
     // enabled_features as a JSON list written as text).
     [[nodiscard]] static BuildVersionInfo parseBuildVersionInfo(const QByteArray &json);

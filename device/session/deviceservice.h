@@ -72,11 +72,11 @@ public:
     [[nodiscard]] int fieldValue(std::string_view path) const { return m_trees.fieldValue(path); }
     void setFieldValue(std::string_view path, int value) { m_trees.setFieldValue(path, value); }
     void writeField(std::string_view path) { m_trees.writeField(path); }
-    int singMode() const { return m_trees.singMode(); }
+    [[nodiscard]] int singMode() const { return m_trees.singMode(); }
     void setSingMode(int v) { m_trees.setSingMode(v); }
-    bool isAutoEq() const { return m_trees.isAutoEq(); }
-    int currentMode() const { return m_modes.currentMode(); }
-    const QStringList &speakerNames() const { return m_speakerSlots.speakerNames(); }
+    [[nodiscard]] bool isAutoEq() const { return m_trees.isAutoEq(); }
+    [[nodiscard]] int currentMode() const { return m_modes.currentMode(); }
+    [[nodiscard]] const QStringList &speakerNames() const { return m_speakerSlots.speakerNames(); }
 
     [[nodiscard]] QCoro::Task<Result<bool>> loadMode(int mode) { return m_modes.loadMode(mode); }
     [[nodiscard]] QCoro::Task<bool> saveMode(int mode) { return m_modes.saveMode(mode); }

@@ -23,7 +23,7 @@ class FieldBinding : public QObject
 public:
     FieldBinding(SessionTrees &trees, QString path, QObject *parent = nullptr);
 
-    const QString &path() const { return m_path; }
+    [[nodiscard]] const QString &path() const { return m_path; }
     // The field in the active tree, or null when the path names none (or the trees are gone).
     [[nodiscard]] model::FieldPtr field() const;
     // A plain field's value; 0 for any other field.

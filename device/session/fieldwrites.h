@@ -8,12 +8,10 @@
 #include <optional>
 #include <string_view>
 
-namespace device {
-
 // Turns parameter fields of the model into the single-parameter writes the engine sends.
 // The key of a write is the field's path ("music.eq.3"), so later writes of the same field
 // replace a waiting one. Plain functions; UI thread like the trees they read.
-namespace FieldWrites {
+namespace device::FieldWrites {
 
 // Value bytes by field kind:
 //   byte, word   w(convertBack(value)), a byte field travels as a word too;
@@ -30,6 +28,4 @@ std::optional<FieldWrite> at(const model::ParameterTree &tree, std::string_view 
 std::optional<FieldWrite> find(
     const model::ParamNode &subtree, const model::FieldPtr &field, std::string_view name);
 
-} // namespace FieldWrites
-
-} // namespace device
+} // namespace device::FieldWrites

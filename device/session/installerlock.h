@@ -25,8 +25,8 @@ class InstallerLock : public QObject
 public:
     InstallerLock(RequestEngine *engine, DeviceConnection *connection, QObject *parent = nullptr);
 
-    bool isAuthenticated() const { return m_isAuthenticated; }
-    bool isRoleAuthenticated() const { return m_isRoleAuthenticated; }
+    [[nodiscard]] bool isAuthenticated() const { return m_isAuthenticated; }
+    [[nodiscard]] bool isRoleAuthenticated() const { return m_isRoleAuthenticated; }
     // Verifies a password of role 0 (4 digits) or 2 (6 digits); on true the matching flag is
     // set. Anything but the role's digit count gives false without sending (the UI shows
     // SessionOutcome::InvalidPassword for false). A transport error comes back as the error.

@@ -43,9 +43,9 @@ public:
     ModeOperations(RequestEngine *engine, DeviceConnection *connection, SessionTrees *trees,
         QObject *parent = nullptr);
 
-    int currentMode() const { return m_currentMode; }
-    int singModeNum() const { return singModeNumOf(m_currentMode); }
-    int danceModeNum() const { return danceModeNumOf(m_currentMode); }
+    [[nodiscard]] int currentMode() const { return m_currentMode; }
+    [[nodiscard]] int singModeNum() const { return singModeNumOf(m_currentMode); }
+    [[nodiscard]] int danceModeNum() const { return danceModeNumOf(m_currentMode); }
     [[nodiscard]] bool connected() const;
 
     // Reads mode m's sing and dance sets into the trees (keep-alives off meanwhile), then

@@ -12,7 +12,7 @@ std::filesystem::path QtFileAccess::localPath(const QString &name)
 #ifdef _WIN32
     return std::filesystem::path(name.toStdWString());
 #else
-    return std::filesystem::path(core::localBytesOfText(name));
+    return { core::localBytesOfText(name) };
 #endif
 }
 

@@ -29,12 +29,12 @@ inline QString noFileAccess()
 
 inline QByteArray toQBytes(const model::Bytes &bytes)
 {
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    return { reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()) };
 }
 
 inline model::Bytes toBytes(const QByteArray &bytes)
 {
-    return model::Bytes(bytes.cbegin(), bytes.cend());
+    return { bytes.cbegin(), bytes.cend() };
 }
 
 inline std::span<const std::uint8_t> spanOf(const QByteArray &bytes)

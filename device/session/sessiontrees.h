@@ -35,7 +35,10 @@ public:
     model::ParameterTree &danceTree() { return m_dance; }
     // The active tree: sing when singMode is 0, else dance.
     model::ParameterTree &active() { return m_singMode == 0 ? m_sing : m_dance; }
-    const model::ParameterTree &active() const { return m_singMode == 0 ? m_sing : m_dance; }
+    [[nodiscard]] const model::ParameterTree &active() const
+    {
+        return m_singMode == 0 ? m_sing : m_dance;
+    }
     model::ReverbPresets &reverbPresets() { return m_reverbPresets; }
 
     // Installs a tree as the dance tree, sharing the sing tree's fields as described above.
@@ -53,12 +56,12 @@ public:
     // itself and awaits the answer.
     void storeValue(std::string_view path, int value);
 
-    int singMode() const { return m_singMode; }
+    [[nodiscard]] int singMode() const { return m_singMode; }
     // Stores and writes system.singMode, announces the now active tree, then sets the sub
     // control mode to 1 when v > 1, else 0 (writing system.subCtrlMode).
     void setSingMode(int v);
-    int subControlMode() const { return m_subControlMode; }
-    bool isAutoEq() const { return m_subControlMode == 1; }
+    [[nodiscard]] int subControlMode() const { return m_subControlMode; }
+    [[nodiscard]] bool isAutoEq() const { return m_subControlMode == 1; }
     // Stores and writes system.subCtrlMode and announces it.
     void setSubControlMode(int v);
 

@@ -28,7 +28,7 @@ public:
     explicit SpeakerSlots(RequestEngine *engine, QObject *parent = nullptr);
 
     // "00 ----" followed by the names read from the processor.
-    const QStringList &speakerNames() const { return m_speakerNames; }
+    [[nodiscard]] const QStringList &speakerNames() const { return m_speakerNames; }
     // Back to the placeholder alone (a synchronisation starts).
     void resetNames();
     // ReadSpeakerNames, appended to the list.

@@ -63,12 +63,12 @@ public:
     // stack stays usable: a later connect opens a link again.
     [[nodiscard]] QCoro::Task<> close();
     // close() has ended and nothing was connected since.
-    bool isClosed() const { return m_closed; }
+    [[nodiscard]] bool isClosed() const { return m_closed; }
 
     // Synchronisations that have ended since the stack was built, and whether the last one
     // succeeded.
-    int synchronisations() const { return m_synchronisations; }
-    bool lastSynchronisationSucceeded() const { return m_lastSucceeded; }
+    [[nodiscard]] int synchronisations() const { return m_synchronisations; }
+    [[nodiscard]] bool lastSynchronisationSucceeded() const { return m_lastSucceeded; }
 
     // Waits until more than `ended` synchronisations have ended (at once when that is so
     // already): ok when the last one succeeded, else "synchronisation failed", or

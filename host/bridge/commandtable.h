@@ -24,9 +24,9 @@ public:
     void add(const QString &name, std::vector<ArgKind> args, CommandHandler handler);
 
     // Matches the name exactly, reads the declared arguments in table order, runs the command.
-    HostReply dispatch(const QString &name, const Json &args) const;
+    [[nodiscard]] HostReply dispatch(const QString &name, const Json &args) const;
 
-    bool contains(const QString &name) const { return m_commands.contains(name); }
+    [[nodiscard]] bool contains(const QString &name) const { return m_commands.contains(name); }
 
 private:
     struct Entry

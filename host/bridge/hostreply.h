@@ -13,13 +13,13 @@ class HostReply
 public:
     HostReply() = default;
 
-    static HostReply ok(Json value = nullptr) { return HostReply(true, std::move(value), {}); }
-    static HostReply fail(QString error) { return HostReply(false, nullptr, std::move(error)); }
+    static HostReply ok(Json value = nullptr) { return { true, std::move(value), {} }; }
+    static HostReply fail(QString error) { return { false, nullptr, std::move(error) }; }
     static HostReply fail(const IoError &error) { return fail(error.render()); }
 
-    bool isOk() const { return m_ok; }
-    const Json &value() const { return m_value; }
-    const QString &error() const { return m_error; }
+    [[nodiscard]] bool isOk() const { return m_ok; }
+    [[nodiscard]] const Json &value() const { return m_value; }
+    [[nodiscard]] const QString &error() const { return m_error; }
 
     friend bool operator==(const HostReply &, const HostReply &) = default;
 

@@ -69,7 +69,10 @@ public:
     SignalWait &operator=(const SignalWait &) = delete;
     ~SignalWait() = default;
 
-    bool await_ready() const noexcept { return m_state->finished && !m_state->resumePending; }
+    [[nodiscard]] bool await_ready() const noexcept
+    {
+        return m_state->finished && !m_state->resumePending;
+    }
     void await_suspend(std::coroutine_handle<> waiter) noexcept { m_state->waiter = waiter; }
     std::optional<Result> await_resume() { return std::move(m_state->result); }
 

@@ -12,7 +12,7 @@ struct Ipv4Endpoint
     quint16 port = 0;
 
     // Dotted decimal, "10.213.0.2".
-    QString addressText() const;
+    [[nodiscard]] QString addressText() const;
 
     friend bool operator==(const Ipv4Endpoint &, const Ipv4Endpoint &) = default;
 };

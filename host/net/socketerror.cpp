@@ -48,7 +48,7 @@ SocketError::Kind kindOf(int code)
 SocketError SocketError::fromSystem(int code)
 {
     // Windows ends its messages with a line break.
-    return SocketError(kindOf(code), code, qt_error_string(code).trimmed());
+    return { kindOf(code), code, qt_error_string(code).trimmed() };
 }
 
 SocketError SocketError::last()

@@ -23,17 +23,17 @@ public:
     static SocketError last();
     static SocketError described(QString description, Kind kind = Kind::Other)
     {
-        return SocketError(kind, std::nullopt, std::move(description));
+        return { kind, std::nullopt, std::move(description) };
     }
 
-    Kind kind() const { return m_kind; }
-    std::optional<int> code() const { return m_code; }
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] std::optional<int> code() const { return m_code; }
 
     // The system's message followed by " (os error N)", or the fixed description.
-    QString text() const;
+    [[nodiscard]] QString text() const;
 
     // Refused, reset and aborted all mean that the peer is gone.
-    bool meansDisconnected() const
+    [[nodiscard]] bool meansDisconnected() const
     {
         return m_kind == Kind::Refused || m_kind == Kind::Reset || m_kind == Kind::Aborted;
     }

@@ -19,7 +19,7 @@ public:
     // Without a connected bus the watcher stays silent.
     LogindSleepWatcher(QDBusConnection bus, Handler handler, QObject *parent = nullptr);
 
-    bool isWatching() const { return m_watching; }
+    [[nodiscard]] bool isWatching() const { return m_watching; }
 
 private Q_SLOTS:
     void prepareForSleep(bool sleeping);

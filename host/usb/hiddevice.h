@@ -32,8 +32,8 @@ public:
     HidDevice(const HidDevice &) = delete;
     HidDevice &operator=(const HidDevice &) = delete;
 
-    quint16 vendorId() const { return m_vendorId; }
-    quint16 productId() const { return m_productId; }
+    [[nodiscard]] quint16 vendorId() const { return m_vendorId; }
+    [[nodiscard]] quint16 productId() const { return m_productId; }
 
     // Sends the data in OUT-packet-size packets, each zero-padded to the full size.
     std::optional<IoError> write(const QByteArray &data);

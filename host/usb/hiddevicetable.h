@@ -37,7 +37,7 @@ public:
     bool close(quint64 id);
 
 private:
-    HidDevice *device(quint64 id) const;
+    [[nodiscard]] HidDevice *device(quint64 id) const;
     std::unique_ptr<HidDevice> openCandidate(UsbDevice &device);
 
     // Declared first so that the devices are closed before the backend goes.

@@ -13,7 +13,10 @@ struct HidIoDevice
     quint16 vid = 0;
     quint16 pid = 0;
 
-    Json toJson() const { return Json { { "id", id }, { "vid", vid }, { "pid", pid } }; }
+    [[nodiscard]] Json toJson() const
+    {
+        return Json { { "id", id }, { "vid", vid }, { "pid", pid } };
+    }
 
     friend bool operator==(const HidIoDevice &, const HidIoDevice &) = default;
 };

@@ -19,7 +19,7 @@ HostReply failTransfer(const IoError &error, const EventSink &events)
 } // namespace
 
 void addUsbCommands(CommandTable &table, std::shared_ptr<UsbBackend> backend,
-    const EventSink &events, ConsoleSink console)
+    const EventSink &events, const ConsoleSink &console)
 {
     auto devices = std::make_shared<HidDeviceTable>(std::move(backend));
 

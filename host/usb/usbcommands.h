@@ -11,6 +11,6 @@ namespace host {
 // hid_io_list, hid_write, hid_read and hid_close over one device table that the commands share
 // and own. A null backend means libusb, created on the first hid_io_list.
 void addUsbCommands(CommandTable &table, std::shared_ptr<UsbBackend> backend,
-    const EventSink &events, ConsoleSink console = standardOutput());
+    const EventSink &events, const ConsoleSink &console = standardOutput());
 
 } // namespace host

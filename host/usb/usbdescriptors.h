@@ -41,8 +41,8 @@ struct UsbEndpointDescriptor
     quint8 attributes = 0; // bmAttributes: bits 0-1 are the transfer type, 3 = interrupt
     quint16 maxPacketSize = 0; // wMaxPacketSize, all 16 bits as stored
 
-    bool isInterrupt() const { return (attributes & 3) == 3; }
-    bool isIn() const { return (address & 0x80) != 0; }
+    [[nodiscard]] bool isInterrupt() const { return (attributes & 3) == 3; }
+    [[nodiscard]] bool isIn() const { return (address & 0x80) != 0; }
 };
 
 struct UsbInterfaceSetting
@@ -55,7 +55,7 @@ struct UsbInterfaceSetting
     std::vector<UsbEndpointDescriptor> endpoints;
 
     // A keyboard or mouse the system's input stack depends on.
-    bool isBootKeyboardOrMouse() const
+    [[nodiscard]] bool isBootKeyboardOrMouse() const
     {
         return interfaceClass == 3 && interfaceSubClass == 1
             && (interfaceProtocol == 1 || interfaceProtocol == 2);

@@ -40,14 +40,14 @@ public:
     std::optional<std::int32_t> freqMin;
     std::optional<std::int32_t> freqMax;
 
-    bool isBypassed() const { return m_isBypassed; }
+    [[nodiscard]] bool isBypassed() const { return m_isBypassed; }
     // Changes the flag only while canBypass is true.
     void setBypassed(bool bypassed);
 
-    bool isPeq() const { return type == static_cast<int>(FilterType::PEQ); }
+    [[nodiscard]] bool isPeq() const { return type == static_cast<int>(FilterType::PEQ); }
 
     // 12 bytes, little-endian: type u8, frequency u32, gain i16, q u16, sq u16, bypass u8.
-    std::vector<std::uint8_t> serialize() const;
+    [[nodiscard]] std::vector<std::uint8_t> serialize() const;
     // Reads a snapshot made by serialize(); the bypass flag goes through setBypassed(). A snapshot
     // shorter than 12 bytes leaves the band unchanged and gives false.
     bool deserialize(std::span<const std::uint8_t> bytes);

@@ -23,16 +23,16 @@ public:
     static constexpr std::int32_t kShelfQMax = 200;
 
     // A band's own limit counts only when present and not 0.
-    std::int32_t getGainMin(const EqBand &band) const;
-    std::int32_t getGainMax(const EqBand &band) const;
-    std::int32_t getFreqMin(const EqBand &band) const;
-    std::int32_t getFreqMax(const EqBand &band) const;
-    std::int32_t getQMin(const EqBand &band) const;
-    std::int32_t getQMax(const EqBand &band) const;
+    [[nodiscard]] std::int32_t getGainMin(const EqBand &band) const;
+    [[nodiscard]] std::int32_t getGainMax(const EqBand &band) const;
+    [[nodiscard]] std::int32_t getFreqMin(const EqBand &band) const;
+    [[nodiscard]] std::int32_t getFreqMax(const EqBand &band) const;
+    [[nodiscard]] std::int32_t getQMin(const EqBand &band) const;
+    [[nodiscard]] std::int32_t getQMax(const EqBand &band) const;
     // `q` for a peaking band, `sq` for a shelf.
-    std::int32_t getQValue(const EqBand &band) const;
+    [[nodiscard]] std::int32_t getQValue(const EqBand &band) const;
     // The band's name, or its 1-based position.
-    std::string getEQName(int position, const EqBand &band) const;
+    [[nodiscard]] std::string getEQName(int position, const EqBand &band) const;
 
     // Each step changes the band in place and returns the new value. A gain step is 0.1 dB;
     // frequency and Q steps move by table entries, after snapping up to the table.

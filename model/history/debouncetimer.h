@@ -15,7 +15,7 @@ public:
     // Calls onTick every interval until stop(); replaces any earlier callback.
     virtual void start(std::chrono::milliseconds interval, std::function<void()> onTick) = 0;
     virtual void stop() = 0;
-    virtual bool isActive() const = 0;
+    [[nodiscard]] virtual bool isActive() const = 0;
 };
 
 } // namespace model

@@ -48,11 +48,11 @@ public:
     // follow it); one listener, replaced by the next call.
     void setChangedListener(Changed listener) { m_changed = std::move(listener); }
 
-    bool canUndo() const { return m_undo.size() > 1; }
-    bool canRedo() const { return !m_redo.empty(); }
-    std::size_t undoCount() const { return m_undo.size(); }
-    std::size_t redoCount() const { return m_redo.size(); }
-    bool isRecordPending() const { return m_debounce.isPending(); }
+    [[nodiscard]] bool canUndo() const { return m_undo.size() > 1; }
+    [[nodiscard]] bool canRedo() const { return !m_redo.empty(); }
+    [[nodiscard]] std::size_t undoCount() const { return m_undo.size(); }
+    [[nodiscard]] std::size_t redoCount() const { return m_redo.size(); }
+    [[nodiscard]] bool isRecordPending() const { return m_debounce.isPending(); }
 
 private:
     void notifyChanged() const;

@@ -49,7 +49,7 @@ public:
     static SnapshotPart bandPart(EqBand &band);
 
 private:
-    Result<Snapshot> encodeFields() const;
+    [[nodiscard]] Result<Snapshot> encodeFields() const;
     void decodeFields(const Snapshot &snapshot);
 
     std::vector<SnapshotPart> m_fields;

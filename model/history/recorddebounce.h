@@ -34,7 +34,7 @@ public:
     void start();
     // Drops a pending callback.
     void cancel();
-    bool isPending() const;
+    [[nodiscard]] bool isPending() const;
 
     static std::chrono::milliseconds steadyClock();
 

@@ -19,8 +19,8 @@ public:
     explicit ByteBuffer(std::span<const std::uint8_t> bytes);
 
     // Bytes held (room included for an empty buffer) and the cursor.
-    std::size_t len() const { return m_bytes.size(); }
-    std::size_t pos() const { return m_pos; }
+    [[nodiscard]] std::size_t len() const { return m_bytes.size(); }
+    [[nodiscard]] std::size_t pos() const { return m_pos; }
     void seek(std::size_t position);
 
     void write(std::span<const std::uint8_t> bytes);
@@ -44,10 +44,10 @@ public:
     std::uint64_t readU64();
 
     // True once a read went past the end of the bytes.
-    bool overrun() const { return m_overrun; }
+    [[nodiscard]] bool overrun() const { return m_overrun; }
 
     // The bytes from 0 up to the furthest cursor position reached.
-    std::vector<std::uint8_t> buffer() const;
+    [[nodiscard]] std::vector<std::uint8_t> buffer() const;
 
 private:
     void put(std::uint64_t value, std::size_t width);

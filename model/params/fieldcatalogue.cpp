@@ -399,7 +399,7 @@ std::string fixed(double value, int decimals)
         = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (error != std::errc())
         return integerText(value);
-    return std::string(buffer, end);
+    return { buffer, end };
 }
 
 std::string_view trimmed(std::string_view text)

@@ -87,7 +87,7 @@ std::string bandText(std::string_view list, int index, const TextLookup &text)
     return fill(text("field.band"), "band", number);
 }
 
-std::string within(std::string outer, std::string_view inner, const TextLookup &text)
+std::string within(const std::string &outer, std::string_view inner, const TextLookup &text)
 {
     if (outer.empty())
         return std::string(inner);

@@ -14,16 +14,19 @@ class ParameterTree
 {
 public:
     ParamNode &root() { return m_root; }
-    const ParamNode &root() const { return m_root; }
+    [[nodiscard]] const ParamNode &root() const { return m_root; }
 
     // A section by member name, or null.
     ParamNode *section(std::string_view name) { return m_root.child(name); }
-    const ParamNode *section(std::string_view name) const { return m_root.child(name); }
+    [[nodiscard]] const ParamNode *section(std::string_view name) const
+    {
+        return m_root.child(name);
+    }
 
     // The field at a path such as "music.eq.3" or "system.mode", or null.
-    FieldPtr field(std::string_view path) const { return m_root.fieldAt(path); }
+    [[nodiscard]] FieldPtr field(std::string_view path) const { return m_root.fieldAt(path); }
 
-    template<typename T> std::shared_ptr<T> fieldAs(std::string_view path) const
+    template<typename T> [[nodiscard]] std::shared_ptr<T> fieldAs(std::string_view path) const
     {
         return std::dynamic_pointer_cast<T>(field(path));
     }

@@ -34,15 +34,15 @@ public:
     ParamField(const ParamField &) = delete;
     ParamField &operator=(const ParamField &) = delete;
 
-    int menu() const { return m_menu; }
-    int menuIdx() const { return m_menuIdx; }
+    [[nodiscard]] int menu() const { return m_menu; }
+    [[nodiscard]] int menuIdx() const { return m_menuIdx; }
     // Block number in the high byte, index in the low byte (an index of -1 fills every bit,
     // as two's-complement OR does).
-    int hash() const { return (m_menu << 8) | m_menuIdx; }
-    FieldType ftype() const { return m_type; }
+    [[nodiscard]] int hash() const { return (m_menu << 8) | m_menuIdx; }
+    [[nodiscard]] FieldType ftype() const { return m_type; }
 
     // Bytes the field occupies in its block.
-    std::size_t blockSize() const;
+    [[nodiscard]] std::size_t blockSize() const;
 
 protected:
     ParamField(FieldType type, int menu, int menuIdx)
@@ -63,15 +63,15 @@ class ValueField : public ParamField
 public:
     std::int32_t value = 0;
 
-    ValueConversion conversion() const { return m_conversion; }
+    [[nodiscard]] ValueConversion conversion() const { return m_conversion; }
     void setConversion(ValueConversion conversion) { m_conversion = conversion; }
 
     // Processor number -> stored value. Every conversion is total (codes past either end of the
     // frequency table map to its ends), so a decoded value is always a number.
-    std::int32_t convert(std::int32_t device) const;
+    [[nodiscard]] std::int32_t convert(std::int32_t device) const;
     // Stored value -> processor number.
-    std::int32_t convertBack(std::int32_t stored) const;
-    std::int32_t deviceValue() const { return convertBack(value); }
+    [[nodiscard]] std::int32_t convertBack(std::int32_t stored) const;
+    [[nodiscard]] std::int32_t deviceValue() const { return convertBack(value); }
 
 protected:
     using ParamField::ParamField;

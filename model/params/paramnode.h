@@ -22,33 +22,33 @@ public:
     ParamNode(FieldPtr field);
     static ParamNode makeList(std::vector<ParamNode> items);
 
-    Kind kind() const { return m_kind; }
-    bool isField() const { return m_kind == Kind::Field; }
-    bool isList() const { return m_kind == Kind::List; }
-    bool isRecord() const { return m_kind == Kind::Record; }
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] bool isField() const { return m_kind == Kind::Field; }
+    [[nodiscard]] bool isList() const { return m_kind == Kind::List; }
+    [[nodiscard]] bool isRecord() const { return m_kind == Kind::Record; }
 
     // The field of a field node, else null.
-    const FieldPtr &field() const { return m_field; }
+    [[nodiscard]] const FieldPtr &field() const { return m_field; }
 
     // Appends a named member to a record.
     void add(std::string name, ParamNode node);
 
     // Members of a list or record, in walk order.
-    std::size_t size() const { return m_children.size(); }
+    [[nodiscard]] std::size_t size() const { return m_children.size(); }
     ParamNode &at(std::size_t position) { return m_children[position]; }
-    const ParamNode &at(std::size_t position) const { return m_children[position]; }
+    [[nodiscard]] const ParamNode &at(std::size_t position) const { return m_children[position]; }
     // The member name at a position: the record's name, or the decimal position in a list.
-    std::string nameAt(std::size_t position) const;
+    [[nodiscard]] std::string nameAt(std::size_t position) const;
 
     // One step down: a record member by name, a list element by its decimal position.
     ParamNode *child(std::string_view step);
-    const ParamNode *child(std::string_view step) const;
+    [[nodiscard]] const ParamNode *child(std::string_view step) const;
 
     // A dotted path below this node ("eq.3", "music.hpfFreq"); an empty path is the node itself.
     ParamNode *find(std::string_view path);
-    const ParamNode *find(std::string_view path) const;
+    [[nodiscard]] const ParamNode *find(std::string_view path) const;
     // The field at a dotted path, or null when the path does not name a field.
-    FieldPtr fieldAt(std::string_view path) const;
+    [[nodiscard]] FieldPtr fieldAt(std::string_view path) const;
 
 private:
     Kind m_kind = Kind::Record;

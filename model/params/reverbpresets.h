@@ -22,13 +22,13 @@ public:
     ReverbPresets();
 
     // A preset by key, or null.
-    const ParamNode *preset(std::string_view key) const;
+    [[nodiscard]] const ParamNode *preset(std::string_view key) const;
     // The preset that a `revModel` number selects, or null for an unknown number.
-    const ParamNode *forModel(int revModel) const;
+    [[nodiscard]] const ParamNode *forModel(int revModel) const;
 
     // The single changeable record.
     ParamNode &custom() { return m_presets[0]; }
-    const ParamNode &custom() const { return m_presets[0]; }
+    [[nodiscard]] const ParamNode &custom() const { return m_presets[0]; }
 
 private:
     std::array<ParamNode, 5> m_presets; // in kKeys order

@@ -164,7 +164,7 @@ private:
     Result<void> assignLevel(LevelField &field, const Json &value, const std::string &path)
     {
         if (!value.is_object())
-            return fail(path, "expected an object with \"num\" and \"phase\"");
+            return fail(path, R"(expected an object with "num" and "phase")");
         for (const auto &[name, member] : value.items()) {
             const std::string memberPath = join(path, name);
             if (name == "num" || name == "phase") {

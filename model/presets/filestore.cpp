@@ -106,7 +106,7 @@ public:
     SignalHold &operator=(const SignalHold &) = delete;
 
     // True once a signal arrived: the save stops where it is.
-    bool interrupted() const { return g_heldSignal != 0; }
+    [[nodiscard]] bool interrupted() const { return g_heldSignal != 0; }
 
 private:
     struct sigaction m_previous[std::size(kEndingSignals)] = {};

@@ -24,9 +24,9 @@ inline constexpr std::string_view kSpeakerEntry = "SpeakerEffect";
 // Size limits for reading: a block is at most 180 bytes, a nested archive of eleven stored
 // blocks about 2.5 KiB, a whole preset file about 6 KiB.
 inline constexpr std::size_t kMaxSectionEntry = 1024;
-inline constexpr std::size_t kMaxNestedArchive = 16 * 1024;
+inline constexpr std::size_t kMaxNestedArchive = std::size_t(16) * 1024;
 inline constexpr std::size_t kMaxMetadataEntry = 4096;
-inline constexpr std::size_t kMaxPresetFile = 1024 * 1024;
+inline constexpr std::size_t kMaxPresetFile = std::size_t(1024) * 1024;
 
 struct PresetTrees
 {

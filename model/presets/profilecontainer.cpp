@@ -50,7 +50,7 @@ ProfileContainer::~ProfileContainer() = default;
 
 ProfileContainer ProfileContainer::createNew()
 {
-    return ProfileContainer();
+    return {};
 }
 
 Result<ProfileContainer> ProfileContainer::load(Bytes bytes)
@@ -143,7 +143,7 @@ Result<std::optional<ProfileContainer::Bytes>> ProfileContainer::read(
         if (got < 0) {
             std::string text = zip_file_strerror(file);
             zip_fclose(file);
-            return Error { std::move(text) };
+            return Error { text };
         }
         if (got == 0)
             break;
@@ -222,10 +222,10 @@ Result<ProfileContainer::Bytes> ProfileContainer::buffer() const
     zip_error_fini(&error);
     // zip_close() would free the source; the bytes are still to be read from it.
     zip_source_keep(output);
-    const auto failed = [&](std::string text) -> Result<Bytes> {
+    const auto failed = [&](const std::string &text) -> Result<Bytes> {
         zip_discard(archive);
         zip_source_free(output);
-        return Error { std::move(text) };
+        return Error { text };
     };
 
     const std::time_t now = std::time(nullptr);
@@ -281,7 +281,7 @@ Result<ProfileContainer::Bytes> ProfileContainer::buffer() const
     if (zip_source_stat(output, &stat) != 0 || zip_source_open(output) != 0) {
         std::string text = zip_error_strerror(zip_source_error(output));
         zip_source_free(output);
-        return Error { std::move(text) };
+        return Error { text };
     }
     bytes.resize(static_cast<std::size_t>(stat.size));
     const zip_int64_t got = bytes.empty() ? 0 : zip_source_read(output, bytes.data(), bytes.size());

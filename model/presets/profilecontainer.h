@@ -24,7 +24,7 @@ public:
     using Json = nlohmann::ordered_json;
 
     // What read() accepts unless told otherwise.
-    static constexpr std::size_t kDefaultEntryLimit = 64 * 1024;
+    static constexpr std::size_t kDefaultEntryLimit = std::size_t(64) * 1024;
 
     static ProfileContainer createNew();
     // Fails with the ZIP reader's own text when the bytes are not an archive.
@@ -36,11 +36,12 @@ public:
 
     // The data of an entry, nothing when there is none, "Invalid data" when it claims or expands
     // past the limit, or the ZIP reader's text when it cannot be read (bad checksum, bad data).
-    Result<std::optional<Bytes>> read(
+    [[nodiscard]] Result<std::optional<Bytes>> read(
         std::string_view name, std::size_t limit = kDefaultEntryLimit) const;
     // The entry's data parsed as JSON (nothing when there is no such entry), or the parser's
     // error text.
-    Result<std::optional<Json>> readMetadata(std::string_view name, std::size_t limit = 4096) const;
+    [[nodiscard]] Result<std::optional<Json>> readMetadata(
+        std::string_view name, std::size_t limit = 4096) const;
 
     // Adds an entry, or replaces the data of the one with that name.
     void write(const std::string &name, Bytes data);
@@ -48,10 +49,10 @@ public:
     void writeMetadata(const std::string &name, const Json &record);
 
     // Entry names in archive order, folder entries included.
-    std::vector<std::string> names() const;
+    [[nodiscard]] std::vector<std::string> names() const;
 
     // The bytes of an archive with every entry.
-    Result<Bytes> buffer() const;
+    [[nodiscard]] Result<Bytes> buffer() const;
 
 private:
     struct Entry
@@ -64,7 +65,7 @@ private:
 
     ProfileContainer();
     Entry *entry(std::string_view name);
-    const Entry *entry(std::string_view name) const;
+    [[nodiscard]] const Entry *entry(std::string_view name) const;
     void addFolders(const std::string &name);
 
     std::vector<Entry> m_entries;

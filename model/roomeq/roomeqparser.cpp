@@ -54,7 +54,7 @@ std::optional<double> readNumber(std::string_view word, std::string_view *unit =
     const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
     if (error != std::errc() || end == first || !std::isfinite(value))
         return std::nullopt;
-    const std::size_t used = std::size_t(end - text.data());
+    const auto used = std::size_t(end - text.data());
     if (unit)
         *unit = word.substr(used);
     else if (used != text.size())

@@ -148,6 +148,8 @@ TEST(CommandTable, ArgumentErrorDoesNotRunTheCommand)
             ++runs;
             return HostReply::ok();
         });
-    table.dispatch(QStringLiteral("hid_read"), Json::parse(R"({"id": 0, "timeout": "50"})"));
+    EXPECT_FALSE(
+        table.dispatch(QStringLiteral("hid_read"), Json::parse(R"({"id": 0, "timeout": "50"})"))
+            .isOk());
     EXPECT_EQ(runs, 0);
 }

@@ -1,3 +1,4 @@
+#include "tests/support/picturecheck.h"
 #include "tests/support/picturepath.h"
 
 #include <QIcon>
@@ -50,4 +51,13 @@ TEST(Artwork, IconsLoadAndDrawAtOneAndTwoTimes)
     QSvgRenderer(iconPath("family-logo")).render(&painter, QRectF(140, 72, 90, 38));
     painter.end();
     EXPECT_TRUE(sheet.save(uitest::picturePath("artwork.png")));
+    // Each icon, at either size, and each logo left a mark on the sheet.
+    const QColor paper(0xee, 0xee, 0xee);
+    for (std::size_t i = 0; i < std::size(kIcons); ++i) {
+        const int left = static_cast<int>(i) * 72;
+        EXPECT_GT(uitest::inkPixels(sheet, QRect(left, 0, 24, 24), paper), 0) << kIcons[i];
+        EXPECT_GT(uitest::inkPixels(sheet, QRect(left + 24, 0, 48, 48), paper), 0) << kIcons[i];
+    }
+    EXPECT_GT(uitest::inkPixels(sheet, QRect(0, 72, 120, 38), paper), 0);
+    EXPECT_GT(uitest::inkPixels(sheet, QRect(140, 72, 90, 38), paper), 0);
 }

@@ -1,6 +1,7 @@
 #include "device/firmware/firmwareupdateflow.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/firmwareimage.h"
+#include "tests/support/picturecheck.h"
 #include "tests/support/picturepath.h"
 #include "tests/support/simlink.h"
 #include "tests/ui/shellpage.h"
@@ -142,6 +143,22 @@ void pressThroughAccessibility(QWidget *widget)
     ASSERT_NE(accessible, nullptr);
     ASSERT_NE(accessible->actionInterface(), nullptr);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// Writes the dialog's picture for a look by eye and checks that the reason it shows is drawn
+// whole inside the frame.
+void expectReasonDrawn(FirmwareRig &rig, const QString &file)
+{
+    SCOPED_TRACE(file.toStdString());
+    const QImage picture = rig.dialog->grab().toImage();
+    EXPECT_TRUE(picture.save(uitest::picturePath(file.toUtf8().constData())));
+    const QLabel *status = rig.content->statusLabel();
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_FALSE(status->text().isEmpty());
+    const QRect area(status->mapTo(rig.dialog, QPoint(0, 0)), status->size());
+    EXPECT_TRUE(picture.rect().contains(area));
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    EXPECT_GT(uitest::inkPixels(picture, area, picture.pixelColor(area.topLeft())), 0);
 }
 
 QByteArray threePartitionImage()
@@ -447,16 +464,14 @@ TEST(FirmwareUpdateDialog, Pictures)
         FirmwareRig rig(language);
         ASSERT_TRUE(rig.open(threePartitionImage().chopped(1)));
         rig.choose();
-        EXPECT_TRUE(rig.dialog->grab().save(uitest::picturePath(
-            QStringLiteral("firmware-refused-%1.png").arg(tag).toUtf8().constData())));
+        expectReasonDrawn(rig, QStringLiteral("firmware-refused-%1.png").arg(tag));
         rig.link.files.files.insert(QString::fromUtf8(kImagePath), threePartitionImage());
         auto knobs = rig.link.knobs();
         knobs.firmwareUnitLeavesAfter = 2000;
         rig.link.setKnobs(knobs);
         rig.choose();
         rig.runUpdate();
-        EXPECT_TRUE(rig.dialog->grab().save(uitest::picturePath(
-            QStringLiteral("firmware-unit-lost-%1.png").arg(tag).toUtf8().constData())));
+        expectReasonDrawn(rig, QStringLiteral("firmware-unit-lost-%1.png").arg(tag));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "tests/support/picturecheck.h"
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
 #include "ui/base/loadingservice.h"
@@ -73,9 +74,20 @@ TEST(LicencePage, TheDevicePageShowsItOverEverything)
     EXPECT_FALSE(f.page->loading().isShown());
     // Nothing of the page stands above it.
     EXPECT_EQ(f.page->childAt(f.page->rect().center()), notices->view()->viewport());
-    EXPECT_TRUE(notices->grab().save(uitest::picturePath("licence-page-980x650.png")));
-    f.page->resize(640, 360);
-    EXPECT_TRUE(notices->grab().save(uitest::picturePath("licence-page-640x360.png")));
+    // At either size it fills the page and its notices are drawn in the text view.
+    for (const QSize size : { QSize(980, 650), QSize(640, 360) }) {
+        f.page->resize(size);
+        const QImage picture = notices->grab().toImage();
+        const std::string name = "licence-page-" + std::to_string(size.width()) + 'x'
+            + std::to_string(size.height()) + ".png";
+        EXPECT_TRUE(picture.save(uitest::picturePath(name.c_str())));
+        EXPECT_EQ(picture.size(), size);
+        const QWidget *text = notices->view()->viewport();
+        const QRect area(text->mapTo(notices, QPoint(0, 0)), text->size());
+        EXPECT_FALSE(area.isEmpty());
+        EXPECT_GT(uitest::inkPixels(picture, area, picture.pixelColor(area.topLeft())), 100)
+            << name;
+    }
 
     QTest::mouseClick(notices->backButton(), Qt::LeftButton);
     ASSERT_TRUE(shelltest::eventually([&] { return !f.page->findChild<LicencePage *>(); }));

@@ -2,9 +2,10 @@
 // <build>/tests/ui/pictures/*.png. Each test also checks a few pixels the picture must show.
 #include "model/eq/eqtables.h"
 #include "tests/support/curvefixture.h"
+#include "tests/support/picturecheck.h"
+#include "tests/support/picturepath.h"
 #include "ui/eq/eqpanel.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -12,14 +13,9 @@
 
 using namespace ui;
 using uitest::CurveFixture;
+using uitest::picturePath;
 
 namespace {
-
-QString picturePath(const char *name)
-{
-    QDir().mkpath(QStringLiteral(MZ350_PICTURE_DIR));
-    return QStringLiteral(MZ350_PICTURE_DIR "/") + QString::fromUtf8(name);
-}
 
 // Renders the view at a pixel ratio into an image of its device pixels.
 QImage renderAt(EqCurveView &view, qreal ratio)
@@ -95,7 +91,15 @@ TEST(Pictures, BypassedBandAndBypassedEq)
     EXPECT_EQ(image.pixelColor(dot), QColor(0xcc, 0xcc, 0xcc)); // the grey dot
 
     f.view.setIsBypassed(true);
-    EXPECT_TRUE(f.view.grab().toImage().save(picturePath("curve-eq-bypass.png")));
+    const QImage bypassed = f.view.grab().toImage();
+    EXPECT_TRUE(bypassed.save(picturePath("curve-eq-bypass.png")));
+    // The banner is all that changes, a line of text across the middle of the view.
+    const QRect banner = uitest::changedArea(image, bypassed);
+    ASSERT_FALSE(banner.isEmpty());
+    EXPECT_LE(std::abs(banner.center().x() - image.width() / 2), 4);
+    EXPECT_LE(std::abs(banner.center().y() - image.height() / 2), image.height() / 8);
+    EXPECT_GT(banner.width(), image.width() / 6);
+    EXPECT_LT(banner.height(), image.height() / 3);
 }
 
 TEST(Pictures, AutomaticEq)
@@ -155,14 +159,25 @@ TEST(Pictures, EqPanel)
     panel.resize(1400, 440);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    EXPECT_TRUE(panel.grab().save(picturePath("eq-panel.png")));
+    const QImage sing = panel.grab().toImage();
+    EXPECT_TRUE(sing.save(picturePath("eq-panel.png")));
 
     QPixmap two(panel.size() * 2);
+    two.fill(Qt::magenta); // a colour the panel never paints
     two.setDevicePixelRatio(2);
     panel.render(&two);
     EXPECT_TRUE(two.save(picturePath("eq-panel@2x.png")));
+    // The panel paints every pixel at twice the size, not a quarter of it.
+    const QImage twoImage = two.toImage();
+    EXPECT_EQ(uitest::inkPixels(twoImage,
+                  QRect(QPoint(two.width() / 2, two.height() / 2),
+                      QPoint(two.width() - 1, two.height() - 1)),
+                  Qt::magenta),
+        (two.width() - two.width() / 2) * (two.height() - two.height() / 2));
 
     services.setLook(EqLook::Dance);
     panel.checkChanges();
-    EXPECT_TRUE(panel.grab().save(picturePath("eq-panel-dance.png")));
+    const QImage dance = panel.grab().toImage();
+    EXPECT_TRUE(dance.save(picturePath("eq-panel-dance.png")));
+    EXPECT_FALSE(uitest::changedArea(sing, dance).isEmpty()); // the dance look's own colours
 }

@@ -1,3 +1,4 @@
+#include "tests/support/picturecheck.h"
 #include "tests/support/picturepath.h"
 #include "ui/base/qtplatform.h"
 #include "ui/text/failuretext.h"
@@ -5,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -106,7 +108,15 @@ TEST(QtPlatform, FailureBoxPictures)
             const std::string name = "message-"
                 + QString::fromUtf16(key).section(u'.', 1, 1).toStdString() + "-failed-" + suffix
                 + ".png";
-            EXPECT_TRUE(box->grab().save(uitest::picturePath(name.c_str())));
+            const QImage picture = box->grab().toImage();
+            EXPECT_TRUE(picture.save(uitest::picturePath(name.c_str())));
+            // The whole text is in the box and drawn: its label's area carries ink.
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            const QRect text(label->mapTo(box, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(box->rect().contains(text));
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            EXPECT_GT(uitest::inkPixels(picture, text, picture.pixelColor(text.topLeft())), 0);
             box->button(QMessageBox::Ok)->click();
             QTRY_VERIFY(shown.done);
         }

@@ -2,6 +2,7 @@
 #include "tests/support/fakeplatform.h"
 #include "tests/support/memoryfileaccess.h"
 #include "tests/support/panelfixture.h"
+#include "tests/support/picturecheck.h"
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
 #include "ui/dialogs/roomeqflow.h"
@@ -441,6 +442,9 @@ TEST(RoomEqPictures, PreviewDialogInBothLanguages)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         EXPECT_EQ(dialog->width(), size.width() * 6 / 10);
         EXPECT_LE(dialog->height(), size.height());
+        auto *plot = dialog->findChild<ui::RoomEqPlot *>();
+        ASSERT_NE(plot, nullptr);
+        QImage english;
         for (const auto &[language, suffix] : { std::pair { ui::text::Language::En, "en" },
                  std::pair { ui::text::Language::Zh, "zh" } }) {
             texts.setLanguage(language);
@@ -448,7 +452,19 @@ TEST(RoomEqPictures, PreviewDialogInBothLanguages)
                 QApplication::processEvents();
             const std::string name
                 = "roomeq-preview-" + std::to_string(size.width()) + '-' + suffix + ".png";
-            EXPECT_TRUE(dialog->grab().save(uitest::picturePath(name.c_str()))) << name;
+            SCOPED_TRACE(name);
+            const QImage picture = dialog->grab().toImage();
+            EXPECT_TRUE(picture.save(uitest::picturePath(name.c_str())));
+            // The plot is inside the frame and its curves are drawn; the other language's
+            // texts change the picture.
+            const QRect plotArea(plot->mapTo(dialog, QPoint(0, 0)), plot->size());
+            EXPECT_TRUE(picture.rect().contains(plotArea));
+            EXPECT_GT(
+                uitest::inkPixels(picture, plotArea, picture.pixelColor(plotArea.topLeft())), 0);
+            if (english.isNull())
+                english = picture;
+            else
+                EXPECT_FALSE(uitest::changedArea(english, picture).isEmpty());
         }
         texts.setLanguage(ui::text::Language::En);
         dialog->reject();

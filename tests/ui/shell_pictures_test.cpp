@@ -1,12 +1,12 @@
 // Pictures of the whole device page, written into the build tree for a look by eye:
 // <build>/tests/ui/pictures/shell-*.png.
+#include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
 #include "ui/shell/bottombar.h"
 #include "ui/shell/leftbar.h"
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/tabrow.h"
 
-#include <QDir>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -14,12 +14,6 @@
 using shelltest::ShellPage;
 
 namespace {
-
-QString picturePath(const QString &name)
-{
-    QDir().mkpath(QStringLiteral(MZ350_PICTURE_DIR));
-    return QStringLiteral(MZ350_PICTURE_DIR "/") + name;
-}
 
 // The frame's parts lie inside the page and do not overlap: menu bar on top, left bar and tab
 // row below it side by side.
@@ -82,6 +76,6 @@ TEST(ShellPictures, WholePageInBothLanguagesAndSizes)
         }
         const QImage image = page.grab().toImage();
         ASSERT_EQ(image.size(), picture.size);
-        EXPECT_TRUE(image.save(picturePath(QString::fromLatin1(picture.name))));
+        EXPECT_TRUE(image.save(uitest::picturePath(QString::fromLatin1(picture.name))));
     }
 }

@@ -26,8 +26,8 @@ public:
     // Hides it and gives the keyboard back to the widget that had it.
     void dismiss();
 
-    QString textKey() const { return m_key; }
-    QString shownText() const;
+    [[nodiscard]] QString textKey() const { return m_key; }
+    [[nodiscard]] QString shownText() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,8 +38,8 @@ protected:
 
 private:
     void retranslate();
-    QRect spinnerRect() const;
-    int spinnerSize() const;
+    [[nodiscard]] QRect spinnerRect() const;
+    [[nodiscard]] int spinnerSize() const;
 
     QString m_key;
     QLabel *m_label;

@@ -4,11 +4,13 @@
 
 #include <QEvent>
 
+#include <utility>
+
 namespace ui {
 
-ToastNotice::ToastNotice(const QString &key, std::chrono::milliseconds duration, QWidget *host)
+ToastNotice::ToastNotice(QString key, std::chrono::milliseconds duration, QWidget *host)
     : QLabel(host)
-    , m_key(key)
+    , m_key(std::move(key))
     , m_remainingMs(static_cast<int>(duration.count()))
 {
     setObjectName(QStringLiteral("toast"));

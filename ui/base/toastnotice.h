@@ -15,9 +15,9 @@ class ToastNotice : public QLabel
     Q_OBJECT
 
 public:
-    ToastNotice(const QString &key, std::chrono::milliseconds duration, QWidget *host);
+    ToastNotice(QString key, std::chrono::milliseconds duration, QWidget *host);
 
-    QString textKey() const { return m_key; }
+    [[nodiscard]] QString textKey() const { return m_key; }
 
 Q_SIGNALS:
     // The time is up; the notice deletes itself after this.

@@ -58,7 +58,7 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    QString text(QAccessible::Text t) const override
+    [[nodiscard]] QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
             return m_control->displayText();
@@ -74,7 +74,7 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    QVariant currentValue() const override
+    [[nodiscard]] QVariant currentValue() const override
     {
         return shownNumber().value_or(m_control->shownFromDevice(m_control->value()));
     }
@@ -85,17 +85,17 @@ public:
         if (ok)
             m_control->setValueAsTyped(QString::number(number, 'g', 12));
     }
-    QVariant maximumValue() const override
+    [[nodiscard]] QVariant maximumValue() const override
     {
         return std::max(m_control->shownFromDevice(m_control->deviceMinimum()),
             m_control->shownFromDevice(m_control->deviceMaximum()));
     }
-    QVariant minimumValue() const override
+    [[nodiscard]] QVariant minimumValue() const override
     {
         return std::min(m_control->shownFromDevice(m_control->deviceMinimum()),
             m_control->shownFromDevice(m_control->deviceMaximum()));
     }
-    QVariant minimumStepSize() const override
+    [[nodiscard]] QVariant minimumStepSize() const override
     {
         const QString shown = m_control->displayText();
         const qsizetype point = shown.indexOf(QLatin1Char('.'));
@@ -103,7 +103,10 @@ public:
     }
 
 private:
-    std::optional<double> shownNumber() const { return readNumber(m_control->displayText()); }
+    [[nodiscard]] std::optional<double> shownNumber() const
+    {
+        return readNumber(m_control->displayText());
+    }
 
     SliderControl *m_control;
 };
@@ -118,9 +121,9 @@ public:
         : QAccessibleWidget(item, roleOf(item))
     { }
 
-    SelectorItem *item() const { return static_cast<SelectorItem *>(widget()); }
+    [[nodiscard]] SelectorItem *item() const { return static_cast<SelectorItem *>(widget()); }
 
-    QString text(QAccessible::Text t) const override
+    [[nodiscard]] QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && item()->accessibleName().isEmpty())
             return item()->text();
@@ -129,7 +132,7 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    QAccessible::State state() const override
+    [[nodiscard]] QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
@@ -139,13 +142,13 @@ public:
         return s;
     }
 
-    QStringList actionNames() const override { return { pressAction() }; }
+    [[nodiscard]] QStringList actionNames() const override { return { pressAction() }; }
     void doAction(const QString &name) override
     {
         if (name == pressAction() && item()->isEnabled())
             item()->click();
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    [[nodiscard]] QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
     static QAccessible::Role roleOf(const SelectorItem *item)
@@ -164,9 +167,9 @@ public:
         : QAccessibleWidget(button, QAccessible::Button)
     { }
 
-    IconButton *button() const { return static_cast<IconButton *>(widget()); }
+    [[nodiscard]] IconButton *button() const { return static_cast<IconButton *>(widget()); }
 
-    QAccessible::State state() const override
+    [[nodiscard]] QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
@@ -174,13 +177,16 @@ public:
         return s;
     }
 
-    QStringList actionNames() const override { return { pressAction(), toggleAction() }; }
+    [[nodiscard]] QStringList actionNames() const override
+    {
+        return { pressAction(), toggleAction() };
+    }
     void doAction(const QString &name) override
     {
         if ((name == pressAction() || name == toggleAction()) && button()->isEnabled())
             button()->click();
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    [[nodiscard]] QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
 // A drop-down named by its accessible name, with the shown entry as its value. Its list lives in
@@ -200,24 +206,24 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    QString text(int startOffset, int endOffset) const override
+    [[nodiscard]] QString text(int startOffset, int endOffset) const override
     {
         return shown().mid(startOffset, endOffset - startOffset);
     }
-    int characterCount() const override { return static_cast<int>(shown().size()); }
-    int cursorPosition() const override { return 0; }
+    [[nodiscard]] int characterCount() const override { return static_cast<int>(shown().size()); }
+    [[nodiscard]] int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override { }
     void selection(int, int *startOffset, int *endOffset) const override
     {
         *startOffset = 0;
         *endOffset = 0;
     }
-    int selectionCount() const override { return 0; }
+    [[nodiscard]] int selectionCount() const override { return 0; }
     void addSelection(int, int) override { }
     void removeSelection(int) override { }
     void setSelection(int, int, int) override { }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
+    [[nodiscard]] QRect characterRect(int) const override { return {}; }
+    [[nodiscard]] int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override { }
     QString attributes(int, int *startOffset, int *endOffset) const override
     {
@@ -226,10 +232,10 @@ public:
         return {};
     }
 
-    NamedComboBox *combo() const { return static_cast<NamedComboBox *>(widget()); }
-    QString shown() const { return combo()->currentText(); }
+    [[nodiscard]] NamedComboBox *combo() const { return static_cast<NamedComboBox *>(widget()); }
+    [[nodiscard]] QString shown() const { return combo()->currentText(); }
 
-    QString text(QAccessible::Text t) const override
+    [[nodiscard]] QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
             return combo()->currentText();
@@ -238,7 +244,7 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    QAccessible::State state() const override
+    [[nodiscard]] QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.expandable = true;
@@ -247,13 +253,16 @@ public:
         return s;
     }
 
-    QStringList actionNames() const override { return { showMenuAction(), pressAction() }; }
+    [[nodiscard]] QStringList actionNames() const override
+    {
+        return { showMenuAction(), pressAction() };
+    }
     void doAction(const QString &name) override
     {
         if ((name == showMenuAction() || name == pressAction()) && combo()->isEnabled())
             combo()->showPopup();
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    [[nodiscard]] QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
 QAccessibleInterface *controlFactory(const QString &, QObject *object)

@@ -24,7 +24,7 @@ public:
     [[nodiscard]] bool isOn() const { return m_on; }
     [[nodiscard]] Kind kind() const { return m_kind; }
 
-    QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

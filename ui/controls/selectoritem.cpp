@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace ui {
 
 namespace {
@@ -32,9 +34,9 @@ Selector::Look lookOf(const QWidget *item)
 
 } // namespace
 
-SelectorItem::SelectorItem(const QString &caption, Caption kind, QWidget *parent)
+SelectorItem::SelectorItem(QString caption, Caption kind, QWidget *parent)
     : QAbstractButton(parent)
-    , m_caption(caption)
+    , m_caption(std::move(caption))
     , m_kind(kind)
 {
     installControlAccessibility();
@@ -157,7 +159,7 @@ void SelectorItem::paintEvent(QPaintEvent *)
     painter.setPen(ink);
     const Qt::Alignment align
         = look == Selector::Look::Radio ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
-    painter.drawText(box, align, text());
+    painter.drawText(box, static_cast<int>(align.toInt()), text());
 }
 
 } // namespace ui

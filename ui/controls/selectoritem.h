@@ -14,15 +14,14 @@ class SelectorItem : public QAbstractButton
 public:
     enum class Caption { Key, Fixed };
 
-    explicit SelectorItem(
-        const QString &caption, Caption kind = Caption::Key, QWidget *parent = nullptr);
+    explicit SelectorItem(QString caption, Caption kind = Caption::Key, QWidget *parent = nullptr);
 
     [[nodiscard]] bool isSelected() const { return m_selected; }
     // Only the look: an unavailable item is drawn dimmed and can still be selected.
     void setSelectEnabled(bool enabled);
     [[nodiscard]] bool selectEnabled() const { return m_selectEnabled; }
 
-    QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

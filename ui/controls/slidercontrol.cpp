@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -29,9 +30,9 @@ constexpr int kSmallestLabelPixels = 6;
 
 } // namespace
 
-SliderControl::SliderControl(const QString &labelKey, Qt::Orientation orientation, QWidget *parent)
+SliderControl::SliderControl(QString labelKey, Qt::Orientation orientation, QWidget *parent)
     : QWidget(parent)
-    , m_labelKey(labelKey)
+    , m_labelKey(std::move(labelKey))
     , m_accent(ControlStyle::kAccent)
     , m_label(new QLabel(this))
     , m_track(new SliderTrack(orientation, this))

@@ -59,7 +59,7 @@ Q_SIGNALS:
     void valueChange(int value);
 
 protected:
-    SliderControl(const QString &labelKey, Qt::Orientation orientation, QWidget *parent);
+    SliderControl(QString labelKey, Qt::Orientation orientation, QWidget *parent);
 
     // Stepping-unit value for a device value set from outside (identity by default).
     [[nodiscard]] virtual double fromDeviceValue(double value) const { return value; }

@@ -54,8 +54,8 @@ public:
     [[nodiscard]] QRectF handleRect() const;
     [[nodiscard]] QRectF grooveRect() const;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     // The user dragged or clicked the handle to another position.

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace ui {
 
 namespace {
@@ -21,9 +23,9 @@ constexpr double kDotInset = 3.5;
 
 } // namespace
 
-ToggleItem::ToggleItem(const QString &textKey, QWidget *parent)
+ToggleItem::ToggleItem(QString textKey, QWidget *parent)
     : QAbstractButton(parent)
-    , m_textKey(textKey)
+    , m_textKey(std::move(textKey))
     , m_accent(ControlStyle::kAccent)
 {
     setCheckable(true);

@@ -15,10 +15,10 @@ class ToggleItem : public QAbstractButton
     Q_OBJECT
 
 public:
-    explicit ToggleItem(const QString &textKey, QWidget *parent = nullptr);
+    explicit ToggleItem(QString textKey, QWidget *parent = nullptr);
 
     void setAccentColor(const QColor &color);
-    QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
 Q_SIGNALS:
     // A user's click (setChecked() from the owner is not announced).

@@ -31,7 +31,7 @@ public:
     // Ends it as leaving the box does.
     void endEdit();
 
-    QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;

@@ -10,12 +10,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <utility>
+
 namespace ui {
 
 FieldDropDown::FieldDropDown(
-    const QString &labelKey, device::SessionTrees *trees, const QString &path, QWidget *parent)
+    QString labelKey, device::SessionTrees *trees, const QString &path, QWidget *parent)
     : QWidget(parent)
-    , m_labelKey(labelKey)
+    , m_labelKey(std::move(labelKey))
     , m_label(new QLabel(this))
     , m_combo(new NamedComboBox(this))
 {

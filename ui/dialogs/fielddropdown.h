@@ -34,7 +34,7 @@ public:
     };
 
     // Bound to `path`, or local when path is empty (trees may then be null).
-    FieldDropDown(const QString &labelKey, device::SessionTrees *trees, const QString &path,
+    FieldDropDown(QString labelKey, device::SessionTrees *trees, const QString &path,
         QWidget *parent = nullptr);
 
     void setEntries(std::vector<Entry> entries);

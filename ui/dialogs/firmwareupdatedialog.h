@@ -40,7 +40,7 @@ class FirmwareUpdateDialog : public QWidget
 
 public:
     // Firmware images are a few MiB; anything far larger is not one.
-    static constexpr qint64 kMaxImageSize = 64 * 1024 * 1024;
+    static constexpr qint64 kMaxImageSize = qint64(64) * 1024 * 1024;
 
     FirmwareUpdateDialog(host::HostBridge *bridge, device::DeviceStack &stack, Platform &platform,
         std::chrono::milliseconds settleBeforeClose = std::chrono::seconds(1),

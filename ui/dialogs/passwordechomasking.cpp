@@ -16,7 +16,7 @@ QString masked(const QLineEdit &field, const QString &text)
         return {};
     const QChar mask(
         field.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &field));
-    return QString(text.size(), mask);
+    return { text.size(), mask };
 }
 
 void filterEvent(QAccessibleEvent *event);

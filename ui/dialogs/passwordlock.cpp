@@ -30,7 +30,6 @@ PasswordLock::PasswordLock(device::DeviceService &service, int role, QWidget *pa
     , m_service(&service)
     , m_role(role)
     , m_length(device::PasswordForm::lengthOfRole(role))
-    , m_heading(nullptr)
     , m_field(new QLineEdit(this))
     , m_reveal(new PasswordReveal(m_field, this))
     , m_choice(new Selector(Selector::Look::Radio, Qt::Horizontal, this))

@@ -53,7 +53,7 @@ private:
     QPointer<device::DeviceService> m_service;
     int m_role;
     int m_length;
-    HeadingLabel *m_heading;
+    HeadingLabel *m_heading { nullptr };
     QLineEdit *m_field;
     PasswordReveal *m_reveal;
     Selector *m_choice;

@@ -22,13 +22,13 @@ struct PlotGeometry
     QRectF area;
     double rangeDb;
 
-    double x(double hz) const
+    [[nodiscard]] double x(double hz) const
     {
         const double span
             = std::log10(model::RoomEqResponse::kHighHz / model::RoomEqResponse::kLowHz);
         return area.left() + area.width() * std::log10(hz / model::RoomEqResponse::kLowHz) / span;
     }
-    double y(double db) const
+    [[nodiscard]] double y(double db) const
     {
         const double clamped = std::clamp(db, -rangeDb, rangeDb);
         return area.top() + area.height() * (rangeDb - clamped) / (2.0 * rangeDb);

@@ -40,14 +40,14 @@ public:
     explicit EqBar(EqPageServices &services, QWidget *parent = nullptr);
 
     void setInfo(model::EqBand *band);
-    model::EqBand *info() const override { return m_info; }
+    [[nodiscard]] model::EqBand *info() const override { return m_info; }
     void setName(const QString &name);
     void setIndex(int index) { m_index = index; }
-    int index() const { return m_index; }
+    [[nodiscard]] int index() const { return m_index; }
     void setShowLeftLabel(bool show);
-    bool showLeftLabel() const { return m_showLeftLabel; }
+    [[nodiscard]] bool showLeftLabel() const { return m_showLeftLabel; }
     void setActive(bool active);
-    bool isActive() const { return m_active; }
+    [[nodiscard]] bool isActive() const { return m_active; }
     void setTexts(const EqBarTexts &texts);
 
     // Height of the box rows: the design height for the bar's text size, or less (down to the
@@ -75,10 +75,16 @@ public:
     // third of a major step where no major tick lies.
     static std::vector<EqGainSlider::Tick> getTicks(int gainMin, int gainMax);
 
-    EqGainSlider *slider() const { return m_slider; }
-    EqEditInput *input(int row) const { return m_inputs[static_cast<std::size_t>(row)]; }
-    EqTypeIcon *typeIcon(int type) const { return m_typeIcons[static_cast<std::size_t>(type)]; }
-    QCheckBox *bypassBox() const { return m_bypass; }
+    [[nodiscard]] EqGainSlider *slider() const { return m_slider; }
+    [[nodiscard]] EqEditInput *input(int row) const
+    {
+        return m_inputs[static_cast<std::size_t>(row)];
+    }
+    [[nodiscard]] EqTypeIcon *typeIcon(int type) const
+    {
+        return m_typeIcons[static_cast<std::size_t>(type)];
+    }
+    [[nodiscard]] QCheckBox *bypassBox() const { return m_bypass; }
 
 Q_SIGNALS:
     void indexChange(int position);

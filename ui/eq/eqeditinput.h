@@ -24,10 +24,10 @@ public:
 
     // The bar whose band this box edits; without one the box does nothing.
     void setEqEdit(EqEditTarget *target) { m_target = target; }
-    Type type() const { return m_type; }
+    [[nodiscard]] Type type() const { return m_type; }
 
     // The value of the band in this box's format.
-    QString formattedValue() const;
+    [[nodiscard]] QString formattedValue() const;
     // Shows the band's value when it differs from what was shown last, so a refresh never
     // disturbs text being typed unless the value itself changed; `force` always shows it.
     void showValue(bool force = false);

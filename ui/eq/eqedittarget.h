@@ -11,7 +11,7 @@ class EqEditTarget
 {
 public:
     virtual ~EqEditTarget() = default;
-    virtual model::EqBand *info() const = 0;
+    [[nodiscard]] virtual model::EqBand *info() const = 0;
     virtual void emitChange() = 0;
 };
 

@@ -31,26 +31,26 @@ public:
 
     void setRange(int minimum, int maximum);
     void setValue(int value);
-    int value() const { return m_value; }
-    int minimum() const { return m_minimum; }
-    int maximum() const { return m_maximum; }
+    [[nodiscard]] int value() const { return m_value; }
+    [[nodiscard]] int minimum() const { return m_minimum; }
+    [[nodiscard]] int maximum() const { return m_maximum; }
 
     void setTicks(std::vector<Tick> ticks);
-    const std::vector<Tick> &ticks() const { return m_ticks; }
+    [[nodiscard]] const std::vector<Tick> &ticks() const { return m_ticks; }
     void setThumbVisible(bool visible);
     void setThumbColor(const QColor &color);
-    QColor thumbColor() const { return m_thumbColor; }
+    [[nodiscard]] QColor thumbColor() const { return m_thumbColor; }
 
     // A value set by an assistive client: clamped and announced like a drag, unless unchanged
     // or the thumb is hidden (a bypassed band takes no gain).
     void setValueAsEdit(int value);
 
     // Centre of the thumb for a value, and the value at a height, in this widget's coordinates.
-    double yOfValue(double value) const;
-    int valueAtY(double y) const;
+    [[nodiscard]] double yOfValue(double value) const;
+    [[nodiscard]] int valueAtY(double y) const;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     // The user moved the thumb (never sent for setValue()).

@@ -21,7 +21,7 @@ public:
         : QAccessibleWidget(slider, QAccessible::Slider)
     { }
 
-    EqGainSlider *slider() const { return static_cast<EqGainSlider *>(widget()); }
+    [[nodiscard]] EqGainSlider *slider() const { return static_cast<EqGainSlider *>(widget()); }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -30,7 +30,7 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    QString text(QAccessible::Text t) const override
+    [[nodiscard]] QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
             return QString::fromStdString(model::formatGain(slider()->value()))
@@ -39,7 +39,7 @@ public:
     }
 
     // In decibels, as the bar's box shows the gain: a reader speaks this number.
-    QVariant currentValue() const override { return slider()->value() / kTenths; }
+    [[nodiscard]] QVariant currentValue() const override { return slider()->value() / kTenths; }
     void setCurrentValue(const QVariant &value) override
     {
         bool ok = false;
@@ -47,9 +47,9 @@ public:
         if (ok)
             slider()->setValueAsEdit(static_cast<int>(std::lround(number * kTenths)));
     }
-    QVariant maximumValue() const override { return slider()->maximum() / kTenths; }
-    QVariant minimumValue() const override { return slider()->minimum() / kTenths; }
-    QVariant minimumStepSize() const override { return 1 / kTenths; }
+    [[nodiscard]] QVariant maximumValue() const override { return slider()->maximum() / kTenths; }
+    [[nodiscard]] QVariant minimumValue() const override { return slider()->minimum() / kTenths; }
+    [[nodiscard]] QVariant minimumStepSize() const override { return 1 / kTenths; }
 };
 
 QAccessibleInterface *gainSliderFactory(const QString &, QObject *object)

@@ -8,13 +8,16 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace ui {
 
 model::SnapshotPart fieldSnapshotPart(model::FieldPtr field)
 {
     return {
         [field](std::vector<std::uint8_t> &out) { model::encodeField(*field, out); },
-        [field](std::span<const std::uint8_t> bytes) { return model::decodeField(bytes, *field); },
+        [field = std::move(field)](
+            std::span<const std::uint8_t> bytes) { return model::decodeField(bytes, *field); },
     };
 }
 

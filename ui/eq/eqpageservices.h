@@ -29,16 +29,16 @@ public:
     EqPageServices(const EqPageServices &) = delete;
     EqPageServices &operator=(const EqPageServices &) = delete;
 
-    const model::EqService &eqService() const { return m_eqService; }
+    [[nodiscard]] const model::EqService &eqService() const { return m_eqService; }
     eq::EqMath &eqMath() { return m_eqMath; }
-    const EqCurveService &curveService() const { return m_curveService; }
+    [[nodiscard]] const EqCurveService &curveService() const { return m_curveService; }
 
-    std::int32_t gainMin() const { return m_settings.gainMin; }
-    std::int32_t gainMax() const { return m_settings.gainMax; }
-    bool showTickMarks() const { return m_settings.showTickMarks; }
+    [[nodiscard]] std::int32_t gainMin() const { return m_settings.gainMin; }
+    [[nodiscard]] std::int32_t gainMax() const { return m_settings.gainMax; }
+    [[nodiscard]] bool showTickMarks() const { return m_settings.showTickMarks; }
 
     // The sing look (orange) or the dance look (purple); controls read it when they draw.
-    EqLook look() const { return m_look; }
+    [[nodiscard]] EqLook look() const { return m_look; }
     void setLook(EqLook look) { m_look = look; }
 
 private:

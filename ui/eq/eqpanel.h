@@ -30,22 +30,22 @@ public:
 
     // A new band list (a new tree, a preset): the bars are built anew.
     void setEqInfoList(std::vector<model::EqBand *> bands);
-    const std::vector<model::EqBand *> &eqInfoList() const { return m_bands; }
+    [[nodiscard]] const std::vector<model::EqBand *> &eqInfoList() const { return m_bands; }
     void setEqIndex(int index);
-    int eqIndex() const { return m_index; }
+    [[nodiscard]] int eqIndex() const { return m_index; }
     void setTexts(const EqBarTexts &texts);
 
     // The bars show the bands' values again (edits made elsewhere, such as on the curve; a new
     // look).
     void checkChanges();
 
-    int barCount() const { return static_cast<int>(m_bars.size()); }
-    EqBar *bar(int position) const;
+    [[nodiscard]] int barCount() const { return static_cast<int>(m_bars.size()); }
+    [[nodiscard]] EqBar *bar(int position) const;
 
-    QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
     // With the box rows as low as their text allows: the panel adapts its rows to the height
     // it is given.
-    QSize minimumSizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void eqChange(int position, model::EqBand *band);

@@ -17,10 +17,10 @@ class EqTypeIcon : public QAbstractButton
 public:
     EqTypeIcon(model::FilterType type, QWidget *parent = nullptr);
 
-    model::FilterType filterType() const { return m_type; }
+    [[nodiscard]] model::FilterType filterType() const { return m_type; }
     void setAccent(const QColor &accent);
 
-    QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

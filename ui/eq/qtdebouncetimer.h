@@ -15,7 +15,7 @@ public:
 
     void start(std::chrono::milliseconds interval, std::function<void()> onTick) override;
     void stop() override;
-    bool isActive() const override;
+    [[nodiscard]] bool isActive() const override;
 
 private:
     QTimer m_timer;

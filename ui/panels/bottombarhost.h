@@ -20,7 +20,8 @@ public:
     [[nodiscard]] virtual bool canUndo() const { return true; }
     [[nodiscard]] virtual bool canRedo() const { return true; }
     // Called whenever canUndo() or canRedo() may have changed; one listener, an empty one
-    // removes it.
+    // removes it. By value: the overrides keep it; only this default drops it.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void setHistoryListener(std::function<void()> listener) { (void)listener; }
 };
 

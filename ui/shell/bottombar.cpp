@@ -9,13 +9,16 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QStyle>
 
+#include <optional>
 #include <utility>
 
 namespace ui {
@@ -47,20 +50,34 @@ QIcon iconOr(const QString &resource, const QStyle &style, QStyle::StandardPixma
 }
 
 // The arrow pictures come in one dark ink that vanishes on the dark look: they are drawn in the
-// button's text colour instead, and faint while there is nothing to undo or redo.
-QIcon inked(const QIcon &source, const QColor &ink)
+// button's text colour instead, and faint while there is nothing to undo or redo. Every tab
+// switch makes a new bar, so the drawn pictures are kept in Qt's pixmap cache; the picture
+// itself is only read when one is missing.
+QIcon inkedArrow(const QString &resource, const QStyle &style, QStyle::StandardPixmap fallback,
+    const QColor &ink)
 {
     constexpr int kSide = 48;
     QColor faint = ink;
     faint.setAlphaF(0.3F);
+    const QString keyStart = QStringLiteral("mz350.bottombar.arrow:") + resource + QLatin1Char(':')
+        + style.name() + QLatin1Char(':') + QString::number(qGuiApp->devicePixelRatio())
+        + QLatin1Char(':');
+    std::optional<QIcon> source;
     QIcon icon;
     for (const auto &[mode, colour] : { std::pair { QIcon::Normal, ink },
              std::pair { QIcon::Active, ink }, std::pair { QIcon::Disabled, faint } }) {
-        QPixmap picture = source.pixmap(kSide, kSide);
-        QPainter tint(&picture);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(picture.rect(), colour);
-        tint.end();
+        const QString key = keyStart + QString::number(colour.rgba64(), 16);
+        QPixmap picture;
+        if (!QPixmapCache::find(key, &picture)) {
+            if (!source)
+                source = iconOr(resource, style, fallback);
+            picture = source->pixmap(kSide, kSide);
+            QPainter tint(&picture);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(picture.rect(), colour);
+            tint.end();
+            QPixmapCache::insert(key, picture);
+        }
         icon.addPixmap(picture, mode);
     }
     return icon;
@@ -196,9 +213,9 @@ void BottomBar::inkArrows()
 {
     const QColor ink = palette().color(QPalette::ButtonText);
     m_undo->setIcon(
-        inked(iconOr(QStringLiteral(":/icons/undo.svg"), *style(), QStyle::SP_ArrowBack), ink));
+        inkedArrow(QStringLiteral(":/icons/undo.svg"), *style(), QStyle::SP_ArrowBack, ink));
     m_redo->setIcon(
-        inked(iconOr(QStringLiteral(":/icons/redo.svg"), *style(), QStyle::SP_ArrowForward), ink));
+        inkedArrow(QStringLiteral(":/icons/redo.svg"), *style(), QStyle::SP_ArrowForward, ink));
 }
 
 void BottomBar::refresh()

@@ -29,13 +29,13 @@ public:
     BottomBar(device::DeviceService &service, BottomBarHost *host, QWidget *parent = nullptr);
     ~BottomBar() override;
 
-    QPushButton *bypassButton() const { return m_bypass; }
-    QPushButton *resetButton() const { return m_reset; }
-    QPushButton *undoButton() const { return m_undo; }
-    QPushButton *redoButton() const { return m_redo; }
-    QPushButton *copyModeButton() const { return m_copyMode; }
-    Selector *singDance() const { return m_singDance; }
-    Selector *manualAuto() const { return m_manualAuto; }
+    [[nodiscard]] QPushButton *bypassButton() const { return m_bypass; }
+    [[nodiscard]] QPushButton *resetButton() const { return m_reset; }
+    [[nodiscard]] QPushButton *undoButton() const { return m_undo; }
+    [[nodiscard]] QPushButton *redoButton() const { return m_redo; }
+    [[nodiscard]] QPushButton *copyModeButton() const { return m_copyMode; }
+    [[nodiscard]] Selector *singDance() const { return m_singDance; }
+    [[nodiscard]] Selector *manualAuto() const { return m_manualAuto; }
     void applyScale(int base);
     // Shows the host's bypass, the sing/dance family and the sub control mode again; the page
     // calls it when the host's bypass changes under the bar (a new tree, another EQ type).

@@ -48,7 +48,7 @@ public:
 
     [[nodiscard]] bool isConnecting() const { return m_connecting; }
     [[nodiscard]] bool isLinked() const;
-    const Options &options() const { return m_options; }
+    [[nodiscard]] const Options &options() const { return m_options; }
     // Before the first attempt: the transport the attempts use from then on.
     void setLinkType(QString type) { m_options.linkType = std::move(type); }
 

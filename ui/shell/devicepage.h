@@ -63,13 +63,13 @@ public:
     // Orange for sing, purple for disco: the panels colour their EQ bars and sliders with it.
     [[nodiscard]] QColor accentColor() const;
 
-    ShellMenuBar *shellMenuBar() const { return m_menuBar; }
-    LeftBar *leftBar() const { return m_leftBar; }
-    TabRow *tabRow() const { return m_tabRow; }
-    PanelArea *panelArea() const { return m_panels; }
+    [[nodiscard]] ShellMenuBar *shellMenuBar() const { return m_menuBar; }
+    [[nodiscard]] LeftBar *leftBar() const { return m_leftBar; }
+    [[nodiscard]] TabRow *tabRow() const { return m_tabRow; }
+    [[nodiscard]] PanelArea *panelArea() const { return m_panels; }
 
     // The shown panel (0 … 10, see the tab row); assigning shows it.
-    int selectedTabIndex() const;
+    [[nodiscard]] int selectedTabIndex() const;
     void setSelectedTabIndex(int index);
     text::TextService &texts() { return m_texts; }
     // "zh" at start, or "en".

@@ -25,9 +25,12 @@ class LeftBar : public QWidget
 public:
     explicit LeftBar(device::SessionTrees &trees, QWidget *parent = nullptr);
 
-    QPushButton *languageButton() const { return m_language; }
-    QPushButton *connectButton() const { return m_connect; }
-    MasterVolume *volume(int position) const { return m_volumes.at(std::size_t(position)); }
+    [[nodiscard]] QPushButton *languageButton() const { return m_language; }
+    [[nodiscard]] QPushButton *connectButton() const { return m_connect; }
+    [[nodiscard]] MasterVolume *volume(int position) const
+    {
+        return m_volumes.at(std::size_t(position));
+    }
 
     // "zh" or "en": the button names the other one.
     void setLanguage(const QString &language);

@@ -30,7 +30,7 @@ public:
 
     MasterVolume(device::SessionTrees &trees, const Fields &fields, QWidget *parent = nullptr);
 
-    VolumeSlider *slider() const { return m_slider; }
+    [[nodiscard]] VolumeSlider *slider() const { return m_slider; }
 
 private:
     VolumeSlider *m_slider = nullptr;

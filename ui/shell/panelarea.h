@@ -19,8 +19,8 @@ public:
 
     explicit PanelArea(Factory factory, QWidget *parent = nullptr);
 
-    int index() const { return m_index; }
-    QWidget *current() const { return m_current; }
+    [[nodiscard]] int index() const { return m_index; }
+    [[nodiscard]] QWidget *current() const { return m_current; }
     // Replaces the shown panel by a new one of this index (nothing when it is shown already).
     void showPanel(int index);
 

@@ -22,13 +22,13 @@ public:
 
     explicit TabRow(QWidget *parent = nullptr);
 
-    int count() const;
-    int selectedIndex() const;
+    [[nodiscard]] int count() const;
+    [[nodiscard]] int selectedIndex() const;
     // Marks the tab of a panel without announcing it; -1 (or a panel without tab) marks none.
     void setSelectedIndex(int index);
     void setAutoEq(bool autoEq);
     [[nodiscard]] bool isAvailable(int position) const;
-    QWidget *tab(int position) const;
+    [[nodiscard]] QWidget *tab(int position) const;
     void applyScale(int base);
 
 Q_SIGNALS:

@@ -36,7 +36,7 @@ QString causeOf(const QString &reason)
 
 QString reasonText(const QString &reason)
 {
-    const QString cause = causeOf(reason.trimmed());
+    QString cause = causeOf(reason.trimmed());
     for (const auto &[known, key] : kKnownCauses) {
         if (cause == QStringView(known))
             return text(key);

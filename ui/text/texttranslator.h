@@ -25,7 +25,7 @@ public:
 
     QString translate(const char *context, const char *sourceText,
         const char *disambiguation = nullptr, int n = -1) const override;
-    bool isEmpty() const override { return false; }
+    [[nodiscard]] bool isEmpty() const override { return false; }
 
 private:
     const LanguageTable &m_table;

@@ -28,8 +28,8 @@ public:
     // From nothing to full, starting after the delay; nothing shows during the delay.
     void fadeIn(double now, double delayMs);
 
-    int opacity(double now) const;
-    bool isRunning(double now) const;
+    [[nodiscard]] int opacity(double now) const;
+    [[nodiscard]] bool isRunning(double now) const;
 
 private:
     enum class Mode { Fixed, Out, In };

@@ -29,20 +29,26 @@ public:
         , m_ordinal(ordinal)
     { }
 
-    bool isValid() const override { return m_view && m_view->access().handleAt(m_ordinal); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override
+    [[nodiscard]] bool isValid() const override
+    {
+        return m_view && m_view->access().handleAt(m_ordinal);
+    }
+    [[nodiscard]] QObject *object() const override { return nullptr; }
+    [[nodiscard]] QWindow *window() const override
+    {
+        return m_view ? m_view->window()->windowHandle() : nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface *parent() const override
     {
         return m_view ? QAccessible::queryAccessibleInterface(m_view) : nullptr;
     }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
+    [[nodiscard]] QAccessibleInterface *child(int) const override { return nullptr; }
+    [[nodiscard]] int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::Slider; }
+    [[nodiscard]] QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Slider; }
 
-    QString text(QAccessible::Text t) const override
+    [[nodiscard]] QString text(QAccessible::Text t) const override
     {
         if (!isValid())
             return {};
@@ -63,7 +69,7 @@ public:
     }
     void setText(QAccessible::Text, const QString &) override { }
 
-    QRect rect() const override
+    [[nodiscard]] QRect rect() const override
     {
         if (!isValid())
             return {};
@@ -76,7 +82,7 @@ public:
         return { global.x() - kRadius, global.y() - kRadius, 2 * kRadius, 2 * kRadius };
     }
 
-    QAccessible::State state() const override
+    [[nodiscard]] QAccessible::State state() const override
     {
         QAccessible::State s;
         if (!isValid()) {
@@ -106,7 +112,7 @@ public:
     // shows: decibels for a band's gain, hertz for a filter. A switched-off filter holds a
     // frequency below its range; a reader gets the range's end and hears "OFF" from the
     // description. A band's description is its whole hint, so frequency and Q changes are heard.
-    QVariant currentValue() const override
+    [[nodiscard]] QVariant currentValue() const override
     {
         if (!isValid())
             return {};
@@ -122,19 +128,19 @@ public:
         if (ok && isValid())
             m_view->access().setHandleValueAsEdit(m_ordinal, number * kTenths);
     }
-    QVariant maximumValue() const override
+    [[nodiscard]] QVariant maximumValue() const override
     {
         return isValid() ? QVariant(m_view->access().handleMaximum(m_ordinal) / kTenths)
                          : QVariant();
     }
-    QVariant minimumValue() const override
+    [[nodiscard]] QVariant minimumValue() const override
     {
         return isValid() ? QVariant(m_view->access().handleMinimum(m_ordinal) / kTenths)
                          : QVariant();
     }
     // The resolution of the number as a reader should say it: a tenth, or whole hertz where the
     // frequency has none.
-    QVariant minimumStepSize() const override
+    [[nodiscard]] QVariant minimumStepSize() const override
     {
         if (!isValid())
             return {};
@@ -143,7 +149,10 @@ public:
         return wholeHertz ? 1.0 : 1 / kTenths;
     }
 
-    QStringList actionNames() const override { return { pressAction(), setFocusAction() }; }
+    [[nodiscard]] QStringList actionNames() const override
+    {
+        return { pressAction(), setFocusAction() };
+    }
     void doAction(const QString &name) override
     {
         if (!isValid())
@@ -153,7 +162,7 @@ public:
         if (name == pressAction() || name == setFocusAction())
             m_view->access().selectHandle(m_ordinal);
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    [[nodiscard]] QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
     QPointer<EqCurveView> m_view;

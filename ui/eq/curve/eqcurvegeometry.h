@@ -66,44 +66,47 @@ public:
 
     // The room kept around the plot for the labels; takes effect at the next layout().
     void setPadding(const QMarginsF &padding) { m_padding = padding; }
-    QMarginsF padding() const { return m_padding; }
+    [[nodiscard]] QMarginsF padding() const { return m_padding; }
     // Lays out a drawing surface of the given size: the plot is the surface less the padding.
     void layout(const QSizeF &surface);
     // Puts this view's plot size and gain range into the response library.
     void apply() const;
 
-    bool isLaidOut() const { return m_laidOut; }
-    QRectF surface() const { return m_surface; }
-    QRectF plot() const { return m_plot; }
-    std::int32_t gainMin() const { return m_gainMin; }
-    std::int32_t gainMax() const { return m_gainMax; }
+    [[nodiscard]] bool isLaidOut() const { return m_laidOut; }
+    [[nodiscard]] QRectF surface() const { return m_surface; }
+    [[nodiscard]] QRectF plot() const { return m_plot; }
+    [[nodiscard]] std::int32_t gainMin() const { return m_gainMin; }
+    [[nodiscard]] std::int32_t gainMax() const { return m_gainMax; }
 
     // Positions in view coordinates. Frequencies in hertz, gains in tenths of a decibel.
-    double xOfFrequency(double hertz) const;
-    double yOfGain(double gainTenths) const;
-    double frequencyAt(double x) const;
-    double gainAt(double y) const;
-    double zeroGainY() const { return yOfGain(0); }
+    [[nodiscard]] double xOfFrequency(double hertz) const;
+    [[nodiscard]] double yOfGain(double gainTenths) const;
+    [[nodiscard]] double frequencyAt(double x) const;
+    [[nodiscard]] double gainAt(double y) const;
+    [[nodiscard]] double zeroGainY() const { return yOfGain(0); }
 
-    QPointF clampToPlot(const QPointF &point) const;
+    [[nodiscard]] QPointF clampToPlot(const QPointF &point) const;
     // Where a band's handle and a filter's handle (on the 0 dB line) are drawn.
-    QPointF bandCenter(const model::EqBand &band) const;
-    QPointF filterCenter(std::int32_t frequency) const;
+    [[nodiscard]] QPointF bandCenter(const model::EqBand &band) const;
+    [[nodiscard]] QPointF filterCenter(std::int32_t frequency) const;
 
     static bool hitsCircle(const QPointF &center, double radius, const QPointF &point);
 
     // A band dragged to a point: the frequency snapped up to the table and clamped to the band's
     // limits, the gain clamped and rounded to whole tenths.
-    std::int32_t draggedFrequency(double x, std::int32_t min, std::int32_t max) const;
-    std::int32_t draggedGain(double y, std::int32_t min, std::int32_t max) const;
+    [[nodiscard]] std::int32_t draggedFrequency(double x, std::int32_t min, std::int32_t max) const;
+    [[nodiscard]] std::int32_t draggedGain(double y, std::int32_t min, std::int32_t max) const;
 
     // One frequency (hertz) per pixel column of the plot and its response term, recomputed on
     // layout only.
-    const std::vector<double> &columnFrequencies() const { return m_columnFrequencies; }
-    const std::vector<double> &columnPhis() const { return m_columnPhis; }
+    [[nodiscard]] const std::vector<double> &columnFrequencies() const
+    {
+        return m_columnFrequencies;
+    }
+    [[nodiscard]] const std::vector<double> &columnPhis() const { return m_columnPhis; }
 
     // "+12", "+6", "0", … "-24" for k = 0 … 6 from the top.
-    QString gainLabel(int k) const;
+    [[nodiscard]] QString gainLabel(int k) const;
     // "20Hz", "100Hz", "1KHz", "10KHz", "20KHz".
     static QString frequencyLabel(int hertz);
 

@@ -46,7 +46,7 @@ void buildOutline(QPolygonF &outline, std::vector<double> &ys, std::size_t colum
     double *column = ys.data();
     for (std::size_t c = 0; c < columns; ++c)
         column[c] = boundedY(yAt(c), top, bottom, nanY);
-    outline.resize(static_cast<qsizetype>(columns + 3));
+    outline.resize(static_cast<qsizetype>(columns) + 3);
     qsizetype n = 0;
     outline[n++] = QPointF(plot.left(), zero);
     if (columns > 0) {

@@ -30,11 +30,11 @@ public:
     EqCurveService(const model::EqService &eqService, eq::EqMath &eqMath, std::int32_t gainMin,
         std::int32_t gainMax);
 
-    const model::EqService &eqService() const { return m_eqService; }
-    eq::EqMath &eqMath() const { return m_eqMath; }
-    std::int32_t gainMin() const { return m_gainMin; }
-    std::int32_t gainMax() const { return m_gainMax; }
-    const CurveOptions &curveOptions() const { return m_options; }
+    [[nodiscard]] const model::EqService &eqService() const { return m_eqService; }
+    [[nodiscard]] eq::EqMath &eqMath() const { return m_eqMath; }
+    [[nodiscard]] std::int32_t gainMin() const { return m_gainMin; }
+    [[nodiscard]] std::int32_t gainMax() const { return m_gainMax; }
+    [[nodiscard]] const CurveOptions &curveOptions() const { return m_options; }
 
 private:
     const model::EqService &m_eqService;

@@ -45,7 +45,7 @@ QFont pixelFont(const QStringList &families, int pixels, bool bold = false)
 QColor EqCurveStyle::handleColor(int id)
 {
     if (id < 0 || id >= static_cast<int>(kHandleColors.size()))
-        return QColor(Qt::white);
+        return { Qt::white };
     return QColor::fromRgb(kHandleColors[static_cast<std::size_t>(id)]);
 }
 

@@ -30,7 +30,7 @@ public:
 
     void markDirty() { m_dirty = true; }
     void framePainted() { m_dirty = false; }
-    bool needsFrame() const;
+    [[nodiscard]] bool needsFrame() const;
 
 private:
     void offerFrame();

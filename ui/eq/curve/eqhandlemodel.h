@@ -53,24 +53,24 @@ public:
     void setReports(Reports reports) { m_reports = std::move(reports); }
 
     void setInfoList(std::vector<model::EqBand *> bands);
-    const std::vector<model::EqBand *> &infoList() const { return m_infoList; }
+    [[nodiscard]] const std::vector<model::EqBand *> &infoList() const { return m_infoList; }
     void setIsSub(bool isSub);
     // Without a filter there is no handle for it.
     void setFilter(FilterKind kind, std::optional<EqFilterInput> filter);
     void setFilterFrequency(FilterKind kind, std::int32_t frequency);
     void setFilterSlope(FilterKind kind, std::int32_t slope);
-    const std::optional<EqFilterInput> &filter(FilterKind kind) const;
+    [[nodiscard]] const std::optional<EqFilterInput> &filter(FilterKind kind) const;
     void setIndex(int index);
     void setIsAutoEq(bool autoEq);
 
-    int index() const { return m_index; }
-    bool isAutoEq() const { return m_isAutoEq; }
+    [[nodiscard]] int index() const { return m_index; }
+    [[nodiscard]] bool isAutoEq() const { return m_isAutoEq; }
     // Id of the active handle: a band position, HandleState::kHighPassId or kLowPassId; -1 none.
-    int activeId() const { return m_activeId; }
+    [[nodiscard]] int activeId() const { return m_activeId; }
     EqCurveScene &scene() { return m_scene; }
-    const EqCurveScene &scene() const { return m_scene; }
+    [[nodiscard]] const EqCurveScene &scene() const { return m_scene; }
     // Where the handle was drawn last (the circle presses are tested against).
-    std::optional<QPointF> handleCenter(int id) const;
+    [[nodiscard]] std::optional<QPointF> handleCenter(int id) const;
 
     // The handles again from the inputs, band 0 selected; after a new layout the filter inputs
     // are applied once more.
@@ -91,7 +91,7 @@ public:
     void stepFilter(FilterHandleState &state, int steps);
 
 private:
-    double now() const { return m_clock(); }
+    [[nodiscard]] double now() const { return m_clock(); }
     void applyFilterInput(FilterKind kind);
     void makeActive(int id);
     void changed();

@@ -17,8 +17,8 @@ struct HandleState
     static constexpr int kLowPassId = 17;
 
     virtual ~HandleState() = default;
-    virtual bool isDisabled() const = 0;
-    virtual bool isFilter() const = 0;
+    [[nodiscard]] virtual bool isDisabled() const = 0;
+    [[nodiscard]] virtual bool isFilter() const = 0;
 
     int id = 0;
     bool isAutoEq = false;
@@ -33,8 +33,8 @@ struct HandleState
 // A band's handle; disabled while the band is bypassed.
 struct BandHandleState final : HandleState
 {
-    bool isDisabled() const override { return info->isBypassed(); }
-    bool isFilter() const override { return false; }
+    [[nodiscard]] bool isDisabled() const override { return info->isBypassed(); }
+    [[nodiscard]] bool isFilter() const override { return false; }
 
     model::EqBand *info = nullptr;
 };
@@ -45,8 +45,8 @@ enum class FilterKind { High = 0, Low = 1 };
 // The high-pass or low-pass handle, with the dragging limits the panel gives.
 struct FilterHandleState final : HandleState
 {
-    bool isDisabled() const override { return false; }
-    bool isFilter() const override { return true; }
+    [[nodiscard]] bool isDisabled() const override { return false; }
+    [[nodiscard]] bool isFilter() const override { return true; }
 
     FilterKind type = FilterKind::High;
     // Tenths of a hertz; 0 for a switched-off high-pass.
