@@ -16,6 +16,8 @@ cli::SubcommandList allSubcommands()
     cli::addDeviceSubcommands(list);
     cli::addPresetSubcommands(list);
     cli::addEqSubcommands(list);
+    cli::addDiffSubcommands(list);
+    cli::addBackupSubcommands(list);
     cli::addFirmwareSubcommands(list);
     return list;
 }

@@ -140,4 +140,13 @@ std::string fieldValueText(std::string_view path, std::int32_t stored, const Tex
         fill(text("field.value"), "name", where), "value", fieldShownText(path, stored, text));
 }
 
+std::string fieldSectionText(std::string_view section, const TextLookup &text)
+{
+    for (const SectionCaption &entry : kSections) {
+        if (entry.section == section)
+            return caption(entry.caption, text);
+    }
+    return std::string(section);
+}
+
 } // namespace model

@@ -23,4 +23,8 @@ using TextLookup = std::function<std::string(std::string_view key)>;
 [[nodiscard]] std::string fieldShownText(
     std::string_view path, std::int32_t stored, const TextLookup &text);
 
+// The channel a section of the tree is shown as ("Music", "Main", "Rec.L"); the member name
+// itself for a section the program does not show.
+[[nodiscard]] std::string fieldSectionText(std::string_view section, const TextLookup &text);
+
 } // namespace model

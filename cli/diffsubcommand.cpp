@@ -1,0 +1,226 @@
+#include "cli/backupfolder.h"
+#include "cli/devicesession.h"
+#include "cli/errortext.h"
+#include "cli/subcommand.h"
+#include "core/localtext.h"
+#include "device/session/qtfileaccess.h"
+#include "model/backups/backupstore.h"
+#include "model/compare/setcompare.h"
+#include "model/params/fieldcopy.h"
+#include "model/params/treejson.h"
+#include "model/presets/filestore.h"
+#include "model/presets/presetfile.h"
+#include "ui/text/languagetable.h"
+
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+using model::Json;
+
+// A dump is a few hundred KiB at most.
+constexpr std::uintmax_t kMaxDumpFile = std::uintmax_t { 4 } * 1024 * 1024;
+
+// One side of a diff as given on the command line.
+struct Side
+{
+    enum class Kind { Device, Mode, File };
+    Kind kind = Kind::File;
+    int mode = 0;
+    QString file;
+};
+
+// Both families of one side, owned.
+struct Trees
+{
+    model::ParameterTree sing = model::createParameterTree();
+    model::ParameterTree dance = model::createParameterTree();
+
+    [[nodiscard]] model::ParameterSet set() const { return { &sing, &dance, nullptr }; }
+};
+
+std::optional<Side> sideOf(const QString &word)
+{
+    if (word == QLatin1String("device"))
+        return Side { Side::Kind::Device, 0, {} };
+    if (word.startsWith(QLatin1String("mode:"))) {
+        bool ok = false;
+        const int mode = word.mid(5).toInt(&ok);
+        if (!ok || mode < 0 || mode > 21)
+            return std::nullopt;
+        return Side { Side::Kind::Mode, mode, {} };
+    }
+    if (word.isEmpty())
+        return std::nullopt;
+    return Side { Side::Kind::File, 0, word };
+}
+
+// Fresh trees holding the values of the given ones (copying a tree would share its fields,
+// which the next read of the processor changes).
+std::unique_ptr<Trees> copyOf(const model::ParameterTree &sing, const model::ParameterTree &dance)
+{
+    auto out = std::make_unique<Trees>();
+    model::copyFields(out->sing.root(), sing.root());
+    model::copyFields(out->dance.root(), dance.root());
+    return out;
+}
+
+model::Result<void> fillFamily(model::ParameterTree &tree, const Json &family)
+{
+    if (!family.is_object())
+        return model::Result<void>::fail(QStringLiteral("a family is no JSON object"));
+    for (auto it = family.begin(); it != family.end(); ++it) {
+        if (!tree.section(it.key()))
+            return model::Result<void>::fail(
+                QString::fromStdString(it.key()) + QStringLiteral(": no such section"));
+        if (auto set = model::setFromJson(tree.root(), it.key(), it.value()); !set)
+            return set;
+    }
+    return model::Result<void>::ok();
+}
+
+// The file a word names: itself, or a backup's bare name ("20270105-001129-simulator-backup.sp")
+// that names no file here, in the backup folder.
+std::filesystem::path pathOf(const QString &name)
+{
+    std::filesystem::path path = device::QtFileAccess::localPath(name);
+    std::error_code error;
+    if (path.has_parent_path() || std::filesystem::exists(path, error)
+        || !model::parseBackupFileName(path.filename().string()))
+        return path;
+    const auto folder = backupFolderOfEnvironment();
+    return folder ? *folder / path : path;
+}
+
+// A preset file by its name's ending, else a dump (what `dump` and `preset show` print).
+model::Result<std::unique_ptr<Trees>> readFile(const QString &name)
+{
+    using Out = model::Result<std::unique_ptr<Trees>>;
+    const std::filesystem::path path = pathOf(name);
+    const auto prefixed
+        = [&](const QString &error) { return Out::fail(name + QStringLiteral(": ") + error); };
+    if (name.endsWith(QLatin1String(".sp"))) {
+        auto trees = model::openPresetFile(path);
+        if (!trees)
+            return trees.error().contains(name) ? Out::fail(trees.error())
+                                                : prefixed(trees.error());
+        return Out::ok(copyOf(trees->sing, trees->dance));
+    }
+    const auto bytes = model::readWholeFile(path, kMaxDumpFile);
+    if (!bytes)
+        return bytes.error().contains(name) ? Out::fail(bytes.error()) : prefixed(bytes.error());
+    const Json dump = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    if (dump.is_discarded() || !dump.is_object() || !dump.contains("sing")
+        || !dump.contains("dance"))
+        return prefixed(QStringLiteral("neither a preset file nor a dump"));
+    auto out = std::make_unique<Trees>();
+    if (auto filled = fillFamily(out->sing, dump.at("sing")); !filled)
+        return prefixed(QStringLiteral("sing: ") + filled.error());
+    if (auto filled = fillFamily(out->dance, dump.at("dance")); !filled)
+        return prefixed(QStringLiteral("dance: ") + filled.error());
+    return Out::ok(std::move(out));
+}
+
+// The English words of the captions.
+std::string englishText(std::string_view key)
+{
+    const QString wanted = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    const QString found = ui::text::LanguageTable::of(ui::text::Language::En).find(wanted);
+    return found.isEmpty() ? std::string(key) : found.toStdString();
+}
+
+int failure(const QString &error)
+{
+    std::cerr << "mz350ctl diff: " << core::localBytesOfText(readableError(error)) << '\n';
+    return kExitUsage;
+}
+
+int report(const Trees &a, const Trees &b, bool json)
+{
+    const model::SetComparison comparison = model::compareSets(a.set(), b.set());
+    if (json) {
+        Json rows = Json::array();
+        for (const model::FieldDifference &difference : comparison.differences)
+            rows.push_back({ { "path", difference.dumpPath() }, { "a", difference.a },
+                { "b", difference.b } });
+        std::cout << rows.dump() << '\n';
+    } else {
+        for (const model::FieldDifference &difference : comparison.differences)
+            std::cout << difference.dumpPath() << '\t'
+                      << model::differenceText(difference, englishText) << '\n';
+    }
+    return comparison.equal() ? kExitOk : kExitFailure;
+}
+
+QCoro::Task<int> diffOnDevice(DeviceSession &session, Side left, Side right, bool json)
+{
+    if (const auto opened = co_await session.open(); !opened)
+        co_return failure(opened.error());
+    device::DeviceService &service = session.service();
+    // What the processor holds now goes first: reading a stored mode replaces the trees.
+    std::unique_ptr<Trees> sides[2];
+    const Side *given[2] = { &left, &right };
+    const std::unique_ptr<Trees> live = copyOf(service.singTree(), service.danceTree());
+    for (int i = 0; i < 2; ++i) {
+        if (given[i]->kind == Side::Kind::Device)
+            sides[i] = copyOf(live->sing, live->dance);
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (given[i]->kind == Side::Kind::Mode) {
+            const auto loaded = co_await service.loadMode(given[i]->mode);
+            if (!loaded)
+                co_return failure(QStringLiteral("mode %1: ").arg(given[i]->mode) + loaded.error());
+            sides[i] = copyOf(service.singTree(), service.danceTree());
+        } else if (given[i]->kind == Side::Kind::File) {
+            auto read = readFile(given[i]->file);
+            if (!read)
+                co_return failure(read.error());
+            sides[i] = std::move(read.value());
+        }
+    }
+    co_return report(*sides[0], *sides[1], json);
+}
+
+int runDiff(const GlobalOptions &options, const QStringList &args)
+{
+    QStringList words = args;
+    const bool json = words.removeAll(QStringLiteral("--json")) > 0;
+    const auto left = words.size() == 2 ? sideOf(words[0]) : std::nullopt;
+    const auto right = words.size() == 2 ? sideOf(words[1]) : std::nullopt;
+    if (!left || !right) {
+        std::cerr
+            << "mz350ctl diff: usage: mz350ctl diff A B [--json] "
+               "(each device, mode:N (0-21), a .sp preset file, a dump file or a backup's name)\n";
+        return kExitUsage;
+    }
+    if (left->kind == Side::Kind::File && right->kind == Side::Kind::File) {
+        auto a = readFile(left->file);
+        if (!a)
+            return failure(a.error());
+        auto b = readFile(right->file);
+        if (!b)
+            return failure(b.error());
+        return report(*a.value(), *b.value(), json);
+    }
+    const DeviceSession::Work work = [left = *left, right = *right, json](DeviceSession &session) {
+        return diffOnDevice(session, left, right, json);
+    };
+    return DeviceSession::run(options, work);
+}
+
+} // namespace
+
+void addDiffSubcommands(SubcommandList &list)
+{
+    list.push_back({ QStringLiteral("diff"), QStringLiteral("diff A B [--json]"),
+        QStringLiteral("List the fields that differ between two parameter sets (device, mode:N, "
+                       "a preset file, a dump or a backup's name)"),
+        runDiff });
+}
+
+} // namespace cli
