@@ -17,6 +17,9 @@ cli::SubcommandList allSubcommands()
     cli::addPresetSubcommands(list);
     cli::addEqSubcommands(list);
     cli::addFirmwareSubcommands(list);
+#ifdef MZ350_HAVE_REPORT
+    cli::addReportSubcommand(list);
+#endif
     return list;
 }
 
