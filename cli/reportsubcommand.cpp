@@ -32,8 +32,7 @@ struct ReportOptions
 
 int usage(const QString &why)
 {
-    std::cerr << "mz350ctl report: " << why.toStdString() << "\nusage: mz350ctl " << kUsage
-              << '\n';
+    std::cerr << "mz350ctl report: " << why.toStdString() << "\nusage: mz350ctl " << kUsage << '\n';
     return kExitUsage;
 }
 
@@ -94,9 +93,9 @@ std::string buildText()
 
 int writeReport(const ReportOptions &options, const report::ReportInput &input)
 {
-    const report::ReportDocument document = report::buildReport(input,
-        report::textLookup(options.language),
-        ui::text::languageCode(options.language).toString().toStdString());
+    const report::ReportDocument document
+        = report::buildReport(input, report::textLookup(options.language),
+            ui::text::languageCode(options.language).toString().toStdString());
     const std::string html = report::reportHtml(document);
     QFile file(options.out);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -49,8 +49,8 @@ std::string number(double value)
 }
 
 template<typename Gains>
-std::string polyline(const std::vector<double> &frequencies, const Gains &gains,
-    const char *colour, double width, const char *dash)
+std::string polyline(const std::vector<double> &frequencies, const Gains &gains, const char *colour,
+    double width, const char *dash)
 {
     std::string points;
     for (std::size_t c = 0; c < frequencies.size(); ++c) {
@@ -126,20 +126,20 @@ std::string curveSvg(const CurveInput &input, const std::string &sumCaption)
         + number(kWidth - kLeft - kRight) + "\" height=\"" + number(kHeight - kTop - kBottom)
         + "\" fill=\"#ffffff\" stroke=\"#444444\" stroke-width=\"0.8\"/>";
     const double bottom = kHeight - kBottom;
-    for (const double hertz : { 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0,
-             20000.0 }) {
+    for (const double hertz :
+        { 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0 }) {
         const std::string x = number(xOf(hertz));
         svg += "<line x1=\"" + x + "\" y1=\"" + number(kTop) + "\" x2=\"" + x + "\" y2=\""
             + number(bottom) + "\" stroke=\"#cccccc\" stroke-width=\"0.5\"/>";
         svg += "<text x=\"" + x + "\" y=\"" + number(bottom + 12)
-            + "\" font-size=\"9\" text-anchor=\"middle\" fill=\"#333333\">"
-            + frequencyLabel(hertz) + "</text>";
+            + "\" font-size=\"9\" text-anchor=\"middle\" fill=\"#333333\">" + frequencyLabel(hertz)
+            + "</text>";
     }
     for (double gain = kGainMin; gain <= kGainMax; gain += 6.0) {
         const std::string y = number(yOf(gain));
-        svg += "<line x1=\"" + number(kLeft) + "\" y1=\"" + y + "\" x2=\""
-            + number(kWidth - kRight) + "\" y2=\"" + y + "\" stroke=\""
-            + (gain == 0.0 ? "#888888" : "#cccccc") + "\" stroke-width=\"0.5\"/>";
+        svg += "<line x1=\"" + number(kLeft) + "\" y1=\"" + y + "\" x2=\"" + number(kWidth - kRight)
+            + "\" y2=\"" + y + "\" stroke=\"" + (gain == 0.0 ? "#888888" : "#cccccc")
+            + "\" stroke-width=\"0.5\"/>";
         svg += "<text x=\"" + number(kLeft - 4) + "\" y=\"" + number(yOf(gain) + 3)
             + "\" font-size=\"9\" text-anchor=\"end\" fill=\"#333333\">"
             + std::to_string(static_cast<int>(gain)) + "</text>";

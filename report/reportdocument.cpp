@@ -66,8 +66,7 @@ public:
     [[nodiscard]] std::string caption(const std::string &path, std::string_view member) const
     {
         const auto entry = model::findField(path);
-        return entry && !entry->captionKey.empty() ? word(entry->captionKey)
-                                                   : std::string(member);
+        return entry && !entry->captionKey.empty() ? word(entry->captionKey) : std::string(member);
     }
 
     [[nodiscard]] std::string within(const std::string &outer, const std::string &inner) const
@@ -171,9 +170,8 @@ ReportPage Builder::page(const model::ParameterTree &tree, const model::SectionS
             const auto frequency = valueAt(tree, section + '.' + member + "Freq");
             if (!frequency)
                 return std::nullopt;
-            return CurveFilter {
-                *frequency, valueAt(tree, section + '.' + member + "Slope").value_or(0)
-            };
+            return CurveFilter { *frequency,
+                valueAt(tree, section + '.' + member + "Slope").value_or(0) };
         };
         curve.highPass = filter("hpf");
         curve.lowPass = filter("lpf");
@@ -193,9 +191,9 @@ ReportDocument buildReport(
     document.coverTitle = builder.word("report.cover");
     document.identityTitle = builder.word("report.identity");
     document.sumCaption = builder.word("report.sum");
-    document.bandHeads = { builder.word("report.band"), builder.word("eq.freq"),
-        builder.word("eq.gain"), builder.word("eq.q"), builder.word("eq.type"),
-        builder.word("eq.bypass") };
+    document.bandHeads
+        = { builder.word("report.band"), builder.word("eq.freq"), builder.word("eq.gain"),
+              builder.word("eq.q"), builder.word("eq.type"), builder.word("eq.bypass") };
 
     const ReportCover &cover = input.cover;
     document.cover = { { builder.word("report.venue"), cover.venue },

@@ -58,11 +58,20 @@ std::string htmlEscaped(const std::string &text)
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -74,9 +83,8 @@ std::string reportBodyHtml(const ReportDocument &document)
     for (const ReportFamily &family : document.families) {
         out += "<h2>" + htmlEscaped(family.title) + "</h2>\n";
         for (const ReportPage &page : family.pages) {
-            out += "<section class=\"page\" data-section=\"" + htmlEscaped(page.section)
-                + "\"><h3>" + htmlEscaped(family.title) + " · " + htmlEscaped(page.title)
-                + "</h3>\n";
+            out += "<section class=\"page\" data-section=\"" + htmlEscaped(page.section) + "\"><h3>"
+                + htmlEscaped(family.title) + " · " + htmlEscaped(page.title) + "</h3>\n";
             for (const ReportEq &eq : page.eqs)
                 appendEq(out, document, eq);
             if (!page.rows.empty())

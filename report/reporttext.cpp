@@ -9,8 +9,7 @@ namespace report {
 model::TextLookup textLookup(ui::text::Language language)
 {
     return [language](std::string_view key) {
-        const QString name
-            = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+        const QString name = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
         QString found = ui::text::LanguageTable::of(language).find(name);
         if (found.isNull())
             found = ui::text::LanguageTable::of(ui::text::kFallbackLanguage).find(name);

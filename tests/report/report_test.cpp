@@ -1,15 +1,13 @@
+#include "model/params/fieldtext.h"
 #include "report/reportcurve.h"
 #include "report/reportdocument.h"
 #include "report/reporthtml.h"
 #include "report/reporttext.h"
 
-#include "model/params/fieldtext.h"
-
 #include <QXmlStreamReader>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,7 +42,8 @@ struct LanguageCase
 };
 
 class ReportLanguages : public ::testing::TestWithParam<LanguageCase>
-{ };
+{
+};
 
 TEST_P(ReportLanguages, NameEveryChannelAndEveryBandAsTheCatalogueShowsIt)
 {
@@ -72,9 +71,9 @@ TEST_P(ReportLanguages, NameEveryChannelAndEveryBandAsTheCatalogueShowsIt)
         const model::EqBand &band = eq->value;
         const std::string q = band.isPeq() ? model::fieldShownText(at + ".q", band.q, text)
                                            : model::fieldShownText(at + ".sq", band.sq, text);
-        const std::string cells = "<td>" + model::fieldShownText(at + ".frequency", band.frequency, text)
-            + "</td><td>" + model::fieldShownText(at + ".gain", band.gain, text) + "</td><td>" + q
-            + "</td>";
+        const std::string cells = "<td>"
+            + model::fieldShownText(at + ".frequency", band.frequency, text) + "</td><td>"
+            + model::fieldShownText(at + ".gain", band.gain, text) + "</td><td>" + q + "</td>";
         EXPECT_NE(html.find(cells), std::string::npos) << at << ' ' << cells;
         ++rows;
     });
@@ -82,11 +81,10 @@ TEST_P(ReportLanguages, NameEveryChannelAndEveryBandAsTheCatalogueShowsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ReportLanguages,
-    ::testing::Values(
-        LanguageCase { Language::En, "en",
-            { "Music", "Mic 1.2", "Mic 3", "Effect", "Main", "Surr", "Center", "Sub", "Rec.L",
-                "Rec.R", "System" },
-            "Echo EQ 1" },
+    ::testing::Values(LanguageCase { Language::En, "en",
+                          { "Music", "Mic 1.2", "Mic 3", "Effect", "Main", "Surr", "Center", "Sub",
+                              "Rec.L", "Rec.R", "System" },
+                          "Echo EQ 1" },
         LanguageCase { Language::Zh, "zh",
             { "音乐", "话筒1/2", "话筒3", "效果", "主输出", "环绕输出", "中置输出", "超低输出",
                 "Rec.L", "Rec.R", "系统设置" },
@@ -108,8 +106,8 @@ TEST(Report, WritesTheShownValuesAndTheRunningFamilyFirst)
     input.dance = &dance;
     input.runningFamily = 1;
     input.cover.venue = "Grand <Hall> & Bar";
-    const std::string html = report::reportHtml(
-        report::buildReport(input, report::textLookup(Language::En), "en"));
+    const std::string html
+        = report::reportHtml(report::buildReport(input, report::textLookup(Language::En), "en"));
     EXPECT_NE(html.find("<td>EQ 4</td><td>101 Hz</td><td>-4.5 dB</td><td>2.50</td><td>PEQ</td>"
                         "<td>On</td>"),
         std::string::npos);
@@ -150,7 +148,8 @@ TEST(ReportCurve, SumsTheActiveBandsAndTheFiltersOnly)
     EXPECT_NEAR(curve.bands[0][kilo], 600, 10);
     EXPECT_NEAR(curve.bands[1][kilo], -1200, 20);
     // The bypassed cut is not in the sum; the high-pass is, and pulls the bottom down.
-    EXPECT_NEAR(static_cast<double>(curve.sum[kilo]), curve.bands[0][kilo] + curve.highPass[kilo], 1);
+    EXPECT_NEAR(
+        static_cast<double>(curve.sum[kilo]), curve.bands[0][kilo] + curve.highPass[kilo], 1);
     EXPECT_LT(curve.sum[0], -1000);
     EXPECT_TRUE(curve.lowPass.empty());
 }
@@ -161,8 +160,8 @@ TEST(ReportCurve, EveryPictureOfAReportIsWellFormedSvg)
     report::ReportInput input;
     input.sing = &sing;
     input.cover.note = "备注 <b>";
-    const std::string html = report::reportHtml(
-        report::buildReport(input, report::textLookup(Language::Zh), "zh"));
+    const std::string html
+        = report::reportHtml(report::buildReport(input, report::textLookup(Language::Zh), "zh"));
     int pictures = 0;
     for (auto at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) {
         const auto end = html.find("</svg>", at);
