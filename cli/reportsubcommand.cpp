@@ -57,7 +57,7 @@ std::variant<ReportOptions, QString> parseOptions(const QStringList &args)
         }
         if (i + 1 >= args.size())
             return word + QStringLiteral(" needs a value");
-        const QString value = args.at(++i);
+        const QString &value = args.at(++i);
         if (word == QLatin1String("--from")) {
             options.from = value;
         } else if (word == QLatin1String("--lang")) {

@@ -7,6 +7,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace report {
 
@@ -45,25 +49,51 @@ std::string number(double value)
 {
     std::array<char, 32> buffer {};
     const int length = std::snprintf(buffer.data(), buffer.size(), "%.1f", value);
-    return std::string(buffer.data(), static_cast<std::size_t>(std::max(length, 0)));
+    return { buffer.data(), static_cast<std::size_t>(std::max(length, 0)) };
+}
+
+using Attributes = std::initializer_list<std::pair<std::string_view, std::string>>;
+
+// One SVG element, its attribute values in single quotes (none of them holds one); with `text`
+// it is closed after the text, else it closes itself.
+void element(std::string &out, std::string_view name, Attributes attributes,
+    const std::optional<std::string> &text = std::nullopt)
+{
+    out += '<';
+    out += name;
+    for (const auto &[attribute, value] : attributes) {
+        out += ' ';
+        out += attribute;
+        out += "='";
+        out += value;
+        out += '\'';
+    }
+    if (!text) {
+        out += "/>";
+        return;
+    }
+    out += '>';
+    out += htmlEscaped(*text);
+    out += "</";
+    out += name;
+    out += '>';
 }
 
 template<typename Gains>
-std::string polyline(const std::vector<double> &frequencies, const Gains &gains, const char *colour,
-    double width, const char *dash)
+void polyline(std::string &out, const std::vector<double> &frequencies, const Gains &gains,
+    const char *colour, double width, const char *dash)
 {
     std::string points;
     for (std::size_t c = 0; c < frequencies.size(); ++c) {
         if (c != 0)
             points += ' ';
-        points += number(xOf(frequencies[c])) + ','
-            + number(yOf(static_cast<double>(gains[c]) / 100.0));
+        points += number(xOf(frequencies[c]));
+        points += ',';
+        points += number(yOf(static_cast<double>(gains[c]) / 100.0));
     }
-    std::string out = "<polyline fill=\"none\" stroke=\"" + std::string(colour)
-        + "\" stroke-width=\"" + number(width) + "\"";
-    if (dash[0] != '\0')
-        out += " stroke-dasharray=\"" + std::string(dash) + "\"";
-    return out + " points=\"" + points + "\"/>";
+    element(out, "polyline",
+        { { "fill", "none" }, { "stroke", colour }, { "stroke-width", number(width) },
+            { "stroke-dasharray", dash[0] != '\0' ? dash : "none" }, { "points", points } });
 }
 
 std::string frequencyLabel(double hertz)
@@ -119,52 +149,67 @@ CurveColumns computeCurve(const CurveInput &input, std::size_t columns)
 std::string curveSvg(const CurveInput &input, const std::string &sumCaption)
 {
     const CurveColumns curve = computeCurve(input, kColumns);
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"curve\" width=\""
-        + number(kWidth) + "\" height=\"" + number(kHeight) + "\" viewBox=\"0 0 " + number(kWidth)
-        + ' ' + number(kHeight) + "\">";
-    svg += "<rect x=\"" + number(kLeft) + "\" y=\"" + number(kTop) + "\" width=\""
-        + number(kWidth - kLeft - kRight) + "\" height=\"" + number(kHeight - kTop - kBottom)
-        + "\" fill=\"#ffffff\" stroke=\"#444444\" stroke-width=\"0.8\"/>";
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' class='curve' width='";
+    svg += number(kWidth);
+    svg += "' height='";
+    svg += number(kHeight);
+    svg += "' viewBox='0 0 ";
+    svg += number(kWidth);
+    svg += ' ';
+    svg += number(kHeight);
+    svg += "'>";
     const double bottom = kHeight - kBottom;
+    element(svg, "rect",
+        { { "x", number(kLeft) }, { "y", number(kTop) },
+            { "width", number(kWidth - kLeft - kRight) }, { "height", number(bottom - kTop) },
+            { "fill", "#ffffff" }, { "stroke", "#444444" }, { "stroke-width", "0.8" } });
     for (const double hertz :
         { 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0 }) {
         const std::string x = number(xOf(hertz));
-        svg += "<line x1=\"" + x + "\" y1=\"" + number(kTop) + "\" x2=\"" + x + "\" y2=\""
-            + number(bottom) + "\" stroke=\"#cccccc\" stroke-width=\"0.5\"/>";
-        svg += "<text x=\"" + x + "\" y=\"" + number(bottom + 12)
-            + "\" font-size=\"9\" text-anchor=\"middle\" fill=\"#333333\">" + frequencyLabel(hertz)
-            + "</text>";
+        element(svg, "line",
+            { { "x1", x }, { "y1", number(kTop) }, { "x2", x }, { "y2", number(bottom) },
+                { "stroke", "#cccccc" }, { "stroke-width", "0.5" } });
+        element(svg, "text",
+            { { "x", x }, { "y", number(bottom + 12) }, { "font-size", "9" },
+                { "text-anchor", "middle" }, { "fill", "#333333" } },
+            frequencyLabel(hertz));
     }
     for (double gain = kGainMin; gain <= kGainMax; gain += 6.0) {
         const std::string y = number(yOf(gain));
-        svg += "<line x1=\"" + number(kLeft) + "\" y1=\"" + y + "\" x2=\"" + number(kWidth - kRight)
-            + "\" y2=\"" + y + "\" stroke=\"" + (gain == 0.0 ? "#888888" : "#cccccc")
-            + "\" stroke-width=\"0.5\"/>";
-        svg += "<text x=\"" + number(kLeft - 4) + "\" y=\"" + number(yOf(gain) + 3)
-            + "\" font-size=\"9\" text-anchor=\"end\" fill=\"#333333\">"
-            + std::to_string(static_cast<int>(gain)) + "</text>";
+        element(svg, "line",
+            { { "x1", number(kLeft) }, { "y1", y }, { "x2", number(kWidth - kRight) }, { "y2", y },
+                { "stroke", gain == 0.0 ? "#888888" : "#cccccc" }, { "stroke-width", "0.5" } });
+        element(svg, "text",
+            { { "x", number(kLeft - 4) }, { "y", number(yOf(gain) + 3) }, { "font-size", "9" },
+                { "text-anchor", "end" }, { "fill", "#333333" } },
+            std::to_string(static_cast<int>(gain)));
     }
     svg += "<g>";
     for (std::size_t b = 0; b < curve.bands.size(); ++b) {
         const bool bypassed = input.bands[b].isBypassed();
-        svg += polyline(curve.frequencies, curve.bands[b], bypassed ? "#aaaaaa" : "#3b6ea5", 0.8,
+        polyline(svg, curve.frequencies, curve.bands[b], bypassed ? "#aaaaaa" : "#3b6ea5", 0.8,
             bypassed ? "3,2" : "");
     }
     if (!curve.highPass.empty())
-        svg += polyline(curve.frequencies, curve.highPass, "#b35900", 1.0, "6,3");
+        polyline(svg, curve.frequencies, curve.highPass, "#b35900", 1.0, "6,3");
     if (!curve.lowPass.empty())
-        svg += polyline(curve.frequencies, curve.lowPass, "#b35900", 1.0, "6,3");
-    svg += polyline(curve.frequencies, curve.sum, "#000000", 2.0, "");
+        polyline(svg, curve.frequencies, curve.lowPass, "#b35900", 1.0, "6,3");
+    polyline(svg, curve.frequencies, curve.sum, "#000000", 2.0, "");
     svg += "</g>";
     const double legendY = kHeight - 8;
-    svg += "<line x1=\"" + number(kLeft) + "\" y1=\"" + number(legendY - 3) + "\" x2=\""
-        + number(kLeft + 20) + "\" y2=\"" + number(legendY - 3)
-        + "\" stroke=\"#000000\" stroke-width=\"2\"/>";
-    svg += "<text x=\"" + number(kLeft + 26) + "\" y=\"" + number(legendY)
-        + "\" font-size=\"10\" fill=\"#000000\">" + htmlEscaped(sumCaption) + "</text>";
-    svg += "<text x=\"" + number(kWidth - kRight) + "\" y=\"" + number(legendY)
-        + "\" font-size=\"9\" text-anchor=\"end\" fill=\"#333333\">Hz / dB</text>";
-    return svg + "</svg>";
+    element(svg, "line",
+        { { "x1", number(kLeft) }, { "y1", number(legendY - 3) }, { "x2", number(kLeft + 20) },
+            { "y2", number(legendY - 3) }, { "stroke", "#000000" }, { "stroke-width", "2" } });
+    element(svg, "text",
+        { { "x", number(kLeft + 26) }, { "y", number(legendY) }, { "font-size", "10" },
+            { "fill", "#000000" } },
+        sumCaption);
+    element(svg, "text",
+        { { "x", number(kWidth - kRight) }, { "y", number(legendY) }, { "font-size", "9" },
+            { "text-anchor", "end" }, { "fill", "#333333" } },
+        std::string("Hz / dB"));
+    svg += "</svg>";
+    return svg;
 }
 
 } // namespace report

@@ -83,7 +83,7 @@ std::string reportBodyHtml(const ReportDocument &document)
     for (const ReportFamily &family : document.families) {
         out += "<h2>" + htmlEscaped(family.title) + "</h2>\n";
         for (const ReportPage &page : family.pages) {
-            out += "<section class=\"page\" data-section=\"" + htmlEscaped(page.section) + "\"><h3>"
+            out += "<section class='page' data-section='" + htmlEscaped(page.section) + "'><h3>"
                 + htmlEscaped(family.title) + " · " + htmlEscaped(page.title) + "</h3>\n";
             for (const ReportEq &eq : page.eqs)
                 appendEq(out, document, eq);

@@ -14,7 +14,7 @@ namespace report {
 // of the same settings give the same text here, wherever the settings were read from.
 [[nodiscard]] std::string reportBodyHtml(const ReportDocument &document);
 
-// Text for HTML: & < > " escaped.
+// Text for HTML and XML, in an element or a quoted attribute: & < > " ' escaped.
 [[nodiscard]] std::string htmlEscaped(const std::string &text);
 
 } // namespace report

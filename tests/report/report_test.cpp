@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(Both, ReportLanguages,
         LanguageCase { Language::Zh, "zh",
             { "音乐", "话筒1/2", "话筒3", "效果", "主输出", "环绕输出", "中置输出", "超低输出",
                 "Rec.L", "Rec.R", "系统设置" },
-            "回声EQ 1" }));
+            "回声EQ 1" }),
+    [](const ::testing::TestParamInfo<LanguageCase> &param) {
+        return std::string(param.param.code);
+    });
 
 // A few shown values written out, so that the table cells are known to be the screens' texts
 // and not merely whatever the catalogue gives.
