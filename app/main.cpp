@@ -187,6 +187,9 @@ int main(int argc, char *argv[])
     app::guardPlatformStartup();
     QApplication application(argc, argv);
     app::endPlatformStartupGuard();
+    // fontconfig has read its configuration while the display connected; nothing leaves this
+    // function before the reading thread is done with it.
+    fonts.wait();
     QApplication::setOrganizationDomain(QStringLiteral("mz350control.local"));
 
     ui::applyApplicationLook();
@@ -247,8 +250,6 @@ int main(int argc, char *argv[])
         return page;
     });
 
-    // The splash's text is laid out in the first turn of the loop, with the fonts read by then.
-    fonts.wait();
     // Closing the main window ends the process with status 0, whatever device is open. The page
     // stops answering the stack, then the processor's link and then the bridge are closed before
     // anything of the window goes, so no destructor waits for the host.

@@ -19,6 +19,9 @@ cli::SubcommandList allSubcommands()
     cli::addDiffSubcommands(list);
     cli::addBackupSubcommands(list);
     cli::addFirmwareSubcommands(list);
+#ifdef MZ350_HAVE_REPORT
+    cli::addReportSubcommand(list);
+#endif
     return list;
 }
 

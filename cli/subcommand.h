@@ -40,6 +40,8 @@ void addDeviceSubcommands(SubcommandList &list);
 void addEqSubcommands(SubcommandList &list);
 void addDiffSubcommands(SubcommandList &list);
 void addBackupSubcommands(SubcommandList &list);
+// Only in builds with the Qt layers, whose text tables the report takes its words from.
+void addReportSubcommand(SubcommandList &list);
 
 // Runs a subcommand that works on a processor (its name as registered, or "preset-save",
 // "preset-load", "speaker-read" for those verbs of the file commands).
