@@ -1,5 +1,6 @@
 #include "model/eq/eqband.h"
 #include "tests/support/panelfixture.h"
+#include "tests/ui/panelchecks.h"
 #include "ui/controls/freqslider.h"
 #include "ui/controls/selector.h"
 #include "ui/eq/curve/eqcurveview.h"
@@ -42,19 +43,6 @@ ui::Selector *input(Rig &rig)
 ui::EqBar *bar(Rig &rig, int position)
 {
     return rig.panel->eqPanel()->bar(position);
-}
-
-// Stores values on the processor behind the panel's back, so that a later write list shows by
-// restoring them.
-void overwriteProcessor(Rig &rig, const std::function<void(model::ParameterTree &)> &change)
-{
-    model::ParameterTree tree = rig.processorTree();
-    change(tree);
-    sim::ProcessorState state = rig.link.processor->state();
-    const model::Bytes bytes = model::encodeFields(*tree.section("music"));
-    state.modes[std::size_t(state.currentMode)][0]
-        = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-    rig.link.processor->setState(state);
 }
 
 } // namespace
@@ -172,7 +160,7 @@ TEST(MusicPanel, UndoAfterABandMoveResendsBandsAndFilters)
     ASSERT_TRUE(rig.link.settle());
     ASSERT_EQ(number(rig.processorTree(), "music.eq.2"), 1);
 
-    overwriteProcessor(rig, [](model::ParameterTree &tree) {
+    overwriteSection(rig, "music", 0, [](model::ParameterTree &tree) {
         tree.fieldAs<model::EqField>("music.eq.9")->value.gain = 30;
         model::asValueField(tree.field("music.hpfFreq").get())->value = 3030;
         model::asValueField(tree.field("music.lpfFreq").get())->value = 59900;
@@ -182,10 +170,9 @@ TEST(MusicPanel, UndoAfterABandMoveResendsBandsAndFilters)
     ASSERT_TRUE(sent.wait());
 
     const model::ParameterTree stored = rig.processorTree();
-    EXPECT_EQ(number(stored, "music.eq.2"), 0);
-    EXPECT_EQ(number(stored, "music.eq.9"), 0);
-    EXPECT_EQ(number(stored, "music.hpfFreq"), 1570);
-    EXPECT_EQ(number(stored, "music.lpfFreq"), 220000);
+    expectStored(stored,
+        { { "music.eq.2", 0 }, { "music.eq.9", 0 }, { "music.hpfFreq", 1570 },
+            { "music.lpfFreq", 220000 } });
     EXPECT_EQ(bar(rig, 2)->info()->gain, 0);
     EXPECT_EQ(hpf(rig)->value(), 1570);
 }
@@ -259,9 +246,8 @@ TEST(MusicPanel, AutoEqLocksEqAndFiltersButNotTheInput)
     ASSERT_TRUE(rig.link.settle());
 
     const model::ParameterTree stored = rig.processorTree();
-    EXPECT_EQ(number(stored, "music.hpfFreq"), 100);
-    EXPECT_EQ(number(stored, "music.lpfFreq"), 220000);
-    EXPECT_EQ(number(stored, "music.eq.3"), 0);
+    expectStored(
+        stored, { { "music.hpfFreq", 100 }, { "music.lpfFreq", 220000 }, { "music.eq.3", 0 } });
     EXPECT_EQ(number(rig.link.service.info(), "music.eq.3"), 0);
     EXPECT_EQ(number(stored, "music.input"), 1);
 

@@ -1,6 +1,7 @@
 #include "model/eq/eqband.h"
 #include "model/eq/eqtables.h"
 #include "tests/support/panelfixture.h"
+#include "tests/ui/panelchecks.h"
 #include "ui/controls/devolumeslider.h"
 #include "ui/controls/freqslider.h"
 #include "ui/controls/iconbutton.h"
@@ -45,14 +46,6 @@ void clickTrackEnd(ui::SliderControl *slider)
 {
     ui::SliderTrack *track = slider->track();
     QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(track->width() - 1, track->height() / 2));
-}
-
-void press(QWidget *widget)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
-    ASSERT_NE(accessible, nullptr);
-    ASSERT_NE(accessible->actionInterface(), nullptr);
-    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
 // What a screen reader says a control is called: its name, or for a drop-down (which Qt names
@@ -187,10 +180,9 @@ TEST(OutputPanel, EveryControlSendsItsFieldInSingAndDance)
             EXPECT_TRUE(rig.panel->curve()->isBypassed());
             if (singMode == 1) {
                 const model::ParameterTree &sing = rig.link.service.singTree();
-                EXPECT_EQ(number(sing, channel.section + ".hpfFreq"), 100);
-                EXPECT_EQ(number(sing, channel.section + ".hpfSlope"), 0);
-                EXPECT_EQ(number(sing, channel.section + ".mscVol"), 0);
-                EXPECT_EQ(number(sing, channel.section + ".eq.2"), 0);
+                expectStored(sing,
+                    { { channel.section + ".hpfFreq", 100 }, { channel.section + ".hpfSlope", 0 },
+                        { channel.section + ".mscVol", 0 }, { channel.section + ".eq.2", 0 } });
             }
         }
     }
@@ -474,9 +466,9 @@ TEST(SubwooferPanel, EveryControlSendsItsFieldInSingAndDance)
         EXPECT_FALSE(rig.control<ui::ToggleItem>("subwoofer.subCtrlCCh")->isChecked());
         if (singMode == 1) {
             const model::ParameterTree &sing = rig.link.service.singTree();
-            EXPECT_EQ(number(sing, "subwoofer.lpfFreq"), 3030);
-            EXPECT_EQ(number(sing, "subwoofer.lpfSlope"), 0);
-            EXPECT_EQ(number(sing, "subwoofer.micVol"), 0);
+            expectStored(sing,
+                { { "subwoofer.lpfFreq", 3030 }, { "subwoofer.lpfSlope", 0 },
+                    { "subwoofer.micVol", 0 } });
         }
     }
 }
@@ -564,10 +556,9 @@ TEST(SubwooferPanel, ResetSendsSubBandsAndBothFiltersKeepingTheSlopes)
             stored.fieldAs<model::EqField>(path)->value, model::defaultBand("subwoofer", position))
             << path;
     }
-    EXPECT_EQ(number(stored, "subwoofer.hpfFreq"), 100);
-    EXPECT_EQ(number(stored, "subwoofer.lpfFreq"), 3030);
-    EXPECT_EQ(number(stored, "subwoofer.hpfSlope"), 1);
-    EXPECT_EQ(number(stored, "subwoofer.lpfSlope"), 4);
+    expectStored(stored,
+        { { "subwoofer.hpfFreq", 100 }, { "subwoofer.lpfFreq", 3030 }, { "subwoofer.hpfSlope", 1 },
+            { "subwoofer.lpfSlope", 4 } });
     EXPECT_EQ(
         rig.control<ui::FreqSlider>("subwoofer.hpfFreq")->displayText(), QStringLiteral("OFF"));
     // The limits follow the reset values.
@@ -591,14 +582,10 @@ TEST(SubwooferPanel, AutoEqLocksLevelsEqAndFiltersButNotTheRest)
     ASSERT_TRUE(rig.link.settle());
 
     const model::ParameterTree stored = rig.processorTree();
-    EXPECT_EQ(number(stored, "subwoofer.mscVol"), 0);
-    EXPECT_EQ(number(stored, "subwoofer.micVol"), 0);
-    EXPECT_EQ(number(stored, "subwoofer.lpfSlope"), 0);
-    EXPECT_EQ(number(stored, "subwoofer.lpfFreq"), 3030);
-    EXPECT_EQ(number(stored, "subwoofer.eq.0"), 0);
-    EXPECT_EQ(number(stored, "subwoofer.polarity"), 1);
-    EXPECT_EQ(number(stored, "subwoofer.subCtrlLrCh"), 1);
-    EXPECT_EQ(number(stored, "subwoofer.vol"), 1);
+    expectStored(stored,
+        { { "subwoofer.mscVol", 0 }, { "subwoofer.micVol", 0 }, { "subwoofer.lpfSlope", 0 },
+            { "subwoofer.lpfFreq", 3030 }, { "subwoofer.eq.0", 0 }, { "subwoofer.polarity", 1 },
+            { "subwoofer.subCtrlLrCh", 1 }, { "subwoofer.vol", 1 } });
 }
 
 TEST(SubwooferPanel, ControlsCarryTheirLabelsAsAccessibleNames)
