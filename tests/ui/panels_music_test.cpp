@@ -88,17 +88,6 @@ TEST(MusicPanel, EveryControlSendsItsFieldInSingAndDance)
     }
 }
 
-TEST(MusicPanel, ControlsCarryTheirLabelsAsAccessibleNames)
-{
-    Rig rig(0);
-    const auto name = [](QWidget *widget) {
-        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
-    };
-    EXPECT_EQ(name(input(rig)), ui::text::text(u"msc.input"));
-    EXPECT_EQ(name(hpf(rig)), ui::text::text(u"eq.freqDot"));
-    EXPECT_EQ(name(lpf(rig)), ui::text::text(u"eq.freqDot"));
-}
-
 TEST(MusicPanel, ResetSendsDefaultBandsAndOpensBothFilters)
 {
     Rig rig(0);

@@ -15,6 +15,7 @@
 #include "ui/eq/eqhistory.h"
 #include "ui/eq/eqpanel.h"
 #include "ui/eq/qtdebouncetimer.h"
+#include "ui/panels/musicpanel.h"
 #include "ui/panels/outputpanel.h"
 #include "ui/panels/slopedropdown.h"
 #include "ui/panels/subwooferpanel.h"
@@ -185,31 +186,6 @@ TEST(OutputPanel, EveryControlSendsItsFieldInSingAndDance)
                         { channel.section + ".mscVol", 0 }, { channel.section + ".eq.2", 0 } });
             }
         }
-    }
-}
-
-TEST(OutputPanel, ControlsCarryTheirLabelsAsAccessibleNames)
-{
-    const struct
-    {
-        OutputPanel::Channel channel;
-        const char *path;
-        const char16_t *key;
-    } cases[] = {
-        { OutputPanel::Channel::Main, "lr.mscVol", u"mscVol" },
-        { OutputPanel::Channel::Main, "lr.hpfSlope", u"hpf" },
-        { OutputPanel::Channel::Main, "lr.hpfFreq", u"hpf" },
-        { OutputPanel::Channel::Main, "lr.rchVol", u"lr.rchVol" },
-        { OutputPanel::Channel::Surround, "surround.lchDelay", u"surround.lchDelay" },
-        { OutputPanel::Channel::Center, "center.hpfFreq", u"center.hpf" },
-        { OutputPanel::Channel::Center, "center.vol", u"center.vol" },
-    };
-    for (const auto &entry : cases) {
-        SCOPED_TRACE(entry.path);
-        OutputRig rig(0, entry.channel);
-        QWidget *control = rig.panel->builder().control(QString::fromUtf8(entry.path));
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(spokenName(control), ui::text::text(entry.key));
     }
 }
 
@@ -588,15 +564,55 @@ TEST(SubwooferPanel, AutoEqLocksLevelsEqAndFiltersButNotTheRest)
             { "subwoofer.subCtrlLrCh", 1 }, { "subwoofer.vol", 1 } });
 }
 
-TEST(SubwooferPanel, ControlsCarryTheirLabelsAsAccessibleNames)
+namespace {
+
+// What a screen reader says the control at path is called on a freshly made panel (sing family).
+template<typename Panel, typename... Args>
+std::function<QString(const char *)> spokenOn(Args... args)
 {
-    SubRig rig(0);
-    const auto name = [&rig](const char *path) {
-        return spokenName(rig.panel->builder().control(QString::fromUtf8(path)));
+    return [args...](const char *path) {
+        PanelRig<Panel> rig(0, args...);
+        QWidget *control = rig.panel->builder().control(QString::fromUtf8(path));
+        EXPECT_NE(control, nullptr) << path;
+        return control ? spokenName(control) : QString();
     };
-    EXPECT_EQ(name("subwoofer.polarity"), ui::text::text(u"sub.phase"));
-    EXPECT_EQ(name("subwoofer.lpfSlope"), ui::text::text(u"sub.lpf"));
-    EXPECT_EQ(name("subwoofer.lpfFreq"), ui::text::text(u"sub.lpf"));
-    EXPECT_EQ(name("subwoofer.subCtrlSCh"), ui::text::text(u"sub.surround"));
-    EXPECT_EQ(name("subwoofer.delay"), ui::text::text(u"sub.delay"));
+}
+
+} // namespace
+
+// The music, output and subwoofer panels' controls carry their labels (or, for a drop-down, are
+// labelled by them) as their accessible names.
+TEST(ChannelPanels, ControlsCarryTheirLabelsAsAccessibleNames)
+{
+    const auto music = spokenOn<ui::MusicPanel>();
+    const auto lr = spokenOn<OutputPanel>(OutputPanel::Channel::Main);
+    const auto surround = spokenOn<OutputPanel>(OutputPanel::Channel::Surround);
+    const auto center = spokenOn<OutputPanel>(OutputPanel::Channel::Center);
+    const auto subwoofer = spokenOn<SubwooferPanel>();
+    const struct
+    {
+        const std::function<QString(const char *)> &spoken;
+        const char *path;
+        const char16_t *key;
+    } cases[] = {
+        { music, "music.input", u"msc.input" },
+        { music, "music.hpfFreq", u"eq.freqDot" },
+        { music, "music.lpfFreq", u"eq.freqDot" },
+        { lr, "lr.mscVol", u"mscVol" },
+        { lr, "lr.hpfSlope", u"hpf" },
+        { lr, "lr.hpfFreq", u"hpf" },
+        { lr, "lr.rchVol", u"lr.rchVol" },
+        { surround, "surround.lchDelay", u"surround.lchDelay" },
+        { center, "center.hpfFreq", u"center.hpf" },
+        { center, "center.vol", u"center.vol" },
+        { subwoofer, "subwoofer.polarity", u"sub.phase" },
+        { subwoofer, "subwoofer.lpfSlope", u"sub.lpf" },
+        { subwoofer, "subwoofer.lpfFreq", u"sub.lpf" },
+        { subwoofer, "subwoofer.subCtrlSCh", u"sub.surround" },
+        { subwoofer, "subwoofer.delay", u"sub.delay" },
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.path);
+        EXPECT_EQ(entry.spoken(entry.path), ui::text::text(entry.key));
+    }
 }
