@@ -195,11 +195,9 @@ private:
     bool m_released = false;
 };
 
-// Shows the connected page's effect tab with the given EQ type chosen; null when it fails.
+// Shows the page's effect tab with the given EQ type chosen; null when it has no effect panel.
 EffectPanel *effectTab(shelltest::ShellPage &f, int type)
 {
-    if (!f.showConnected())
-        return nullptr;
     f.page->setSelectedTabIndex(3);
     auto *panel = f.page->panelArea()->findChild<EffectPanel *>();
     if (panel)
@@ -727,6 +725,7 @@ TEST(EffectPanel, Pictures)
 TEST(EffectPanel, OnThePage)
 {
     shelltest::ShellPage f;
+    ASSERT_TRUE(f.showConnected());
     ui::DevicePage &page = *f.page;
     auto *panel = effectTab(f, EffectPanel::Reverb);
     ASSERT_NE(panel, nullptr);
@@ -777,6 +776,7 @@ TEST(EffectPanel, OnThePage)
 TEST(EffectPanel, BarsBypassFollowsTheSelectedType)
 {
     shelltest::ShellPage f;
+    ASSERT_TRUE(f.showConnected());
     auto *panel = effectTab(f, EffectPanel::Echo);
     ASSERT_NE(panel, nullptr);
     auto *bar = panel->parentWidget()->findChild<ui::BottomBar *>();
