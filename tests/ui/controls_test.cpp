@@ -1,6 +1,7 @@
 // The slider controls driven by real input on the offscreen platform: wheel, keys, track
 // presses, typed values and accessibility values, each checked by what the control announces.
 #include "model/params/fieldcatalogue.h"
+#include "tests/support/panelfixture.h"
 #include "ui/controls/clickonly.h"
 #include "ui/controls/controlstyle.h"
 #include "ui/controls/devolumeslider.h"
@@ -41,17 +42,9 @@
 #include <memory>
 
 using namespace ui;
+using paneltest::wheel;
 
 namespace {
-
-bool wheel(QWidget *widget, int delta)
-{
-    const QPoint at = widget->rect().center();
-    QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, delta),
-        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
-    return event.isAccepted();
-}
 
 std::vector<int> values(const QSignalSpy &spy)
 {

@@ -1,5 +1,6 @@
 // EQ bars, their text inputs and the panel, driven by real input on the offscreen platform.
 #include "model/eq/eqband.h"
+#include "tests/support/panelfixture.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqbar.h"
 #include "ui/eq/eqeditinput.h"
@@ -17,17 +18,9 @@
 #include <gtest/gtest.h>
 
 using namespace ui;
+using paneltest::wheel;
 
 namespace {
-
-bool wheel(QWidget *widget, int delta)
-{
-    const QPoint at = widget->rect().center();
-    QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, delta),
-        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
-    return event.isAccepted();
-}
 
 struct PanelFixture
 {

@@ -1,7 +1,9 @@
 #include "model/eq/eqband.h"
 #include "model/eq/eqtables.h"
 #include "tests/support/panelfixture.h"
+#include "tests/support/picturecheck.h"
 #include "tests/support/picturepath.h"
+#include "tests/ui/panelchecks.h"
 #include "tests/ui/shellpage.h"
 #include "ui/base/loadingservice.h"
 #include "ui/controls/devolumeslider.h"
@@ -34,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace paneltest;
 using ui::EffectPanel;
@@ -76,13 +79,7 @@ struct EffectRig
     // Stores values on the processor behind the panel's back.
     void overwriteProcessor(const std::function<void(model::ParameterTree &)> &change)
     {
-        model::ParameterTree tree = rig.processorTree();
-        change(tree);
-        sim::ProcessorState processor = rig.link.processor->state();
-        const model::Bytes bytes = model::encodeFields(*tree.section("effect"));
-        processor.modes[std::size_t(processor.currentMode)][3]
-            = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-        rig.link.processor->setState(processor);
+        overwriteSection(rig, "effect", 3, change);
     }
 
     std::atomic<int> writes { 0 };
@@ -197,6 +194,16 @@ private:
     QPromise<void> m_gate;
     bool m_released = false;
 };
+
+// Shows the page's effect tab with the given EQ type chosen; null when it has no effect panel.
+EffectPanel *effectTab(shelltest::ShellPage &f, int type)
+{
+    f.page->setSelectedTabIndex(3);
+    auto *panel = f.page->panelArea()->findChild<EffectPanel *>();
+    if (panel)
+        panel->setSelectedEqType(type);
+    return panel;
+}
 
 } // namespace
 
@@ -667,6 +674,8 @@ TEST(EffectPanel, Pictures)
         for (int turn = 0; turn < 10; ++turn)
             QApplication::processEvents();
     };
+    // The first picture of each type and size, which the other pictures of it must differ from.
+    std::map<std::string, QImage> first;
     for (const auto &[language, suffix] : { std::pair { ui::text::Language::En, "en" },
              std::pair { ui::text::Language::Zh, "zh" } }) {
         texts.setLanguage(language);
@@ -678,7 +687,20 @@ TEST(EffectPanel, Pictures)
                 settle();
                 const std::string file = "panel-effect-" + std::string(name) + '-' + suffix + '-'
                     + std::to_string(size.width()) + ".png";
-                EXPECT_TRUE(rig.panel().grab().save(uitest::picturePath(file.c_str()))) << file;
+                SCOPED_TRACE(file);
+                const QImage picture = rig.panel().grab().toImage();
+                EXPECT_TRUE(picture.save(uitest::picturePath(file.c_str())));
+                // The type's settings (the effect EQ has none), its bars and its curve are
+                // drawn; each type shows another picture than the echo one, and the other
+                // language other captions.
+                if (type != EffectPanel::Effect) {
+                    EXPECT_TRUE(uitest::everyDrawn<ui::SliderControl>(picture, rig.panel()));
+                }
+                EXPECT_TRUE(uitest::everyDrawn<ui::EqBar>(picture, rig.panel()));
+                EXPECT_TRUE(uitest::everyDrawn<ui::EqCurveView>(picture, rig.panel()));
+                const std::string width = std::to_string(size.width());
+                EXPECT_TRUE(uitest::differsFromFirst(first[suffix + width], picture));
+                EXPECT_TRUE(uitest::differsFromFirst(first[name + width], picture));
             }
         }
         rig.panel().resize(980, 650);
@@ -687,7 +709,11 @@ TEST(EffectPanel, Pictures)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         settle();
         const std::string file = std::string("dialog-reverb-advanced-") + suffix + ".png";
-        EXPECT_TRUE(dialog->grab().save(uitest::picturePath(file.c_str()))) << file;
+        SCOPED_TRACE(file);
+        const QImage picture = dialog->grab().toImage();
+        EXPECT_TRUE(picture.save(uitest::picturePath(file.c_str())));
+        EXPECT_TRUE(uitest::everyDrawn<ui::SliderControl>(picture, *dialog));
+        EXPECT_TRUE(uitest::differsFromFirst(first["dialog"], picture));
         dialog->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.panel().advancedSettingsDialog(); }));
     }
@@ -701,10 +727,8 @@ TEST(EffectPanel, OnThePage)
     shelltest::ShellPage f;
     ASSERT_TRUE(f.showConnected());
     ui::DevicePage &page = *f.page;
-    page.setSelectedTabIndex(3);
-    auto *panel = page.panelArea()->findChild<EffectPanel *>();
+    auto *panel = effectTab(f, EffectPanel::Reverb);
     ASSERT_NE(panel, nullptr);
-    panel->setSelectedEqType(EffectPanel::Reverb);
     page.setSelectedTabIndex(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page.panelArea()->findChild<EffectPanel *>(); }));
     page.setSelectedTabIndex(3);
@@ -737,7 +761,13 @@ TEST(EffectPanel, OnThePage)
             << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
         const std::string file = "shell-effect-" + std::to_string(size.width()) + 'x'
             + std::to_string(size.height()) + '-' + (english ? "en" : "zh") + ".png";
-        EXPECT_TRUE(page.grab().save(uitest::picturePath(file.c_str()))) << file;
+        SCOPED_TRACE(file);
+        const QImage picture = page.grab().toImage();
+        EXPECT_TRUE(picture.save(uitest::picturePath(file.c_str())));
+        // The panel's reverb settings and its curve show on the page.
+        EXPECT_TRUE(uitest::everyDrawn<ui::SliderControl>(picture, page));
+        const QRect curve(panel->curve()->mapTo(&page, QPoint(0, 0)), panel->curve()->size());
+        EXPECT_GT(uitest::inkPixels(picture, curve, picture.pixelColor(curve.topLeft())), 0);
     }
 }
 
@@ -747,11 +777,8 @@ TEST(EffectPanel, BarsBypassFollowsTheSelectedType)
 {
     shelltest::ShellPage f;
     ASSERT_TRUE(f.showConnected());
-    ui::DevicePage &page = *f.page;
-    page.setSelectedTabIndex(3);
-    auto *panel = page.panelArea()->findChild<EffectPanel *>();
+    auto *panel = effectTab(f, EffectPanel::Echo);
     ASSERT_NE(panel, nullptr);
-    panel->setSelectedEqType(EffectPanel::Echo);
     auto *bar = panel->parentWidget()->findChild<ui::BottomBar *>();
     ASSERT_NE(bar, nullptr);
     const QColor idle = bar->bypassButton()->palette().color(QPalette::Button);

@@ -1,5 +1,6 @@
 #include "model/eq/eqband.h"
 #include "tests/support/panelfixture.h"
+#include "tests/ui/panelchecks.h"
 #include "ui/controls/freqslider.h"
 #include "ui/controls/selector.h"
 #include "ui/eq/curve/eqcurveview.h"
@@ -44,19 +45,6 @@ ui::EqBar *bar(Rig &rig, int position)
     return rig.panel->eqPanel()->bar(position);
 }
 
-// Stores values on the processor behind the panel's back, so that a later write list shows by
-// restoring them.
-void overwriteProcessor(Rig &rig, const std::function<void(model::ParameterTree &)> &change)
-{
-    model::ParameterTree tree = rig.processorTree();
-    change(tree);
-    sim::ProcessorState state = rig.link.processor->state();
-    const model::Bytes bytes = model::encodeFields(*tree.section("music"));
-    state.modes[std::size_t(state.currentMode)][0]
-        = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-    rig.link.processor->setState(state);
-}
-
 } // namespace
 
 // Every control of the music panel, in the sing and in the dance family: the dance family has
@@ -98,17 +86,6 @@ TEST(MusicPanel, EveryControlSendsItsFieldInSingAndDance)
             EXPECT_EQ(number(rig.link.service.singTree(), "music.lpfFreq"), 220000);
         }
     }
-}
-
-TEST(MusicPanel, ControlsCarryTheirLabelsAsAccessibleNames)
-{
-    Rig rig(0);
-    const auto name = [](QWidget *widget) {
-        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
-    };
-    EXPECT_EQ(name(input(rig)), ui::text::text(u"msc.input"));
-    EXPECT_EQ(name(hpf(rig)), ui::text::text(u"eq.freqDot"));
-    EXPECT_EQ(name(lpf(rig)), ui::text::text(u"eq.freqDot"));
 }
 
 TEST(MusicPanel, ResetSendsDefaultBandsAndOpensBothFilters)
@@ -172,7 +149,7 @@ TEST(MusicPanel, UndoAfterABandMoveResendsBandsAndFilters)
     ASSERT_TRUE(rig.link.settle());
     ASSERT_EQ(number(rig.processorTree(), "music.eq.2"), 1);
 
-    overwriteProcessor(rig, [](model::ParameterTree &tree) {
+    overwriteSection(rig, "music", 0, [](model::ParameterTree &tree) {
         tree.fieldAs<model::EqField>("music.eq.9")->value.gain = 30;
         model::asValueField(tree.field("music.hpfFreq").get())->value = 3030;
         model::asValueField(tree.field("music.lpfFreq").get())->value = 59900;
@@ -182,10 +159,9 @@ TEST(MusicPanel, UndoAfterABandMoveResendsBandsAndFilters)
     ASSERT_TRUE(sent.wait());
 
     const model::ParameterTree stored = rig.processorTree();
-    EXPECT_EQ(number(stored, "music.eq.2"), 0);
-    EXPECT_EQ(number(stored, "music.eq.9"), 0);
-    EXPECT_EQ(number(stored, "music.hpfFreq"), 1570);
-    EXPECT_EQ(number(stored, "music.lpfFreq"), 220000);
+    expectStored(stored,
+        { { "music.eq.2", 0 }, { "music.eq.9", 0 }, { "music.hpfFreq", 1570 },
+            { "music.lpfFreq", 220000 } });
     EXPECT_EQ(bar(rig, 2)->info()->gain, 0);
     EXPECT_EQ(hpf(rig)->value(), 1570);
 }
@@ -259,9 +235,8 @@ TEST(MusicPanel, AutoEqLocksEqAndFiltersButNotTheInput)
     ASSERT_TRUE(rig.link.settle());
 
     const model::ParameterTree stored = rig.processorTree();
-    EXPECT_EQ(number(stored, "music.hpfFreq"), 100);
-    EXPECT_EQ(number(stored, "music.lpfFreq"), 220000);
-    EXPECT_EQ(number(stored, "music.eq.3"), 0);
+    expectStored(
+        stored, { { "music.hpfFreq", 100 }, { "music.lpfFreq", 220000 }, { "music.eq.3", 0 } });
     EXPECT_EQ(number(rig.link.service.info(), "music.eq.3"), 0);
     EXPECT_EQ(number(stored, "music.input"), 1);
 

@@ -1,6 +1,7 @@
 #include "model/eq/eqband.h"
 #include "model/eq/eqtables.h"
 #include "tests/support/panelfixture.h"
+#include "tests/ui/panelchecks.h"
 #include "ui/controls/devolumeslider.h"
 #include "ui/controls/freqslider.h"
 #include "ui/controls/iconbutton.h"
@@ -14,6 +15,7 @@
 #include "ui/eq/eqhistory.h"
 #include "ui/eq/eqpanel.h"
 #include "ui/eq/qtdebouncetimer.h"
+#include "ui/panels/musicpanel.h"
 #include "ui/panels/outputpanel.h"
 #include "ui/panels/slopedropdown.h"
 #include "ui/panels/subwooferpanel.h"
@@ -45,14 +47,6 @@ void clickTrackEnd(ui::SliderControl *slider)
 {
     ui::SliderTrack *track = slider->track();
     QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(track->width() - 1, track->height() / 2));
-}
-
-void press(QWidget *widget)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
-    ASSERT_NE(accessible, nullptr);
-    ASSERT_NE(accessible->actionInterface(), nullptr);
-    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
 // What a screen reader says a control is called: its name, or for a drop-down (which Qt names
@@ -187,37 +181,11 @@ TEST(OutputPanel, EveryControlSendsItsFieldInSingAndDance)
             EXPECT_TRUE(rig.panel->curve()->isBypassed());
             if (singMode == 1) {
                 const model::ParameterTree &sing = rig.link.service.singTree();
-                EXPECT_EQ(number(sing, channel.section + ".hpfFreq"), 100);
-                EXPECT_EQ(number(sing, channel.section + ".hpfSlope"), 0);
-                EXPECT_EQ(number(sing, channel.section + ".mscVol"), 0);
-                EXPECT_EQ(number(sing, channel.section + ".eq.2"), 0);
+                expectStored(sing,
+                    { { channel.section + ".hpfFreq", 100 }, { channel.section + ".hpfSlope", 0 },
+                        { channel.section + ".mscVol", 0 }, { channel.section + ".eq.2", 0 } });
             }
         }
-    }
-}
-
-TEST(OutputPanel, ControlsCarryTheirLabelsAsAccessibleNames)
-{
-    const struct
-    {
-        OutputPanel::Channel channel;
-        const char *path;
-        const char16_t *key;
-    } cases[] = {
-        { OutputPanel::Channel::Main, "lr.mscVol", u"mscVol" },
-        { OutputPanel::Channel::Main, "lr.hpfSlope", u"hpf" },
-        { OutputPanel::Channel::Main, "lr.hpfFreq", u"hpf" },
-        { OutputPanel::Channel::Main, "lr.rchVol", u"lr.rchVol" },
-        { OutputPanel::Channel::Surround, "surround.lchDelay", u"surround.lchDelay" },
-        { OutputPanel::Channel::Center, "center.hpfFreq", u"center.hpf" },
-        { OutputPanel::Channel::Center, "center.vol", u"center.vol" },
-    };
-    for (const auto &entry : cases) {
-        SCOPED_TRACE(entry.path);
-        OutputRig rig(0, entry.channel);
-        QWidget *control = rig.panel->builder().control(QString::fromUtf8(entry.path));
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(spokenName(control), ui::text::text(entry.key));
     }
 }
 
@@ -474,9 +442,9 @@ TEST(SubwooferPanel, EveryControlSendsItsFieldInSingAndDance)
         EXPECT_FALSE(rig.control<ui::ToggleItem>("subwoofer.subCtrlCCh")->isChecked());
         if (singMode == 1) {
             const model::ParameterTree &sing = rig.link.service.singTree();
-            EXPECT_EQ(number(sing, "subwoofer.lpfFreq"), 3030);
-            EXPECT_EQ(number(sing, "subwoofer.lpfSlope"), 0);
-            EXPECT_EQ(number(sing, "subwoofer.micVol"), 0);
+            expectStored(sing,
+                { { "subwoofer.lpfFreq", 3030 }, { "subwoofer.lpfSlope", 0 },
+                    { "subwoofer.micVol", 0 } });
         }
     }
 }
@@ -564,10 +532,9 @@ TEST(SubwooferPanel, ResetSendsSubBandsAndBothFiltersKeepingTheSlopes)
             stored.fieldAs<model::EqField>(path)->value, model::defaultBand("subwoofer", position))
             << path;
     }
-    EXPECT_EQ(number(stored, "subwoofer.hpfFreq"), 100);
-    EXPECT_EQ(number(stored, "subwoofer.lpfFreq"), 3030);
-    EXPECT_EQ(number(stored, "subwoofer.hpfSlope"), 1);
-    EXPECT_EQ(number(stored, "subwoofer.lpfSlope"), 4);
+    expectStored(stored,
+        { { "subwoofer.hpfFreq", 100 }, { "subwoofer.lpfFreq", 3030 }, { "subwoofer.hpfSlope", 1 },
+            { "subwoofer.lpfSlope", 4 } });
     EXPECT_EQ(
         rig.control<ui::FreqSlider>("subwoofer.hpfFreq")->displayText(), QStringLiteral("OFF"));
     // The limits follow the reset values.
@@ -591,25 +558,61 @@ TEST(SubwooferPanel, AutoEqLocksLevelsEqAndFiltersButNotTheRest)
     ASSERT_TRUE(rig.link.settle());
 
     const model::ParameterTree stored = rig.processorTree();
-    EXPECT_EQ(number(stored, "subwoofer.mscVol"), 0);
-    EXPECT_EQ(number(stored, "subwoofer.micVol"), 0);
-    EXPECT_EQ(number(stored, "subwoofer.lpfSlope"), 0);
-    EXPECT_EQ(number(stored, "subwoofer.lpfFreq"), 3030);
-    EXPECT_EQ(number(stored, "subwoofer.eq.0"), 0);
-    EXPECT_EQ(number(stored, "subwoofer.polarity"), 1);
-    EXPECT_EQ(number(stored, "subwoofer.subCtrlLrCh"), 1);
-    EXPECT_EQ(number(stored, "subwoofer.vol"), 1);
+    expectStored(stored,
+        { { "subwoofer.mscVol", 0 }, { "subwoofer.micVol", 0 }, { "subwoofer.lpfSlope", 0 },
+            { "subwoofer.lpfFreq", 3030 }, { "subwoofer.eq.0", 0 }, { "subwoofer.polarity", 1 },
+            { "subwoofer.subCtrlLrCh", 1 }, { "subwoofer.vol", 1 } });
 }
 
-TEST(SubwooferPanel, ControlsCarryTheirLabelsAsAccessibleNames)
+namespace {
+
+// What a screen reader says the control at path is called on a freshly made panel (sing family).
+template<typename Panel, typename... Args>
+std::function<QString(const char *)> spokenOn(Args... args)
 {
-    SubRig rig(0);
-    const auto name = [&rig](const char *path) {
-        return spokenName(rig.panel->builder().control(QString::fromUtf8(path)));
+    return [args...](const char *path) {
+        PanelRig<Panel> rig(0, args...);
+        QWidget *control = rig.panel->builder().control(QString::fromUtf8(path));
+        EXPECT_NE(control, nullptr) << path;
+        return control ? spokenName(control) : QString();
     };
-    EXPECT_EQ(name("subwoofer.polarity"), ui::text::text(u"sub.phase"));
-    EXPECT_EQ(name("subwoofer.lpfSlope"), ui::text::text(u"sub.lpf"));
-    EXPECT_EQ(name("subwoofer.lpfFreq"), ui::text::text(u"sub.lpf"));
-    EXPECT_EQ(name("subwoofer.subCtrlSCh"), ui::text::text(u"sub.surround"));
-    EXPECT_EQ(name("subwoofer.delay"), ui::text::text(u"sub.delay"));
+}
+
+} // namespace
+
+// The music, output and subwoofer panels' controls carry their labels (or, for a drop-down, are
+// labelled by them) as their accessible names.
+TEST(ChannelPanels, ControlsCarryTheirLabelsAsAccessibleNames)
+{
+    const auto music = spokenOn<ui::MusicPanel>();
+    const auto lr = spokenOn<OutputPanel>(OutputPanel::Channel::Main);
+    const auto surround = spokenOn<OutputPanel>(OutputPanel::Channel::Surround);
+    const auto center = spokenOn<OutputPanel>(OutputPanel::Channel::Center);
+    const auto subwoofer = spokenOn<SubwooferPanel>();
+    const struct
+    {
+        const std::function<QString(const char *)> &spoken;
+        const char *path;
+        const char16_t *key;
+    } cases[] = {
+        { music, "music.input", u"msc.input" },
+        { music, "music.hpfFreq", u"eq.freqDot" },
+        { music, "music.lpfFreq", u"eq.freqDot" },
+        { lr, "lr.mscVol", u"mscVol" },
+        { lr, "lr.hpfSlope", u"hpf" },
+        { lr, "lr.hpfFreq", u"hpf" },
+        { lr, "lr.rchVol", u"lr.rchVol" },
+        { surround, "surround.lchDelay", u"surround.lchDelay" },
+        { center, "center.hpfFreq", u"center.hpf" },
+        { center, "center.vol", u"center.vol" },
+        { subwoofer, "subwoofer.polarity", u"sub.phase" },
+        { subwoofer, "subwoofer.lpfSlope", u"sub.lpf" },
+        { subwoofer, "subwoofer.lpfFreq", u"sub.lpf" },
+        { subwoofer, "subwoofer.subCtrlSCh", u"sub.surround" },
+        { subwoofer, "subwoofer.delay", u"sub.delay" },
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.path);
+        EXPECT_EQ(entry.spoken(entry.path), ui::text::text(entry.key));
+    }
 }

@@ -1,9 +1,12 @@
 #include "tests/support/panelfixture.h"
+#include "tests/support/picturecheck.h"
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
 #include "tests/ui/textfit.h"
 #include "ui/controls/slidercontrol.h"
 #include "ui/controls/toggleitem.h"
+#include "ui/eq/curve/eqcurveview.h"
+#include "ui/eq/eqbar.h"
 #include "ui/panels/micpanel.h"
 #include "ui/panels/musicpanel.h"
 #include "ui/panels/outputpanel.h"
@@ -13,16 +16,19 @@
 #include "ui/text/textservice.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace paneltest;
 using ui::text::Language;
 
 namespace {
 
-// Writes the panel at its current size in both languages, for a look by eye.
+// Writes the panel at its current size in both languages, for a look by eye; its sliders, EQ
+// bars and curve are drawn, and the other language's captions change the picture.
 template<typename Panel> void savePictures(PanelRig<Panel> &rig, const std::string &name)
 {
     ui::text::TextService texts;
+    QImage english;
     for (const auto &[language, suffix] :
         { std::pair { Language::En, "en" }, std::pair { Language::Zh, "zh" } }) {
         texts.setLanguage(language);
@@ -30,8 +36,14 @@ template<typename Panel> void savePictures(PanelRig<Panel> &rig, const std::stri
         for (int turn = 0; turn < 10; ++turn)
             QApplication::processEvents();
         const std::string file = name + '-' + suffix + ".png";
+        SCOPED_TRACE(file);
 
-        EXPECT_TRUE(rig.panel->grab().save(uitest::picturePath(file.c_str()))) << file;
+        const QImage picture = rig.panel->grab().toImage();
+        EXPECT_TRUE(picture.save(uitest::picturePath(file.c_str())));
+        EXPECT_TRUE(uitest::everyDrawn<ui::SliderControl>(picture, *rig.panel));
+        EXPECT_TRUE(uitest::everyDrawn<ui::EqBar>(picture, *rig.panel));
+        EXPECT_TRUE(uitest::everyDrawn<ui::EqCurveView>(picture, *rig.panel));
+        EXPECT_TRUE(uitest::differsFromFirst(english, picture));
     }
     texts.setLanguage(Language::En);
 }
@@ -150,7 +162,15 @@ TEST(PanelPictures, OutputPanelsFitTheirPageAtBothSizes)
             }
             const std::string file = "page-" + std::string(name) + '-'
                 + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png";
-            EXPECT_TRUE(page.grab().save(uitest::picturePath(file.c_str()))) << file;
+            const QImage picture = page.grab().toImage();
+            EXPECT_TRUE(picture.save(uitest::picturePath(file.c_str()))) << file;
+            // Each control found above shows on the page's picture.
+            for (QWidget *control : controls) {
+                const QRect at(control->mapTo(&page, QPoint(0, 0)), control->size());
+                EXPECT_GT(uitest::inkPixels(picture, at, picture.pixelColor(at.topLeft())), 0)
+                    << control->metaObject()->className() << ' '
+                    << control->accessibleName().toStdString();
+            }
         }
     }
 }
@@ -162,6 +182,7 @@ TEST(PanelPictures, ChannelPanelsShowWholeTextsAtBothSizesInBothLanguages)
     shelltest::ShellPage f;
     ASSERT_TRUE(f.showConnected());
     ui::DevicePage &page = *f.page;
+    std::map<std::string, QImage> english;
     for (const char *language : { "en", "zh" }) {
         if (page.language() != QLatin1String(language))
             page.toggleLanguage();
@@ -179,7 +200,12 @@ TEST(PanelPictures, ChannelPanelsShowWholeTextsAtBothSizesInBothLanguages)
                 const std::string file = "page-texts-" + std::string(name) + '-'
                     + std::to_string(size.width()) + 'x' + std::to_string(size.height()) + '-'
                     + language + ".png";
-                EXPECT_TRUE(page.grab().save(uitest::picturePath(file.c_str()))) << file;
+                const QImage picture = page.grab().toImage();
+                EXPECT_TRUE(picture.save(uitest::picturePath(file.c_str()))) << file;
+                EXPECT_TRUE(uitest::everyDrawn<ui::SliderControl>(picture, page));
+                // The Chinese picture differs from the English one of the same tab and size.
+                const std::string key = std::string(name) + std::to_string(size.width());
+                EXPECT_TRUE(uitest::differsFromFirst(english[key], picture));
             }
         }
     }

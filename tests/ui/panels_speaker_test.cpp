@@ -3,10 +3,14 @@
 #include "model/params/parametertree.h"
 #include "model/presets/presetfile.h"
 #include "tests/support/fakeplatform.h"
+#include "tests/support/panelfixture.h"
+#include "tests/support/picturecheck.h"
 #include "tests/support/picturepath.h"
 #include "tests/support/simlink.h"
+#include "tests/ui/panelchecks.h"
 #include "tests/ui/shellpage.h"
 #include "ui/base/toastnotice.h"
+#include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqbar.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/eq/eqpanel.h"
@@ -30,6 +34,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using paneltest::press;
+using paneltest::wheel;
 using sessiontest::spinUntil;
 using ui::SpeakerEffectPanel;
 
@@ -155,28 +161,11 @@ void chooseSpeaker(sessiontest::SimLink &link, int id)
     link.service.setFieldValue("system.spk", id);
 }
 
-bool wheel(QWidget *widget, int delta)
-{
-    const QPoint at = widget->rect().center();
-    QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, delta),
-        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
-    return event.isAccepted();
-}
-
 // Key presses carrying each character, letters outside ASCII included.
 void typeText(QWidget *widget, const QString &text)
 {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-void press(QWidget *widget)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
-    ASSERT_NE(accessible, nullptr);
-    ASSERT_NE(accessible->actionInterface(), nullptr);
-    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
 } // namespace
@@ -503,8 +492,10 @@ TEST(SpeakerEffectPanel, ShowsAndSavesWhatTheChosenSlotHolds)
     ASSERT_TRUE(rig.ended(QStringLiteral("Save failed: the slot could not be read")));
     EXPECT_FALSE(rig.link.files.files.contains(QStringLiteral("/presets/slot5.se")));
 
-    // Pictures for a look by eye: the refusal at 640 × 360 in both languages.
+    // Pictures for a look by eye: the refusal at 640 × 360 in both languages. The notice is drawn
+    // on the panel, in the language shown.
     rig.panel->resize(640, 360);
+    QImage english;
     for (const auto &[language, suffix] : { std::pair { ui::text::Language::En, "en" },
              std::pair { ui::text::Language::Zh, "zh" } }) {
         texts.setLanguage(language);
@@ -515,8 +506,12 @@ TEST(SpeakerEffectPanel, ShowsAndSavesWhatTheChosenSlotHolds)
         ASSERT_TRUE(rig.ended(refusal));
         for (int turn = 0; turn < 10; ++turn)
             QApplication::processEvents();
-        const std::string picture = std::string("panel-speaker-save-refused-") + suffix + ".png";
-        EXPECT_TRUE(rig.panel->grab().save(uitest::picturePath(picture.c_str()))) << picture;
+        const std::string name = std::string("panel-speaker-save-refused-") + suffix + ".png";
+        SCOPED_TRACE(name);
+        const QImage picture = rig.panel->grab().toImage();
+        EXPECT_TRUE(picture.save(uitest::picturePath(name.c_str())));
+        EXPECT_TRUE(uitest::everyDrawn<ui::ToastNotice>(picture, *rig.panel));
+        EXPECT_TRUE(uitest::differsFromFirst(english, picture));
     }
     texts.setLanguage(ui::text::Language::En);
 }
@@ -644,13 +639,20 @@ TEST(SpeakerEffectPanel, Pictures)
         ASSERT_TRUE(spinUntil([panel] { return panel->namesLoaded(); }));
         for (const QSize size : { QSize(980, 650), QSize(640, 360) }) {
             shell.page->resize(size);
+            QImage english;
             for (const auto &[language, suffix] : { std::pair { ui::text::Language::En, "en" },
                      std::pair { ui::text::Language::Zh, "zh" } }) {
                 shell.texts.setLanguage(language);
                 settle();
                 const std::string file
                     = "page-speaker-effect-" + std::to_string(size.width()) + '-' + suffix + ".png";
-                EXPECT_TRUE(shell.page->grab().save(uitest::picturePath(file.c_str()))) << file;
+                SCOPED_TRACE(file);
+                const QImage picture = shell.page->grab().toImage();
+                EXPECT_TRUE(picture.save(uitest::picturePath(file.c_str())));
+                // The panel's bars and curve show on the page, captions in the language shown.
+                EXPECT_TRUE(uitest::everyDrawn<ui::EqBar>(picture, *shell.page));
+                EXPECT_TRUE(uitest::everyDrawn<ui::EqCurveView>(picture, *shell.page));
+                EXPECT_TRUE(uitest::differsFromFirst(english, picture));
             }
         }
     }
@@ -660,12 +662,22 @@ TEST(SpeakerEffectPanel, Pictures)
         link.setKnobs(knobs);
     });
     ui::text::TextService texts;
+    QImage english;
     for (const auto &[language, suffix] : { std::pair { ui::text::Language::En, "en" },
              std::pair { ui::text::Language::Zh, "zh" } }) {
         texts.setLanguage(language);
         settle();
         const std::string file = std::string("panel-speaker-effect-failed-") + suffix + ".png";
-        EXPECT_TRUE(failed.panel->grab().save(uitest::picturePath(file.c_str()))) << file;
+        SCOPED_TRACE(file);
+        const QImage picture = failed.panel->grab().toImage();
+        EXPECT_TRUE(picture.save(uitest::picturePath(file.c_str())));
+        // The failure text is drawn in place of the bars, in the language shown.
+        QLabel *text = failed.panel->failureText();
+        ASSERT_TRUE(text->isVisibleTo(failed.panel.get()));
+        const QRect area(text->mapTo(failed.panel.get(), QPoint(0, 0)), text->size());
+        EXPECT_GT(uitest::inkPixels(picture, area, picture.pixelColor(area.topLeft())), 0);
+        EXPECT_EQ(uitest::drawnWidgets<ui::EqBar>(picture, *failed.panel).checked, 0);
+        EXPECT_TRUE(uitest::differsFromFirst(english, picture));
     }
     texts.setLanguage(ui::text::Language::En);
 }

@@ -3,6 +3,7 @@
 #include "tests/support/panelfixture.h"
 #include "tests/support/picturepath.h"
 #include "tests/support/simlink.h"
+#include "tests/ui/dialogfixture.h"
 #include "tests/ui/shellpage.h"
 #include "ui/controls/iconbutton.h"
 #include "ui/controls/recslider.h"
@@ -37,18 +38,7 @@ struct RecRig
         EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     }
 
-    model::ParameterTree processorTree() const
-    {
-        const sim::ProcessorState state = link.processor->state();
-        model::ParameterTree tree = model::createParameterTree();
-        for (std::size_t block = 0; block < tree.root().size(); ++block) {
-            const QByteArray &bytes = state.modes[std::size_t(state.currentMode)][block];
-            model::decodeFields(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
-                                    std::size_t(bytes.size())),
-                tree.root().at(block));
-        }
-        return tree;
-    }
+    model::ParameterTree processorTree() const { return dialogtest::processorTree(link); }
 
     ui::SliderControl *control(const char *path) const
     {
