@@ -86,6 +86,14 @@ public:
     T &operator*() & { return value(); }
     const T &operator*() const & { return value(); }
 
+    // Equal when both hold equal values or both failed with equal errors (tests compare
+    // whole replies this way).
+    friend bool operator==(const Result &a,
+        const Result &b) requires std::equality_comparable<T> && std::equality_comparable<E>
+    {
+        return a.m_state == b.m_state;
+    }
+
     // An empty text when the result holds a value; for any other E, asking a successful
     // result for its error is a programming error.
     const E &error() const
@@ -154,6 +162,11 @@ public:
             }
         }
         return *m_error;
+    }
+
+    friend bool operator==(const Result &a, const Result &b) requires std::equality_comparable<E>
+    {
+        return a.m_error == b.m_error;
     }
 
 private:

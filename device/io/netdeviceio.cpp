@@ -55,7 +55,7 @@ QCoro::Task<> NetDeviceIo::disconnect()
 {
     m_connected = false;
     if (m_bridge)
-        co_await m_bridge->call(QStringLiteral("net_close"));
+        (void)co_await m_bridge->call(QStringLiteral("net_close"));
 }
 
 QCoro::Task<Result<QByteArray>> NetDeviceIo::read(int timeoutMs)

@@ -49,7 +49,8 @@ Q_SIGNALS:
     void delivered();
 
 private:
-    HostReply m_reply;
+    // Never read before a reply came; should that change, the caller reads this, not success.
+    HostReply m_reply = HostReply::fail(QStringLiteral("no reply"));
     bool m_done = false;
 };
 

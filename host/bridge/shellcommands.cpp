@@ -13,11 +13,11 @@ void addShellCommands(CommandTable &table, WindowShell shell)
             // Without a window (the console tool) there is nothing to title.
             if (shell.setMainWindowTitle)
                 shell.setMainWindowTitle(args.title);
-            return HostReply::ok();
+            return HostReply::ok(nullptr);
         });
     // The UI composes its log lines itself; the host deliberately keeps no record of them.
     table.add(QStringLiteral("app_log"), { ArgKind::Msg },
-        [](const CommandArgs &) { return HostReply::ok(); });
+        [](const CommandArgs &) { return HostReply::ok(nullptr); });
     table.add(QStringLiteral("build_version_info"), {},
         [](const CommandArgs &) { return HostReply::ok(buildVersionInfo().toJson()); });
 }

@@ -1,6 +1,7 @@
 #include "host/net/nettransport.h"
 
 #include "host/bridge/consoleout.h"
+#include "host/ioerror.h"
 #include "host/net/netdiscovery.h"
 
 #include <memory>
@@ -60,26 +61,28 @@ HostReply NetTransport::open(const QString &addr, quint16 port)
 HostReply NetTransport::write(const QByteArray &data)
 {
     if (!m_socket)
-        return HostReply::fail(IoError::noSocket());
+        return HostReply::fail(IoError::noSocket().render());
     if (const auto sent = m_socket->send(data); !sent)
         return transferFailure(sent.error());
-    return HostReply::ok();
+    return HostReply::ok(nullptr);
 }
 
 HostReply NetTransport::read(qint32 timeout)
 {
     if (!m_socket)
-        return HostReply::fail(IoError::noSocket());
+        return HostReply::fail(IoError::noSocket().render());
     // Zero or a negative wait would let one read hold the host thread, and every command
     // queued behind it, for ever; the UI always passes a positive time-out.
     if (timeout <= 0) {
         return HostReply::fail(IoError::other(QLatin1String("invalid timeout ")
-            + QString::number(timeout) + QLatin1String(" ms: must be at least 1 ms")));
+            + QString::number(timeout) + QLatin1String(" ms: must be at least 1 ms"))
+                                   .render());
     }
     if (timeout > kMaxReadTimeout) {
         return HostReply::fail(IoError::other(QLatin1String("invalid timeout ")
             + QString::number(timeout) + QLatin1String(" ms: must be at most ")
-            + QString::number(kMaxReadTimeout) + QLatin1String(" ms")));
+            + QString::number(kMaxReadTimeout) + QLatin1String(" ms"))
+                                   .render());
     }
     // A time-out that cannot be set leaves the previous one in force; the read goes ahead.
     (void)m_socket->setReceiveTimeout(timeout);
@@ -96,7 +99,7 @@ HostReply NetTransport::close()
 {
     m_settings.console(QStringLiteral("net close"));
     m_socket.reset();
-    return HostReply::ok();
+    return HostReply::ok(nullptr);
 }
 
 HostReply NetTransport::transferFailure(const SocketError &error)
@@ -104,9 +107,9 @@ HostReply NetTransport::transferFailure(const SocketError &error)
     if (error.meansDisconnected()) {
         if (m_events)
             m_events(QStringLiteral("disconnected"));
-        return HostReply::fail(IoError::disconnected());
+        return HostReply::fail(IoError::disconnected().render());
     }
-    return HostReply::fail(IoError::other(error.text()));
+    return HostReply::fail(IoError::other(error.text()).render());
 }
 
 void addNetCommands(CommandTable &table, const EventSink &events, NetSettings settings)

@@ -1,6 +1,7 @@
 #include "host/usb/usbcommands.h"
 
 #include "host/bridge/consoleout.h"
+#include "host/ioerror.h"
 #include "host/usb/hiddevicetable.h"
 
 namespace host {
@@ -13,7 +14,7 @@ HostReply failTransfer(const IoError &error, const EventSink &events)
 {
     if (error.kind() == IoError::Kind::Disconnected && events)
         events(QStringLiteral("disconnected"));
-    return HostReply::fail(error);
+    return HostReply::fail(error.render());
 }
 
 } // namespace
@@ -26,7 +27,7 @@ void addUsbCommands(CommandTable &table, std::shared_ptr<UsbBackend> backend,
     table.add(QStringLiteral("hid_io_list"), {}, [devices](const CommandArgs &) {
         auto listed = devices->list();
         if (const auto *error = std::get_if<IoError>(&listed))
-            return HostReply::fail(*error);
+            return HostReply::fail(error->render());
         Json result = Json::array();
         for (const HidIoDevice &device : std::get<std::vector<HidIoDevice>>(listed))
             result.push_back(device.toJson());
@@ -37,7 +38,7 @@ void addUsbCommands(CommandTable &table, std::shared_ptr<UsbBackend> backend,
         [devices, events](const CommandArgs &args) {
             if (const auto error = devices->write(args.id, args.data))
                 return failTransfer(*error, events);
-            return HostReply::ok();
+            return HostReply::ok(nullptr);
         });
 
     table.add(QStringLiteral("hid_read"), { ArgKind::Id, ArgKind::Timeout },
@@ -51,10 +52,10 @@ void addUsbCommands(CommandTable &table, std::shared_ptr<UsbBackend> backend,
     table.add(
         QStringLiteral("hid_close"), { ArgKind::Id }, [devices, console](const CommandArgs &args) {
             if (devices->close(args.id))
-                return HostReply::ok();
+                return HostReply::ok(nullptr);
             const IoError error = IoError::deviceNotFound();
             console(QLatin1String("hid close error: ") + error.render());
-            return HostReply::fail(error);
+            return HostReply::fail(error.render());
         });
 }
 

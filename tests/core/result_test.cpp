@@ -116,6 +116,23 @@ TEST(CoreResult, AnErrorWithAKindKeepsIt)
     EXPECT_TRUE((Result<void, KindError>::ok().isOk()));
 }
 
+TEST(CoreResult, ComparesByOutcomeThenByValueOrErrorText)
+{
+    EXPECT_EQ(half(8), Result<int>::ok(4));
+    EXPECT_NE(half(8), Result<int>::ok(5));
+    EXPECT_EQ(half(7), Result<int>(Error { "odd: 7" }));
+    EXPECT_NE(half(7), half(9));
+    // The same text as a value and as an error are different outcomes.
+    EXPECT_NE(Result<QString>::ok(QStringLiteral("refused")),
+        Result<QString>::fail(QStringLiteral("refused")));
+    EXPECT_EQ(Result<int>(), Result<int>::fail(QStringLiteral("no result")));
+
+    EXPECT_EQ(even(2), Result<void>::ok());
+    EXPECT_EQ(even(3), Result<void>::fail(QStringLiteral("odd")));
+    EXPECT_NE(even(3), Result<void>::fail(QStringLiteral("even")));
+    EXPECT_NE(even(3), Result<void>::ok());
+}
+
 TEST(CoreResultDeathTest, ReadingTheValueOfAFailureStopsWithItsText)
 {
     const Result<int> failed = Result<int>::fail(QStringLiteral("checksum error"));

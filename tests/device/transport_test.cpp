@@ -2,6 +2,7 @@
 #include "device/io/hiddeviceio.h"
 #include "device/io/netdeviceio.h"
 #include "host/bridge/hostcommands.h"
+#include "host/ioerror.h"
 #include "tests/support/fakeprocessor.h"
 
 #include <QCoroTask>
@@ -45,22 +46,22 @@ struct NetHost
             table.add(
                 QStringLiteral("net_write"), { ArgKind::Data }, [record](const CommandArgs &a) {
                     record("net_write " + a.data.toHex(' ').toStdString());
-                    return HostReply::ok();
+                    return HostReply::ok(nullptr);
                 });
             table.add(QStringLiteral("net_read"), { ArgKind::Timeout },
                 [this, record](const CommandArgs &a) {
                     record("net_read " + std::to_string(a.timeout));
                     if (readError)
-                        return HostReply::fail(IoError::other(*readError));
+                        return HostReply::fail(IoError::other(*readError).render());
                     return HostReply::ok(bytesToJson(bytes({ 1, 1, 7 })));
                 });
             table.add(QStringLiteral("net_close"), {}, [record](const CommandArgs &) {
                 record("net_close");
-                return HostReply::ok();
+                return HostReply::ok(nullptr);
             });
             table.add(QStringLiteral("app_log"), { ArgKind::Msg }, [record](const CommandArgs &a) {
                 record("app_log " + a.msg.toStdString());
-                return HostReply::ok();
+                return HostReply::ok(nullptr);
             });
         };
     }

@@ -1,5 +1,6 @@
 #include "cli/bridgeconsole.h"
 #include "host/bridge/hostcommands.h"
+#include "host/ioerror.h"
 
 #include <QCoreApplication>
 
@@ -55,7 +56,7 @@ TEST(BridgeConsole, EventsArePrintedBeforeTheReplyThatFollowsThem)
         table.add(QStringLiteral("hid_read"), { ArgKind::Id, ArgKind::Timeout },
             [events](const CommandArgs &) {
                 events(QStringLiteral("disconnected"));
-                return HostReply::fail(IoError::disconnected());
+                return HostReply::fail(IoError::disconnected().render());
             });
     });
     const auto out = runConsole(bridge, { R"({"cmd":"hid_read","args":{"id":0,"timeout":5}})" });

@@ -146,7 +146,7 @@ TEST(CommandTable, ArgumentErrorDoesNotRunTheCommand)
     table.add(QStringLiteral("hid_read"), { ArgKind::Id, ArgKind::Timeout },
         [&runs](const CommandArgs &) {
             ++runs;
-            return HostReply::ok();
+            return HostReply::ok(nullptr);
         });
     EXPECT_FALSE(
         table.dispatch(QStringLiteral("hid_read"), Json::parse(R"({"id": 0, "timeout": "50"})"))

@@ -1,4 +1,5 @@
 #include "host/bridge/hostbridge.h"
+#include "host/ioerror.h"
 #include "tests/support/eventloopchecker.h"
 
 #include <QCoroTask>
@@ -45,7 +46,7 @@ HostBridge::Installer journalingCommands(Journal &journal)
         table.add(QStringLiteral("lose"), {}, [&journal, events](const CommandArgs &) {
             journal.add("lose run");
             events(QStringLiteral("disconnected"));
-            return HostReply::fail(IoError::disconnected());
+            return HostReply::fail(IoError::disconnected().render());
         });
     };
 }

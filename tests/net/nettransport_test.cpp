@@ -104,9 +104,9 @@ TEST_F(NetCommands, WithoutSocketReadAndWriteFailAndCloseStillSucceeds)
     EXPECT_EQ(run("net_read", { { "timeout", 200 } }), HostReply::fail(QStringLiteral("NoSocket")));
     EXPECT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }),
         HostReply::fail(QStringLiteral("NoSocket")));
-    EXPECT_EQ(run("net_close"), HostReply::ok());
+    EXPECT_EQ(run("net_close"), HostReply::ok(nullptr));
     EXPECT_EQ(open(peer.port()), HostReply::ok(true));
-    EXPECT_EQ(run("net_close"), HostReply::ok());
+    EXPECT_EQ(run("net_close"), HostReply::ok(nullptr));
     EXPECT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }),
         HostReply::fail(QStringLiteral("NoSocket")));
     EXPECT_EQ(run("net_read", { { "timeout", 200 } }), HostReply::fail(QStringLiteral("NoSocket")));
@@ -117,9 +117,10 @@ TEST_F(NetCommands, CarriesOneDatagramEachWayWithTheConnectedPeer)
 {
     Peer peer;
     ASSERT_EQ(open(peer.port()), HostReply::ok(true));
-    EXPECT_EQ(run("net_write", { { "data", bytesJson({ 254, 9, 0, 255 }) } }), HostReply::ok());
+    EXPECT_EQ(
+        run("net_write", { { "data", bytesJson({ 254, 9, 0, 255 }) } }), HostReply::ok(nullptr));
     EXPECT_EQ(peer.receive(), QByteArray("\xfe\x09\x00\xff", 4));
-    EXPECT_EQ(run("net_write", { { "data", Json::array() } }), HostReply::ok());
+    EXPECT_EQ(run("net_write", { { "data", Json::array() } }), HostReply::ok(nullptr));
     EXPECT_EQ(peer.receive(), QByteArray());
 
     peer.answer(QByteArray("\x01\x02\x03", 3));
@@ -148,7 +149,7 @@ TEST_F(NetCommands, ReadTimeOutIsAnOtherErrorAndTheSocketStaysUsable)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
         "recv error: timeout is 200 Resource temporarily unavailable (os error 11)\n");
 
-    EXPECT_EQ(run("net_write", { { "data", bytesJson({ 7 }) } }), HostReply::ok());
+    EXPECT_EQ(run("net_write", { { "data", bytesJson({ 7 }) } }), HostReply::ok(nullptr));
     EXPECT_EQ(peer.receive(), QByteArray("\x07", 1));
     peer.answer(QByteArray("\x08", 1));
     EXPECT_EQ(run("net_read", { { "timeout", 200 } }), HostReply::ok(bytesJson({ 8 })));
@@ -160,7 +161,7 @@ TEST_F(NetCommands, ReadWithoutPositiveTimeoutIsRefusedWithoutWaiting)
 {
     Peer peer;
     ASSERT_EQ(open(peer.port()), HostReply::ok(true));
-    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }), HostReply::ok());
+    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }), HostReply::ok(nullptr));
     peer.receive();
     peer.answer(QByteArray("\x05", 1));
     for (const int timeout : { 0, -1, std::numeric_limits<qint32>::min() }) {
@@ -185,14 +186,14 @@ TEST_F(NetCommands, SecondNewClosesTheFirstSocketAndAFailedOneLeavesNone)
     Peer first;
     Peer second;
     ASSERT_EQ(open(first.port()), HostReply::ok(true));
-    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }), HostReply::ok());
+    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }), HostReply::ok(nullptr));
     first.receive();
     const quint16 firstLocalPort = first.senderPort();
     ASSERT_TRUE(portInUse(firstLocalPort));
 
     ASSERT_EQ(open(second.port(), "localhost"), HostReply::ok(true));
     EXPECT_FALSE(portInUse(firstLocalPort));
-    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 2 }) } }), HostReply::ok());
+    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 2 }) } }), HostReply::ok(nullptr));
     EXPECT_EQ(second.receive(), QByteArray("\x02", 1));
     const quint16 secondLocalPort = second.senderPort();
 
@@ -210,14 +211,14 @@ TEST_F(NetCommands, RefusedPeerMeansDisconnectedWithTheEventBeforeTheReply)
 {
     ASSERT_EQ(open(closedPort()), HostReply::ok(true));
     // The first datagram goes out; the port-unreachable answer fails the next call.
-    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }), HostReply::ok());
+    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 1 }) } }), HostReply::ok(nullptr));
     testing::internal::CaptureStdout();
-    run("net_read", { { "timeout", 1000 } });
+    (void)run("net_read", { { "timeout", 1000 } });
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
         "recv error: timeout is 1000 Connection refused (os error 111)\n");
 
-    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 2 }) } }), HostReply::ok());
-    run("net_write", { { "data", bytesJson({ 3 }) } });
+    ASSERT_EQ(run("net_write", { { "data", bytesJson({ 2 }) } }), HostReply::ok(nullptr));
+    (void)run("net_write", { { "data", bytesJson({ 3 }) } });
     EXPECT_EQ(journal,
         (std::vector<std::string> { "reply true", "reply null", "event disconnected",
             "reply Disconnected", "reply null", "event disconnected", "reply Disconnected" }));
@@ -229,6 +230,6 @@ TEST(ProgramCommands, OfferTheNetworkCommandsOverTheBridge)
     testing::internal::CaptureStdout();
     EXPECT_EQ(QCoro::waitFor(bridge.call(QStringLiteral("net_read"), { { "timeout", 200 } })),
         HostReply::fail(QStringLiteral("NoSocket")));
-    EXPECT_EQ(QCoro::waitFor(bridge.call(QStringLiteral("net_close"))), HostReply::ok());
+    EXPECT_EQ(QCoro::waitFor(bridge.call(QStringLiteral("net_close"))), HostReply::ok(nullptr));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "net close\n");
 }

@@ -43,7 +43,7 @@ struct Discovery
 
     void raise(const char *event)
     {
-        QCoro::waitFor(bridge.call(
+        (void)QCoro::waitFor(bridge.call(
             QStringLiteral("test_raise"), FakeHidHost::eventArgs(QString::fromLatin1(event))));
     }
 

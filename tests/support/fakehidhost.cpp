@@ -1,6 +1,7 @@
 #include "tests/support/fakehidhost.h"
 
 #include "device/protocol/bytecodec.h"
+#include "host/ioerror.h"
 
 using namespace host;
 
@@ -122,9 +123,9 @@ HostBridge::Installer FakeHidHost::installer()
                         if (d.answer && m_probes[d.id] > d.silentProbes)
                             m_pending[d.id].push_back(replyReport(*d.answer));
                     }
-                    return HostReply::ok();
+                    return HostReply::ok(nullptr);
                 }
-                return HostReply::fail(IoError::deviceNotFound());
+                return HostReply::fail(IoError::deviceNotFound().render());
             });
         table.add(QStringLiteral("hid_read"), { ArgKind::Id, ArgKind::Timeout },
             [this](const CommandArgs &a) {
@@ -144,7 +145,7 @@ HostBridge::Installer FakeHidHost::installer()
                 m_closeReleased.wait(lock, [this] { return !m_heldClose; });
                 m_closeWaiting = false;
             }
-            return HostReply::ok();
+            return HostReply::ok(nullptr);
         });
         table.add(QStringLiteral("net_io_list"), {}, [this](const CommandArgs &) {
             const std::lock_guard lock(m_mutex);
@@ -160,7 +161,7 @@ HostBridge::Installer FakeHidHost::installer()
             ++m_netWrites;
             if (m_netAnswer)
                 m_netPending.push_back(replyReport(*m_netAnswer));
-            return HostReply::ok();
+            return HostReply::ok(nullptr);
         });
         table.add(QStringLiteral("net_read"), { ArgKind::Timeout }, [this](const CommandArgs &) {
             const std::lock_guard lock(m_mutex);
@@ -173,13 +174,13 @@ HostBridge::Installer FakeHidHost::installer()
         table.add(QStringLiteral("net_close"), {}, [this](const CommandArgs &) {
             const std::lock_guard lock(m_mutex);
             ++m_netCloses;
-            return HostReply::ok();
+            return HostReply::ok(nullptr);
         });
         table.add(QStringLiteral("app_log"), { ArgKind::Msg },
-            [](const CommandArgs &) { return HostReply::ok(); });
+            [](const CommandArgs &) { return HostReply::ok(nullptr); });
         table.add(QStringLiteral("test_raise"), { ArgKind::Msg }, [sink](const CommandArgs &a) {
             sink(a.msg);
-            return HostReply::ok();
+            return HostReply::ok(nullptr);
         });
     };
 }

@@ -1,6 +1,7 @@
 #include "tests/support/fakeprocessor.h"
 
 #include "device/protocol/bytecodec.h"
+#include "host/ioerror.h"
 
 #include <QDateTime>
 
@@ -44,12 +45,12 @@ HostBridge::Installer FakeProcessor::installer()
                     const std::lock_guard lock(m_mutex);
                     ++m_calls;
                     if (a.id != kDeviceId)
-                        return HostReply::fail(IoError::deviceNotFound());
+                        return HostReply::fail(IoError::deviceNotFound().render());
                     if (m_writeError)
-                        return HostReply::fail(IoError::other(*m_writeError));
+                        return HostReply::fail(IoError::other(*m_writeError).render());
                 }
                 onReport(a.data);
-                return HostReply::ok();
+                return HostReply::ok(nullptr);
             });
         table.add(QStringLiteral("hid_read"), { ArgKind::Id, ArgKind::Timeout },
             [this](const CommandArgs &a) {
@@ -57,7 +58,7 @@ HostBridge::Installer FakeProcessor::installer()
                 ++m_calls;
                 ++m_reads;
                 if (a.id != kDeviceId)
-                    return HostReply::fail(IoError::deviceNotFound());
+                    return HostReply::fail(IoError::deviceNotFound().render());
                 // Replies are queued when the request is written, so a short wait is
                 // enough; an empty queue is a time-out.
                 m_readable.wait_for(lock, std::chrono::milliseconds(std::min(a.timeout, 50)),
@@ -71,12 +72,12 @@ HostBridge::Installer FakeProcessor::installer()
         table.add(QStringLiteral("hid_close"), { ArgKind::Id }, [this](const CommandArgs &) {
             const std::lock_guard lock(m_mutex);
             ++m_calls;
-            return HostReply::ok();
+            return HostReply::ok(nullptr);
         });
         table.add(QStringLiteral("app_log"), { ArgKind::Msg }, [this](const CommandArgs &a) {
             const std::lock_guard lock(m_mutex);
             m_logLines.push_back(a.msg);
-            return HostReply::ok();
+            return HostReply::ok(nullptr);
         });
     };
 }

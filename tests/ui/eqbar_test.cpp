@@ -195,6 +195,11 @@ TEST(EqEditInput, CommitsTypedTextByTheRulesOfItsType)
         { 0, 0, 30, "-30", -240, "-24.0", true },
         { 0, 0, 30, "1.26", 13, "1.3", true },
         { 0, 0, 30, "", 30, "3.0", false },
+        { 0, 0, 30, " +1e1 ", 100, "10.0", true }, // blanks and a plus sign, as the tool reads them
+        { 0, 0, 30, "inf", 30, "3.0", false }, // not a finite number: put back, not the top
+        { 0, 0, 30, "-inf", 30, "3.0", false },
+        { 0, 0, 30, "nan", 30, "3.0", false },
+        { 1, 0, 1000, "infinity", 1000, "100", false },
         { 2, 0, 100, "1.23", 123, "1.23", true }, // not snapped to the Q table
         { 2, 0, 100, "500", 12800, "128.00", true },
         { 2, 1, 40, "5", 200, "2.00", true }, // a shelf's Q stops at 2.00

@@ -64,9 +64,10 @@ TEST(UsbCommands, WriteAndReadCarryBytes)
 {
     BridgeWithDevices host;
     auto device = host.backend->add(processor("a", 1, 1, 64, 8));
-    host.call("hid_io_list");
+    (void)host.call("hid_io_list");
 
-    EXPECT_EQ(host.call("hid_write", { { "id", 0u }, { "data", { 1, 2, 255 } } }), HostReply::ok());
+    EXPECT_EQ(host.call("hid_write", { { "id", 0u }, { "data", { 1, 2, 255 } } }),
+        HostReply::ok(nullptr));
     ASSERT_EQ(device->sentPackets.size(), 1u);
     EXPECT_EQ(device->sentPackets[0], QByteArray("\x01\x02\xff\0\0\0\0\0", 8));
 
@@ -97,17 +98,17 @@ TEST_P(UsbCommandsLostLink, DisconnectedEventPrecedesOnlyTheDisconnectedReply)
 {
     BridgeWithDevices host;
     auto device = host.backend->add(processor("a"));
-    host.call("hid_io_list");
+    (void)host.call("hid_io_list");
     host.journal.clear();
     device->transfers.push_back({ GetParam().code, 0, {} });
 
     const std::string command = GetParam().command;
     if (command == "hid_read")
-        host.call("hid_read", { { "id", 0u }, { "timeout", 50 } });
+        (void)host.call("hid_read", { { "id", 0u }, { "timeout", 50 } });
     else
-        host.call("hid_write", { { "id", 0u }, { "data", { 1 } } });
+        (void)host.call("hid_write", { { "id", 0u }, { "data", { 1 } } });
     // A later call flushes any event that would arrive late.
-    host.call("device_model");
+    (void)host.call("device_model");
     EXPECT_EQ(host.journal, GetParam().journal);
 }
 
@@ -126,7 +127,7 @@ TEST(UsbCommands, CloseOfAnEmptySlotPrintsALineAndFails)
 {
     BridgeWithDevices host;
     host.backend->add(processor("a"));
-    host.call("hid_io_list");
+    (void)host.call("hid_io_list");
 
     testing::internal::CaptureStdout();
     const HostReply first = host.call("hid_close", { { "id", 0u } });
@@ -134,7 +135,7 @@ TEST(UsbCommands, CloseOfAnEmptySlotPrintsALineAndFails)
     const HostReply never = host.call("hid_close", { { "id", 9u } });
     const std::string printed = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(first, HostReply::ok());
+    EXPECT_EQ(first, HostReply::ok(nullptr));
     EXPECT_EQ(second.error(), QStringLiteral("DeviceNotFound"));
     EXPECT_EQ(never.error(), QStringLiteral("DeviceNotFound"));
     EXPECT_EQ(printed, "hid close error: DeviceNotFound\nhid close error: DeviceNotFound\n");
@@ -144,7 +145,7 @@ TEST(UsbCommands, IllTypedArgumentsDoNotTouchTheDevice)
 {
     BridgeWithDevices host;
     auto device = host.backend->add(processor("a"));
-    host.call("hid_io_list");
+    (void)host.call("hid_io_list");
 
     const HostReply read = host.call("hid_read", { { "id", 0u }, { "timeout", "50" } });
     EXPECT_FALSE(read.isOk());

@@ -4,6 +4,7 @@
 #include "model/eq/eqformats.h"
 #include "model/eq/eqservice.h"
 #include "model/eq/eqtables.h"
+#include "ui/controls/numbertext.h"
 #include "ui/eq/eqedittarget.h"
 
 #include <QFocusEvent>
@@ -20,17 +21,6 @@
 namespace ui {
 
 namespace {
-
-// The text as a decimal number, or nothing. Surrounding blanks are allowed; an empty text is
-// not a number.
-std::optional<double> readNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || std::isnan(value))
-        return std::nullopt;
-    return value;
-}
 
 // Rounds half up, as the rest of the program's number handling does, and bounds the result to
 // the given range before it becomes an integer.
@@ -164,6 +154,7 @@ void EqEditInput::commit()
     model::EqBand *band = m_target ? m_target->info() : nullptr;
     if (!band)
         return;
+    // Text that is not one finite number ("abc", "inf") puts the value back.
     const std::optional<double> number = readNumber(text());
     if (!number) {
         restore();
