@@ -1,6 +1,7 @@
 #include "report/reportdocument.h"
 
 #include "model/params/fieldcatalogue.h"
+#include "model/params/fieldtext.h"
 
 #include <array>
 #include <utility>
@@ -41,11 +42,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kEffectEq
 
 std::string fill(std::string text, std::string_view name, std::string_view value)
 {
-    const std::string marker = "{{" + std::string(name) + "}}";
-    for (auto at = text.find(marker); at != std::string::npos;
-         at = text.find(marker, at + value.size()))
-        text.replace(at, marker.size(), value);
-    return text;
+    return model::fillMarker(std::move(text), name, value);
 }
 
 class Builder

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <utility>
 #include <vector>
 
 namespace model {
@@ -51,14 +52,9 @@ std::vector<std::string_view> segments(std::string_view path)
     }
 }
 
-// `text` with each {{name}} replaced by its value.
 std::string fill(std::string text, std::string_view name, std::string_view value)
 {
-    const std::string marker = "{{" + std::string(name) + "}}";
-    for (auto at = text.find(marker); at != std::string::npos;
-         at = text.find(marker, at + value.size()))
-        text.replace(at, marker.size(), value);
-    return text;
+    return fillMarker(std::move(text), name, value);
 }
 
 std::string caption(const FieldCaption &caption, const TextLookup &text)
@@ -147,6 +143,15 @@ std::string fieldSectionText(std::string_view section, const TextLookup &text)
             return caption(entry.caption, text);
     }
     return std::string(section);
+}
+
+std::string fillMarker(std::string text, std::string_view name, std::string_view value)
+{
+    const std::string marker = "{{" + std::string(name) + "}}";
+    for (auto at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + value.size()))
+        text.replace(at, marker.size(), value);
+    return text;
 }
 
 } // namespace model

@@ -27,4 +27,8 @@ using TextLookup = std::function<std::string(std::string_view key)>;
 // itself for a section the program does not show.
 [[nodiscard]] std::string fieldSectionText(std::string_view section, const TextLookup &text);
 
+// `text` with each {{name}} in it replaced by `value`.
+[[nodiscard]] std::string fillMarker(
+    std::string text, std::string_view name, std::string_view value);
+
 } // namespace model
