@@ -765,7 +765,7 @@ TEST(EffectPanel, OnThePage)
         if ((page.language() == QLatin1String("en")) != english)
             page.toggleLanguage();
         page.resize(size);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page.size() == size; }));
+        ASSERT_TRUE(QTest::qWaitFor([&page, wanted = size] { return page.size() == wanted; }));
         for (int turn = 0; turn < 10; ++turn)
             QApplication::processEvents();
         // Nothing of the panel lies outside the page.
