@@ -6,6 +6,7 @@
 #include "tests/ui/panelchecks.h"
 #include "tests/ui/shellpage.h"
 #include "ui/base/loadingservice.h"
+#include "ui/base/textscale.h"
 #include "ui/controls/devolumeslider.h"
 #include "ui/controls/freqslider.h"
 #include "ui/controls/iconbutton.h"
@@ -29,6 +30,7 @@
 #include <QAccessibleActionInterface>
 #include <QCoroFuture>
 #include <QFuture>
+#include <QLayout>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -676,10 +678,20 @@ TEST(EffectPanel, Pictures)
     };
     // The first picture of each type and size, which the other pictures of it must differ from.
     std::map<std::string, QImage> first;
+    const QFont designFont = rig.panel().font();
     for (const auto &[language, suffix] : { std::pair { ui::text::Language::En, "en" },
              std::pair { ui::text::Language::Zh, "zh" } }) {
         texts.setLanguage(language);
         for (const QSize size : { QSize(980, 650), QSize(640, 360) }) {
+            // The text size a window of this size gives its page, as the page sets it.
+            QFont scaled = designFont;
+            if (size != ui::kDesignWindowSize)
+                scaled.setPixelSize(ui::baseTextSize(size));
+            rig.panel().setFont(scaled);
+            // A window is kept at least as large as its layout's smallest size, which follows
+            // the new text size only once the layout has been told.
+            settle();
+            rig.panel().layout()->activate();
             rig.panel().resize(size);
             for (const auto &[type, name] :
                 { std::pair { 0, "echo" }, std::pair { 1, "reverb" }, std::pair { 2, "eff" } }) {
@@ -703,6 +715,7 @@ TEST(EffectPanel, Pictures)
                 EXPECT_TRUE(uitest::differsFromFirst(first[name + width], picture));
             }
         }
+        rig.panel().setFont(designFont);
         rig.panel().resize(980, 650);
         rig.panel().setSelectedEqType(EffectPanel::Reverb);
         ui::ShellDialog *dialog = rig.panel().openAdvancedSettings();
@@ -752,7 +765,7 @@ TEST(EffectPanel, OnThePage)
         if ((page.language() == QLatin1String("en")) != english)
             page.toggleLanguage();
         page.resize(size);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page.size() == size; }));
+        ASSERT_TRUE(QTest::qWaitFor([&page, wanted = size] { return page.size() == wanted; }));
         for (int turn = 0; turn < 10; ++turn)
             QApplication::processEvents();
         // Nothing of the panel lies outside the page.

@@ -3,6 +3,7 @@
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
 #include "tests/ui/textfit.h"
+#include "ui/base/textscale.h"
 #include "ui/controls/slidercontrol.h"
 #include "ui/controls/toggleitem.h"
 #include "ui/eq/curve/eqcurveview.h"
@@ -206,6 +207,46 @@ TEST(PanelPictures, ChannelPanelsShowWholeTextsAtBothSizesInBothLanguages)
                 // The Chinese picture differs from the English one of the same tab and size.
                 const std::string key = std::string(name) + std::to_string(size.width());
                 EXPECT_TRUE(uitest::differsFromFirst(english[key], picture));
+            }
+        }
+    }
+}
+
+// Every tab's panel at the smallest window, in both languages: the panel asks for no more width
+// than the page's panel area has, it is no wider than the area, and none of its shown widgets
+// reaches past its right edge (a panel wider than its area is cut off at the window's edge).
+TEST(PanelPictures, EveryTabsPanelFitsTheAreaOfTheSmallestWindowInBothLanguages)
+{
+    shelltest::ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    ui::DevicePage &page = *f.page;
+    for (const char *language : { "en", "zh" }) {
+        if (page.language() != QLatin1String(language))
+            page.toggleLanguage();
+        for (int index = 0; index <= 10; ++index) {
+            SCOPED_TRACE("tab " + std::to_string(index) + ' ' + language);
+            // The panel is made at the design size and the window is then made smallest, as a
+            // user shrinks it: every part of the panel, shown or not, follows the smaller text.
+            page.resize(ui::kDesignWindowSize);
+            page.setSelectedTabIndex(index);
+            // Whether the tab shows a channel panel or another one.
+            static_cast<void>(settledPanelAt(page, ui::kDesignWindowSize));
+            static_cast<void>(settledPanelAt(page, QSize(640, 360)));
+            ASSERT_EQ(page.size(), QSize(640, 360));
+            const ui::PanelArea &area = *page.panelArea();
+            QWidget *panel = area.current();
+            ASSERT_NE(panel, nullptr);
+            EXPECT_LE(panel->minimumSizeHint().width(), area.width());
+            EXPECT_LE(panel->width(), area.width());
+            EXPECT_TRUE(area.rect().contains(panel->geometry()))
+                << panel->geometry().x() << ' ' << panel->geometry().width();
+            for (QWidget *widget : panel->findChildren<QWidget *>()) {
+                if (!widget->isVisible() || widget->isWindow())
+                    continue;
+                const int right = widget->mapTo(panel, QPoint(widget->width(), 0)).x();
+                EXPECT_LE(right, panel->width()) << widget->metaObject()->className() << ' '
+                                                 << widget->objectName().toStdString() << ' '
+                                                 << widget->accessibleName().toStdString();
             }
         }
     }

@@ -75,6 +75,20 @@ std::vector<PanelRow> reverbRows()
     };
 }
 
+// Shows the settings of one EQ type. A stack is as wide as its widest page, and a page not
+// shown keeps the sizes it had when it was last shown: the echo page measured at the design
+// text size held the panel wider than the smallest window after the window shrank. Only the
+// shown page counts towards the stack's size.
+void showSettingsPage(QStackedWidget &stack, int index)
+{
+    for (int i = 0; i < stack.count(); ++i) {
+        const QSizePolicy::Policy policy
+            = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        stack.widget(i)->setSizePolicy(policy, policy);
+    }
+    stack.setCurrentIndex(index);
+}
+
 } // namespace
 
 EffectPanel::EffectPanel(EffectPanelState &state, EqPageServices &services,
@@ -94,7 +108,7 @@ EffectPanel::EffectPanel(EffectPanelState &state, EqPageServices &services,
     m_settings->addWidget(makeEchoSettings());
     m_settings->addWidget(makeReverbSettings());
     m_settings->addWidget(new QWidget);
-    m_settings->setCurrentIndex(state.selectedEqType());
+    showSettingsPage(*m_settings, state.selectedEqType());
 
     auto *left = new QVBoxLayout;
     left->addWidget(m_eqTypes);
@@ -211,7 +225,7 @@ void EffectPanel::setSelectedEqType(int type)
         return;
     m_state.setSelectedEqType(type);
     m_eqTypes->setSelectedIndex(type);
-    m_settings->setCurrentIndex(type);
+    showSettingsPage(*m_settings, type);
     switchSpec(specFor(type));
 }
 
