@@ -96,13 +96,7 @@ QCoro::Task<int> importOnDevice(DeviceSession &session, GlobalOptions global, QS
 {
     if (const auto opened = co_await session.open(); !opened)
         co_return fail(opened.error());
-    // A dry run sends nothing and needs no backup.
-    if (!options.dryRun) {
-        if (const auto saved = backUpBefore(
-                global, "eq-import", session.service().singTree(), session.service().danceTree());
-            !saved)
-            co_return fail(saved.error());
-    }
+    options.backup = &global;
     co_return co_await importEq(session, channel, std::move(file), options, std::cout);
 }
 
@@ -269,6 +263,12 @@ QCoro::Task<int> importEq(DeviceSession &session, QString channel, model::RoomEq
     if (options.dryRun) {
         out << "Dry run: nothing was written\n";
         co_return kExitOk;
+    }
+    if (options.backup) {
+        if (const auto saved = backUpBefore(*options.backup, "eq-import",
+                session.service().singTree(), session.service().danceTree());
+            !saved)
+            co_return fail(saved.error());
     }
     device::RequestEngine &engine = session.engine();
     std::vector<std::string> written;
