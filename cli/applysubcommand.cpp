@@ -1,5 +1,6 @@
 #include "cli/applysubcommand.h"
 
+#include "cli/backupfolder.h"
 #include "cli/boundedinput.h"
 #include "cli/errortext.h"
 #include "device/session/fieldwrites.h"
@@ -154,7 +155,13 @@ QCoro::Task<Result<void>> storeAndWrite(
 QCoro::Task<device::BlockVerifier::WriteCheck> verifyWrittenFields(
     DeviceSession &session, std::vector<std::string> fieldPaths)
 {
-    const model::ParameterTree &tree = session.service().info();
+    co_return co_await verifyWrittenFields(
+        session, session.service().info(), session.engine().deviceMode(), std::move(fieldPaths));
+}
+
+QCoro::Task<device::BlockVerifier::WriteCheck> verifyWrittenFields(DeviceSession &session,
+    const model::ParameterTree &tree, int mode, std::vector<std::string> fieldPaths)
+{
     const model::ParamNode &root = tree.root();
     device::RequestEngine &engine = session.engine();
     std::vector<device::BlockVerifier::IntendedBlock> blocks;
@@ -167,8 +174,8 @@ QCoro::Task<device::BlockVerifier::WriteCheck> verifyWrittenFields(
         }
         if (wanted.empty())
             continue;
-        blocks.push_back(device::BlockVerifier::intended(
-            engine.deviceMode(), int(block), root.at(block), section, wanted));
+        blocks.push_back(
+            device::BlockVerifier::intended(mode, int(block), root.at(block), section, wanted));
     }
     co_return co_await device::BlockVerifier::verify(
         &engine, std::move(blocks), device::BlockVerifier::Resend::Fields);
@@ -213,13 +220,17 @@ QCoro::Task<ApplyOutcome> applyEdits(DeviceSession &session, std::vector<ApplyEd
 
 namespace {
 
-QCoro::Task<int> applyOnDevice(DeviceSession &session, ApplyJson document)
+QCoro::Task<int> applyOnDevice(DeviceSession &session, GlobalOptions options, ApplyJson document)
 {
     if (const auto opened = co_await session.open(); !opened)
         co_return fail(opened.error());
     auto edits = applyEditsOf(document, session.service().singMode());
     if (!edits)
         co_return fail(edits.error());
+    if (const auto saved = backUpBefore(
+            options, "apply", session.service().singTree(), session.service().danceTree());
+        !saved)
+        co_return fail(saved.error());
     const ApplyOutcome outcome = co_await applyEdits(session, std::move(edits.value()));
     for (const auto &[path, error] : outcome.failures)
         fail(QString::fromStdString(path) + QStringLiteral(": ") + error);
@@ -249,8 +260,9 @@ int runApply(const GlobalOptions &options, const QString &file)
     // The paths and values are checked before a link is opened; the family is known only then.
     if (const auto edits = applyEditsOf(document, 0); !edits)
         return fail(edits.error());
-    const DeviceSession::Work work
-        = [&document](DeviceSession &session) { return applyOnDevice(session, document); };
+    const DeviceSession::Work work = [&document, options](DeviceSession &session) {
+        return applyOnDevice(session, options, document);
+    };
     return DeviceSession::run(options, work);
 }
 

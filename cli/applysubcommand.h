@@ -42,6 +42,10 @@ struct ApplyOutcome
 // (WriteParameter, as they were written).
 [[nodiscard]] QCoro::Task<device::BlockVerifier::WriteCheck> verifyWrittenFields(
     DeviceSession &session, std::vector<std::string> fieldPaths);
+// The same for the fields of one family's tree, written to that family's set (mode).
+[[nodiscard]] QCoro::Task<device::BlockVerifier::WriteCheck> verifyWrittenFields(
+    DeviceSession &session, const model::ParameterTree &tree, int mode,
+    std::vector<std::string> fieldPaths);
 
 // The failures a read-back names: each path that still differs, each block not read back.
 std::vector<std::pair<std::string, QString>> failuresOf(

@@ -124,6 +124,24 @@ model::Result<std::filesystem::path> backupFolderOfEnvironment()
     return *folder;
 }
 
+model::Result<void> backUpBefore(const GlobalOptions &options, std::string_view action,
+    const model::ParameterTree &sing, const model::ParameterTree &dance)
+{
+    if (options.noBackup)
+        return model::Result<void>::ok();
+    const auto backups = store();
+    if (!backups)
+        return model::Result<void>::fail(QStringLiteral("no backup: ") + backups.error());
+    const auto saved = backups->save(unitOf(options), action, sing, dance);
+    if (!saved)
+        return model::Result<void>::fail(QStringLiteral("no backup: ") + saved.error()
+            + QStringLiteral(" (nothing was sent; --no-backup goes on without one)"));
+    std::cerr << "mz350ctl: backup " << saved->string() << '\n';
+    if (const auto pruned = backups->prune(); !pruned)
+        std::cerr << "mz350ctl: " << core::localBytesOfText(pruned.error()) << '\n';
+    return model::Result<void>::ok();
+}
+
 void addBackupSubcommands(SubcommandList &list)
 {
     list.push_back({ QStringLiteral("backup"), QStringLiteral("backup [FILE]"),

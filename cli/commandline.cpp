@@ -22,6 +22,8 @@ core::Result<CommandLine> CommandLine::parse(QStringList words)
             line.options.simulator = true;
         } else if (word == QLatin1String("--discover")) {
             line.options.discover = true;
+        } else if (word == QLatin1String("--no-backup")) {
+            line.options.noBackup = true;
         } else if (word == QLatin1String("--net")) {
             if (words.isEmpty())
                 return core::Error { QStringLiteral("--net needs ADDR:PORT") };

@@ -1,4 +1,5 @@
 #include "cli/applysubcommand.h"
+#include "cli/backupfolder.h"
 #include "cli/devicesession.h"
 #include "cli/errortext.h"
 #include "cli/passwordinput.h"
@@ -131,11 +132,36 @@ QCoro::Task<int> setValue(DeviceSession &session, QString path, QString text)
     co_return kExitOk;
 }
 
-QCoro::Task<int> runOnDevice(DeviceSession &session, QString name, QStringList args)
+QCoro::Task<int> runOnDevice(
+    DeviceSession &session, GlobalOptions options, QString name, QStringList args)
 {
     if (const auto opened = co_await session.open(); !opened)
         co_return fail(name, opened.error());
     device::DeviceService &service = session.service();
+    // What the processor holds is saved before a command replaces it; the open has just read
+    // both families. save-mode replaces mode N's stored sets instead: those are read and saved.
+    const bool replaces = name == QLatin1String("load-mode") || name == QLatin1String("copy-mode")
+        || name == QLatin1String("preset-load");
+    if (replaces) {
+        if (const auto saved
+            = backUpBefore(options, name.toStdString(), service.singTree(), service.danceTree());
+            !saved)
+            co_return fail(
+                name == QLatin1String("preset-load") ? QStringLiteral("preset load") : name,
+                saved.error());
+    }
+    if (name == QLatin1String("save-mode") && !options.noBackup) {
+        const int mode = number(args.at(0), 0, 21).value();
+        const auto stored = co_await service.loadMode(mode);
+        if (!stored)
+            co_return fail(name,
+                QStringLiteral("no backup: mode %1 could not be read: ").arg(mode)
+                    + stored.error());
+        if (const auto saved = backUpBefore(options, "save-mode-" + std::to_string(mode),
+                service.singTree(), service.danceTree());
+            !saved)
+            co_return fail(name, saved.error());
+    }
 
     if (name == QLatin1String("dump")) {
         print(treesDump(service));
@@ -223,8 +249,9 @@ QCoro::Task<int> runOnDevice(DeviceSession &session, QString name, QStringList a
 
 int runDeviceCommand(const GlobalOptions &options, const QString &name, const QStringList &args)
 {
-    const DeviceSession::Work work
-        = [name, args](DeviceSession &session) { return runOnDevice(session, name, args); };
+    const DeviceSession::Work work = [options, name, args](DeviceSession &session) {
+        return runOnDevice(session, options, name, args);
+    };
     return DeviceSession::run(options, work);
 }
 

@@ -1,8 +1,11 @@
+#include "cli/applysubcommand.h"
 #include "cli/backupfolder.h"
 #include "cli/devicesession.h"
 #include "cli/errortext.h"
 #include "cli/subcommand.h"
 #include "core/localtext.h"
+#include "device/session/fieldwrites.h"
+#include "device/session/modeoperations.h"
 #include "device/session/qtfileaccess.h"
 #include "model/backups/backupstore.h"
 #include "model/compare/setcompare.h"
@@ -12,6 +15,7 @@
 #include "model/presets/presetfile.h"
 #include "ui/text/languagetable.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -140,9 +144,8 @@ int failure(const QString &error)
     return kExitUsage;
 }
 
-int report(const Trees &a, const Trees &b, bool json)
+void print(const model::SetComparison &comparison, bool json)
 {
-    const model::SetComparison comparison = model::compareSets(a.set(), b.set());
     if (json) {
         Json rows = Json::array();
         for (const model::FieldDifference &difference : comparison.differences)
@@ -154,6 +157,12 @@ int report(const Trees &a, const Trees &b, bool json)
             std::cout << difference.dumpPath() << '\t'
                       << model::differenceText(difference, englishText) << '\n';
     }
+}
+
+int report(const Trees &a, const Trees &b, bool json)
+{
+    const model::SetComparison comparison = model::compareSets(a.set(), b.set());
+    print(comparison, json);
     return comparison.equal() ? kExitOk : kExitFailure;
 }
 
@@ -213,6 +222,140 @@ int runDiff(const GlobalOptions &options, const QStringList &args)
     return DeviceSession::run(options, work);
 }
 
+int restoreFailure(const QString &error)
+{
+    std::cerr << "mz350ctl restore: " << core::localBytesOfText(readableError(error)) << '\n';
+    return kExitFailure;
+}
+
+// The longest leading part of a path that names a field ("music.eq.3" of "music.eq.3.gain").
+std::optional<std::string> fieldPathOf(const model::ParameterTree &tree, std::string path)
+{
+    while (!path.empty()) {
+        if (tree.field(path))
+            return path;
+        const auto dot = path.rfind('.');
+        if (dot == std::string::npos)
+            break;
+        path.resize(dot);
+    }
+    return std::nullopt;
+}
+
+// Writes the fields of one family that hold a difference with their values in source, to the
+// family's set (mode), then reads them back: the paths the processor does not hold as written.
+QCoro::Task<std::vector<std::pair<std::string, QString>>> restoreFamily(DeviceSession &session,
+    model::ParameterTree *tree, const model::ParameterTree *source, int mode,
+    std::vector<std::string> leaves)
+{
+    std::vector<std::pair<std::string, QString>> failures;
+    std::vector<std::string> fields;
+    for (const std::string &leaf : leaves) {
+        const auto field = fieldPathOf(*tree, leaf);
+        if (!field) {
+            failures.emplace_back(leaf, QStringLiteral("no such parameter"));
+            continue;
+        }
+        if (std::find(fields.begin(), fields.end(), *field) == fields.end())
+            fields.push_back(*field);
+    }
+    // The system section goes last: it chooses the family the others are written to.
+    std::stable_partition(fields.begin(), fields.end(),
+        [](const std::string &path) { return path.rfind("system.", 0) != 0; });
+    device::RequestEngine &engine = session.engine();
+    for (const std::string &field : fields) {
+        const model::ParamNode *wanted = source->root().find(field);
+        if (!wanted) {
+            failures.emplace_back(field, QStringLiteral("not in the file"));
+            continue;
+        }
+        if (const auto set = model::setFromJson(tree->root(), field, model::toJson(*wanted));
+            !set) {
+            failures.emplace_back(field, set.error());
+            continue;
+        }
+        std::optional<device::FieldWrite> write = device::FieldWrites::at(*tree, field);
+        if (!write) {
+            failures.emplace_back(field, QStringLiteral("no such parameter"));
+            continue;
+        }
+        // An unanswered write may still have landed: the read-back decides.
+        (void)co_await engine.writeFieldConfirmed(std::move(*write), mode);
+    }
+    const auto check = co_await verifyWrittenFields(session, *tree, mode, std::move(fields));
+    for (auto &failure : failuresOf(check))
+        failures.push_back(std::move(failure));
+    co_return failures;
+}
+
+QCoro::Task<int> restoreOnDevice(
+    DeviceSession &session, GlobalOptions options, std::shared_ptr<Trees> wanted, bool dryRun)
+{
+    if (const auto opened = co_await session.open(); !opened)
+        co_return restoreFailure(opened.error());
+    device::DeviceService &service = session.service();
+    const model::SetComparison comparison
+        = model::compareSets({ &service.singTree(), &service.danceTree(), nullptr }, wanted->set());
+    print(comparison, false);
+    if (comparison.equal() || dryRun) {
+        if (dryRun)
+            std::cerr << "mz350ctl restore: dry run: nothing was sent\n";
+        co_return kExitOk;
+    }
+    if (const auto saved
+        = backUpBefore(options, "restore", service.singTree(), service.danceTree());
+        !saved)
+        co_return restoreFailure(saved.error());
+    const int mode = service.currentMode();
+    std::vector<std::string> sing;
+    std::vector<std::string> dance;
+    for (const model::FieldDifference &difference : comparison.differences) {
+        if (difference.family == model::Family::Sing)
+            sing.push_back(difference.path);
+        else if (difference.family == model::Family::Dance)
+            dance.push_back(difference.path);
+    }
+    // The other family first, the active one (whose system section chooses the family) last.
+    const bool singActive = service.singMode() == 0;
+    std::vector<std::pair<std::string, QString>> failures;
+    for (const bool singFamily : { !singActive, singActive }) {
+        auto &leaves = singFamily ? sing : dance;
+        if (leaves.empty())
+            continue;
+        auto failed = co_await restoreFamily(session,
+            singFamily ? &service.singTree() : &service.danceTree(),
+            singFamily ? &wanted->sing : &wanted->dance,
+            singFamily ? device::ModeOperations::singModeNumOf(mode)
+                       : device::ModeOperations::danceModeNumOf(mode),
+            std::move(leaves));
+        const char *prefix = singFamily ? "sing." : "dance.";
+        for (auto &[path, reason] : failed)
+            failures.emplace_back(prefix + path, std::move(reason));
+    }
+    for (const auto &[path, reason] : failures)
+        restoreFailure(QString::fromStdString(path) + QStringLiteral(": ") + reason);
+    co_return failures.empty() ? kExitOk : kExitFailure;
+}
+
+int runRestore(const GlobalOptions &options, const QStringList &args)
+{
+    QStringList words = args;
+    const bool dryRun = words.removeAll(QStringLiteral("--dry-run")) > 0;
+    if (words.size() != 1 || words[0].isEmpty()) {
+        std::cerr << "mz350ctl restore: usage: mz350ctl restore FILE [--dry-run] (a .sp preset "
+                     "file, a dump file or a backup's name)\n";
+        return kExitUsage;
+    }
+    auto read = readFile(words[0]);
+    if (!read)
+        return restoreFailure(read.error());
+    std::shared_ptr<Trees> wanted = std::move(read.value());
+    const DeviceSession::Work work = [options, wanted, dryRun](DeviceSession &session) {
+        return restoreOnDevice(session, options, wanted, dryRun);
+    };
+    return DeviceSession::run(options, work);
+}
+
 } // namespace
 
 void addDiffSubcommands(SubcommandList &list)
@@ -221,6 +364,10 @@ void addDiffSubcommands(SubcommandList &list)
         QStringLiteral("List the fields that differ between two parameter sets (device, mode:N, "
                        "a preset file, a dump or a backup's name)"),
         runDiff });
+    list.push_back({ QStringLiteral("restore"), QStringLiteral("restore FILE [--dry-run]"),
+        QStringLiteral("List what differs from a preset file, dump or backup, back the processor "
+                       "up, write those fields and read them back (--dry-run: only list)"),
+        runRestore });
 }
 
 } // namespace cli

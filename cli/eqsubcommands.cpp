@@ -1,6 +1,7 @@
 #include "cli/eqsubcommands.h"
 
 #include "cli/applysubcommand.h"
+#include "cli/backupfolder.h"
 #include "cli/boundedinput.h"
 #include "cli/errortext.h"
 #include "cli/subcommand.h"
@@ -90,11 +91,12 @@ std::string storedText(const model::EqBand &band)
         + column(model::RoomEqWriter::fixed(rules.getQValue(band), 2), 6);
 }
 
-QCoro::Task<int> importOnDevice(
-    DeviceSession &session, QString channel, model::RoomEqFile file, EqImportOptions options)
+QCoro::Task<int> importOnDevice(DeviceSession &session, GlobalOptions global, QString channel,
+    model::RoomEqFile file, EqImportOptions options)
 {
     if (const auto opened = co_await session.open(); !opened)
         co_return fail(opened.error());
+    options.backup = &global;
     co_return co_await importEq(session, channel, std::move(file), options, std::cout);
 }
 
@@ -128,9 +130,10 @@ int runImport(const GlobalOptions &global, const QStringList &args)
     // A file that gives no band at all is refused before a processor is reached.
     if (const QString refused = importRefusal(words[1], file); !refused.isEmpty())
         return fail(refused);
-    const DeviceSession::Work work = [channel = words[0], &file, options](DeviceSession &session) {
-        return importOnDevice(session, channel, std::move(file), options);
-    };
+    const DeviceSession::Work work
+        = [global, channel = words[0], &file, options](DeviceSession &session) {
+              return importOnDevice(session, global, channel, std::move(file), options);
+          };
     return DeviceSession::run(global, work);
 }
 
@@ -260,6 +263,12 @@ QCoro::Task<int> importEq(DeviceSession &session, QString channel, model::RoomEq
     if (options.dryRun) {
         out << "Dry run: nothing was written\n";
         co_return kExitOk;
+    }
+    if (options.backup) {
+        if (const auto saved = backUpBefore(*options.backup, "eq-import",
+                session.service().singTree(), session.service().danceTree());
+            !saved)
+            co_return fail(saved.error());
     }
     device::RequestEngine &engine = session.engine();
     std::vector<std::string> written;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/devicesession.h"
+#include "cli/subcommand.h"
 #include "model/params/parametertree.h"
 #include "model/params/paramfield.h"
 #include "model/roomeq/roomeqfile.h"
@@ -40,6 +41,9 @@ struct EqImportOptions
     // Lines of the file that gave no band (unsupported, unreadable, not UTF-8) do not stop the
     // import; without it they do, and nothing is written.
     bool allowSkipped = false;
+    // When set, the automatic backup of these options is saved just before the first write;
+    // one that cannot be written stops the import with nothing sent.
+    const GlobalOptions *backup = nullptr;
 };
 
 // Why a file cannot be imported at all (no filter the equalizer can take), or empty.

@@ -27,17 +27,22 @@ cli::SubcommandList allSubcommands()
 
 void printHelp(const cli::SubcommandList &subcommands)
 {
-    std::cout << "Usage: mz350ctl [--simulator | --net ADDR:PORT | --discover] COMMAND [ARGS...]\n"
-                 "\n"
-                 "Headless companion of MZ350 Control: talks to the MZ350 processor, reads and\n"
-                 "writes preset files, and exposes the host command bridge.\n"
-                 "\n"
-                 "Link options (for commands that reach a processor; default is USB):\n"
-                 "  --simulator       use the built-in simulated processor\n"
-                 "  --net ADDR:PORT   link to a processor over UDP at this endpoint\n"
-                 "  --discover        find a processor on the local network\n"
-                 "\n"
-                 "Commands:\n";
+    std::cout
+        << "Usage: mz350ctl [--simulator | --net ADDR:PORT | --discover] [--no-backup] COMMAND "
+           "[ARGS...]\n"
+           "\n"
+           "Headless companion of MZ350 Control: talks to the MZ350 processor, reads and\n"
+           "writes preset files, and exposes the host command bridge.\n"
+           "\n"
+           "Link options (for commands that reach a processor; default is USB):\n"
+           "  --simulator       use the built-in simulated processor\n"
+           "  --net ADDR:PORT   link to a processor over UDP at this endpoint\n"
+           "  --discover        find a processor on the local network\n"
+           "  --no-backup       save no backup before a command replaces the processor's\n"
+           "                    data (preset load, apply, restore, eq import, load-mode,\n"
+           "                    save-mode, copy-mode)\n"
+           "\n"
+           "Commands:\n";
     for (const auto &sub : subcommands) {
         std::cout << "  " << sub.usage.leftJustified(34).toStdString() << ' '
                   << sub.summary.toStdString() << '\n';

@@ -14,6 +14,8 @@ struct GlobalOptions
     bool simulator = false;
     QString netEndpoint; // ADDR:PORT, empty for USB
     bool discover = false;
+    // --no-backup: commands that replace the processor's data save no backup of it first.
+    bool noBackup = false;
 };
 
 // Exit statuses of the tool.

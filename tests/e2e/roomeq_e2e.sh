@@ -63,7 +63,7 @@ grep -q "   1  ON  PK     63.40 Hz   -8.60 dB  Q   4.510  -> ON  PK     63.7 Hz 
 
 imported=$(music)
 "$ctl" --net "127.0.0.1:$port" eq export music "$work/out.txt" 2>"$work/export.err" || fail "export: $(cat "$work/export.err")"
-"$ctl" --net "127.0.0.1:$port" eq import music "$work/out.txt" >/dev/null 2>"$work/again.err" || fail "import of the export: $(cat "$work/again.err")"
+"$ctl" --net "127.0.0.1:$port" --no-backup eq import music "$work/out.txt" >/dev/null 2>"$work/again.err" || fail "import of the export: $(cat "$work/again.err")"
 [[ ! -s "$work/again.err" ]] || fail "the export did not read back cleanly: $(cat "$work/again.err")"
 [[ $(music) == "$imported" ]] || fail "export then import changed the bands"
 stop_sim
