@@ -53,20 +53,6 @@ std::size_t countNames(const std::string &text)
     return counter.names;
 }
 
-// The longest leading part of a path that names a field ("music.eq.3" of "music.eq.3.gain").
-std::optional<std::string> fieldPathOf(const model::ParameterTree &tree, std::string path)
-{
-    while (!path.empty()) {
-        if (tree.field(path))
-            return path;
-        const auto dot = path.rfind('.');
-        if (dot == std::string::npos)
-            break;
-        path.resize(dot);
-    }
-    return std::nullopt;
-}
-
 // Walks the document down to field paths; what names nothing is listed in unknown.
 void collect(const ApplyJson &value, const std::string &path, const model::ParameterTree &tree,
     std::vector<ApplyEdit> &edits, std::vector<std::string> &unknown)
@@ -216,6 +202,20 @@ QCoro::Task<ApplyOutcome> applyEdits(DeviceSession &session, std::vector<ApplyEd
     for (auto &failure : failuresOf(check))
         outcome.failures.push_back(std::move(failure));
     co_return outcome;
+}
+
+// The longest leading part of a path that names a field ("music.eq.3" of "music.eq.3.gain").
+std::optional<std::string> fieldPathOf(const model::ParameterTree &tree, std::string path)
+{
+    while (!path.empty()) {
+        if (tree.field(path))
+            return path;
+        const auto dot = path.rfind('.');
+        if (dot == std::string::npos)
+            break;
+        path.resize(dot);
+    }
+    return std::nullopt;
 }
 
 namespace {

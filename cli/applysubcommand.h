@@ -9,6 +9,7 @@
 #include <QCoroTask>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,11 @@ std::vector<std::pair<std::string, QString>> failuresOf(
 
 // `mz350ctl apply FILE` ("-" for standard input): exit 0 only when every edit was read back
 // and equal, else 1 with the differing paths on standard error.
+// The longest leading part of a path that names a field ("music.eq.3" of "music.eq.3.gain"),
+// or nothing when no part of it does.
+[[nodiscard]] std::optional<std::string> fieldPathOf(
+    const model::ParameterTree &tree, std::string path);
+
 int runApply(const GlobalOptions &options, const QString &file);
 
 } // namespace cli

@@ -67,21 +67,6 @@ std::optional<int> roleOf(const QString &name)
     return std::nullopt;
 }
 
-// The longest leading part of a path that names a field ("music.eq.3" of "music.eq.3.gain").
-std::optional<std::string> fieldPathOf(const model::ParameterTree &tree, const std::string &path)
-{
-    std::string candidate = path;
-    while (!candidate.empty()) {
-        if (tree.field(candidate))
-            return candidate;
-        const auto dot = candidate.rfind('.');
-        if (dot == std::string::npos)
-            break;
-        candidate.resize(dot);
-    }
-    return std::nullopt;
-}
-
 void print(const Json &value)
 {
     std::cout << host::jsonLine(value) << '\n';

@@ -228,20 +228,6 @@ int restoreFailure(const QString &error)
     return kExitFailure;
 }
 
-// The longest leading part of a path that names a field ("music.eq.3" of "music.eq.3.gain").
-std::optional<std::string> fieldPathOf(const model::ParameterTree &tree, std::string path)
-{
-    while (!path.empty()) {
-        if (tree.field(path))
-            return path;
-        const auto dot = path.rfind('.');
-        if (dot == std::string::npos)
-            break;
-        path.resize(dot);
-    }
-    return std::nullopt;
-}
-
 // Writes the fields of one family that hold a difference with their values in source, to the
 // family's set (mode), then reads them back: the paths the processor does not hold as written.
 QCoro::Task<std::vector<std::pair<std::string, QString>>> restoreFamily(DeviceSession &session,
