@@ -120,7 +120,7 @@ TEST(ShellFrame, MenuEntriesAnnounceTheirRequests)
     EXPECT_EQ(titles[2]->menu(), nullptr);
     const QList<QAction *> file = titles[0]->menu()->actions();
     const QList<QAction *> device = titles[1]->menu()->actions();
-    ASSERT_EQ(file.size(), 5);
+    ASSERT_EQ(file.size(), 8);
     ASSERT_EQ(device.size(), 3);
 
     const struct
@@ -130,9 +130,12 @@ TEST(ShellFrame, MenuEntriesAnnounceTheirRequests)
     } entries[] = {
         { file[0], &ui::ShellMenuBar::openPresetRequested },
         { file[1], &ui::ShellMenuBar::savePresetRequested },
-        { file[2], &ui::ShellMenuBar::importEqRequested },
-        { file[3], &ui::ShellMenuBar::exportEqRequested },
-        { file[4], &ui::ShellMenuBar::exitRequested },
+        { file[2], &ui::ShellMenuBar::compareRequested },
+        { file[3], &ui::ShellMenuBar::backupsRequested },
+        { file[4], &ui::ShellMenuBar::exportReportRequested },
+        { file[5], &ui::ShellMenuBar::importEqRequested },
+        { file[6], &ui::ShellMenuBar::exportEqRequested },
+        { file[7], &ui::ShellMenuBar::exitRequested },
         { device[0], &ui::ShellMenuBar::deviceSettingRequested },
         { device[1], &ui::ShellMenuBar::installerPasswordRequested },
         { device[2], &ui::ShellMenuBar::firmwareUpdateRequested },

@@ -21,6 +21,12 @@ ShellMenuBar::ShellMenuBar(QWidget *parent)
         this, &ShellMenuBar::openPresetRequested);
     connect(addCaptioned(file->addAction(QString()), "menu.file.saveProfile"), &QAction::triggered,
         this, &ShellMenuBar::savePresetRequested);
+    connect(addCaptioned(file->addAction(QString()), "menu.file.compare"), &QAction::triggered,
+        this, &ShellMenuBar::compareRequested);
+    connect(addCaptioned(file->addAction(QString()), "menu.file.backups"), &QAction::triggered,
+        this, &ShellMenuBar::backupsRequested);
+    connect(addCaptioned(file->addAction(QString()), "menu.file.exportReport"), &QAction::triggered,
+        this, &ShellMenuBar::exportReportRequested);
     connect(addCaptioned(file->addAction(QString()), "menu.file.importEq"), &QAction::triggered,
         this, &ShellMenuBar::importEqRequested);
     connect(addCaptioned(file->addAction(QString()), "menu.file.exportEq"), &QAction::triggered,

@@ -8,8 +8,8 @@ class QAction;
 
 namespace ui {
 
-// The page's menu bar: File (open and save a preset, import and export the shown channel's EQ,
-// exit), Device (device settings, installer
+// The page's menu bar: File (open and save a preset, compare, backups, export a report, import
+// and export the shown channel's EQ, exit), Device (device settings, installer
 // password, firmware update) and About, whose title itself acts. It only announces the choice;
 // the page decides what follows. Captions are text keys, re-read on a language change.
 class ShellMenuBar : public QMenuBar
@@ -22,6 +22,10 @@ public:
 Q_SIGNALS:
     void openPresetRequested();
     void savePresetRequested();
+    // Two parameter sets side by side; the automatic backups; the hand-over report.
+    void compareRequested();
+    void backupsRequested();
+    void exportReportRequested();
     // Room-measurement filter files for the channel shown.
     void importEqRequested();
     void exportEqRequested();
