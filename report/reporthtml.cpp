@@ -50,6 +50,23 @@ void appendEq(std::string &out, const ReportDocument &document, const ReportEq &
     out += "</table>\n";
 }
 
+void appendCompares(
+    std::string &out, const ReportDocument &document, const std::vector<ReportCompare> &compares)
+{
+    for (const ReportCompare &compare : compares) {
+        out += "<h3>" + htmlEscaped(compare.title) + "</h3>\n";
+        if (compare.equal()) {
+            out += "<p>" + htmlEscaped(document.sameCaption) + "</p>\n";
+            continue;
+        }
+        appendRows(out, compare.counts);
+        out += "<ul class=\"fields\">";
+        for (const std::string &field : compare.fields)
+            out += "<li>" + htmlEscaped(field) + "</li>";
+        out += "</ul>\n";
+    }
+}
+
 } // namespace
 
 std::string htmlEscaped(const std::string &text)
@@ -92,6 +109,11 @@ std::string reportBodyHtml(const ReportDocument &document)
             out += "</section>\n";
         }
     }
+    if (!document.familyCompares.empty()) {
+        out += "<section class='page'><h2>" + htmlEscaped(document.compareTitle) + "</h2>\n";
+        appendCompares(out, document, document.familyCompares);
+        out += "</section>\n";
+    }
     return out;
 }
 
@@ -105,6 +127,7 @@ std::string reportHtml(const ReportDocument &document)
     appendRows(out, document.cover);
     out += "<h2>" + htmlEscaped(document.identityTitle) + "</h2>\n";
     appendRows(out, document.identity);
+    appendCompares(out, document, document.modeCompares);
     out += "<!-- settings -->\n";
     out += reportBodyHtml(document);
     return out + "</body>\n</html>\n";
