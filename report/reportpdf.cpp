@@ -147,8 +147,8 @@ public:
     }
 
     // A table whose rows break across pages, its head (when it has one) repeated on each.
-    void table(const std::vector<std::string> &heads, const std::vector<std::vector<std::string>> &rows,
-        const std::vector<double> &shares)
+    void table(const std::vector<std::string> &heads,
+        const std::vector<std::vector<std::string>> &rows, const std::vector<double> &shares)
     {
         m_heads = &heads;
         m_shares = &shares;
@@ -230,8 +230,8 @@ private:
                 m_painter->drawRect(cell);
                 const WrappedText wrapped(qs(cells[c]), font, &m_writer, cellWidth(c));
                 m_painter->setPen(Qt::black);
-                wrapped.draw(*m_painter,
-                    QPointF(x + kCellPadding * kPoint, m_y + kCellPadding * kPoint));
+                wrapped.draw(
+                    *m_painter, QPointF(x + kCellPadding * kPoint, m_y + kCellPadding * kPoint));
                 x += width;
             }
         }
@@ -272,8 +272,7 @@ private:
     const std::vector<double> *m_shares = nullptr;
 };
 
-void compares(Pages &pages, const ReportDocument &document,
-    const std::vector<ReportCompare> &list)
+void compares(Pages &pages, const ReportDocument &document, const std::vector<ReportCompare> &list)
 {
     static const std::vector<double> countShares { 0.7, 0.3 };
     static const std::vector<double> fieldShares { 1.0 };
@@ -399,8 +398,8 @@ void paintCurve(QPainter &painter, const QRectF &area, const CurveInput &input,
     const QFontMetricsF metrics(font, painter.device());
     const double line = metrics.height();
     const double unit = area.height() / kCurveHeight; // device units per point of the curve
-    const QRectF plot(area.left() + 4.0 * line, area.top() + 0.5 * line,
-        area.width() - 4.5 * line, area.height() - 3.5 * line);
+    const QRectF plot(area.left() + 4.0 * line, area.top() + 0.5 * line, area.width() - 4.5 * line,
+        area.height() - 3.5 * line);
     const CurveColumns curve = computeCurve(input, kColumns);
 
     painter.setRenderHint(QPainter::Antialiasing);
@@ -421,8 +420,8 @@ void paintCurve(QPainter &painter, const QRectF &area, const CurveInput &input,
     }
     for (double gain = kGainMin; gain <= kGainMax; gain += 6.0) {
         const double y = yOf(plot, gain);
-        painter.setPen(QPen(gain == 0.0 ? QColor(0x88, 0x88, 0x88) : QColor(0xcc, 0xcc, 0xcc),
-            0.5 * unit));
+        painter.setPen(
+            QPen(gain == 0.0 ? QColor(0x88, 0x88, 0x88) : QColor(0xcc, 0xcc, 0xcc), 0.5 * unit));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(QColor(0x33, 0x33, 0x33));
         const QString label = QString::number(static_cast<int>(gain));
@@ -469,9 +468,9 @@ QByteArray reportPdf(const ReportDocument &document, PageSize size)
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(kResolution);
-    writer.setPageLayout(QPageLayout(
-        QPageSize(size == PageSize::Letter ? QPageSize::Letter : QPageSize::A4),
-        QPageLayout::Portrait, QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(size == PageSize::Letter ? QPageSize::Letter : QPageSize::A4),
+            QPageLayout::Portrait, QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
     writer.setTitle(qs(document.title));
     writer.setCreator(QStringLiteral("MZ350 Control"));
 
