@@ -42,7 +42,8 @@ TEST(ReportExportDialog, RemembersItsFieldsWhenAcceptedOnly)
         child<QLineEdit>(dialog, "venue")->setText(QStringLiteral("金色大厅"));
         child<QLineEdit>(dialog, "room")->setText(QStringLiteral("Room 3"));
         child<QLineEdit>(dialog, "installer")->setText(QStringLiteral("Wang"));
-        child<QPlainTextEdit>(dialog, "note")->setPlainText(QStringLiteral("bass set\nmics: leave"));
+        child<QPlainTextEdit>(dialog, "note")
+            ->setPlainText(QStringLiteral("bass set\nmics: leave"));
         choose(child<QComboBox>(dialog, "source"), "file");
         child<QLineEdit>(dialog, "file")->setText(QStringLiteral("/tmp/room.sp"));
         choose(child<QComboBox>(dialog, "language"), "en");
@@ -91,8 +92,9 @@ TEST(ReportExport, WritesTheChosenFileOrTellsWhyNot)
     dialogtest::Synced synced;
     FakePlatform platform;
     QWidget parent;
-    ui::ReportExport flow(platform, synced.link.service, [] { return QStringLiteral("USB"); },
-        [] { return true; }, &parent);
+    ui::ReportExport flow(
+        platform, synced.link.service, [] { return QStringLiteral("USB"); }, [] { return true; },
+        &parent);
 
     ui::ReportChoices choices;
     choices.cover.venue = "Blue Hall";

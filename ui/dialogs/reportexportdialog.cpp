@@ -89,7 +89,8 @@ ReportExportDialog::ReportExportDialog(
     m_page->addItem(QStringLiteral("A4"), QStringLiteral("a4"));
     m_page->addItem(QStringLiteral("Letter"), QStringLiteral("letter"));
     // The processor is offered only while one is connected.
-    if (auto *model = qobject_cast<QStandardItemModel *>(m_source->model()); model && !processorAvailable)
+    if (auto *model = qobject_cast<QStandardItemModel *>(m_source->model());
+        model && !processorAvailable)
         model->item(0)->setEnabled(false);
 
     auto *form = new QFormLayout;
@@ -151,8 +152,8 @@ void ReportExportDialog::restore()
     m_file->setText(m_settings.value(kFile).toString());
     selectData(m_language, m_settings.value(kLanguage, QStringLiteral("zh")));
     selectData(m_format, m_settings.value(kFormat, QStringLiteral("pdf")));
-    selectData(m_page,
-        m_settings.value(kPage, report::pageSizeName(report::defaultPageSize(QLocale()))));
+    selectData(
+        m_page, m_settings.value(kPage, report::pageSizeName(report::defaultPageSize(QLocale()))));
 }
 
 void ReportExportDialog::remember() const
@@ -180,7 +181,7 @@ ReportChoices ReportExportDialog::choices() const
     out.fromProcessor = m_source->currentData() == QStringLiteral("device");
     out.file = m_file->text();
     out.language = m_language->currentData() == QStringLiteral("en") ? text::Language::En
-                                                                    : text::Language::Zh;
+                                                                     : text::Language::Zh;
     out.pdf = m_format->currentData() == QStringLiteral("pdf");
     out.page = report::pageSizeOf(m_page->currentData().toString()).value_or(report::PageSize::A4);
     return out;
@@ -245,8 +246,8 @@ void ReportExport::start()
 QCoro::Task<> ReportExport::write(ReportChoices choices)
 {
     const QPointer<ReportExport> self(this);
-    const QString filter = choices.pdf ? QStringLiteral("PDF (*.pdf)")
-                                       : QStringLiteral("HTML (*.html *.htm)");
+    const QString filter
+        = choices.pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("HTML (*.html *.htm)");
     // The texts are made before each co_await: GCC cannot keep a literal's array in the frame.
     const QString caption = text::text(QStringLiteral("exportReport.save"));
     auto chosen = co_await m_platform.saveFileName(m_parent, caption, filter);
@@ -268,8 +269,7 @@ QCoro::Task<> ReportExport::write(ReportChoices choices)
     const auto &build = host::buildVersionInfo();
     input.identity.build
         = QString(build.version + QStringLiteral(" (") + build.hash + u')').toStdString();
-    model::Result<model::PresetTrees> opened
-        = model::Result<model::PresetTrees>::fail(QString());
+    model::Result<model::PresetTrees> opened = model::Result<model::PresetTrees>::fail(QString());
     if (choices.fromProcessor) {
         if (!m_connected()) {
             const QString reason = text::text(QStringLiteral("exportReport.notConnected"));
@@ -295,12 +295,11 @@ QCoro::Task<> ReportExport::write(ReportChoices choices)
         if (const auto mode = opened->sing.fieldAs<model::ValueField>("system.singMode"))
             input.runningFamily = mode->value;
     }
-    const report::ReportDocument document = report::buildReport(input,
-        report::textLookup(choices.language),
-        text::languageCode(choices.language).toString().toStdString());
-    const QByteArray bytes = choices.pdf
-        ? report::reportPdf(document, choices.page)
-        : QByteArray::fromStdString(report::reportHtml(document));
+    const report::ReportDocument document
+        = report::buildReport(input, report::textLookup(choices.language),
+            text::languageCode(choices.language).toString().toStdString());
+    const QByteArray bytes = choices.pdf ? report::reportPdf(document, choices.page)
+                                         : QByteArray::fromStdString(report::reportHtml(document));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
         || !file.flush()) {

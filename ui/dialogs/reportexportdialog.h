@@ -47,8 +47,8 @@ class ReportExportDialog : public QDialog
 
 public:
     // Without a processor (`processorAvailable` false) only a file can be the source.
-    ReportExportDialog(
-        QSettings &settings, Platform &platform, bool processorAvailable, QWidget *parent = nullptr);
+    ReportExportDialog(QSettings &settings, Platform &platform, bool processorAvailable,
+        QWidget *parent = nullptr);
 
     [[nodiscard]] ReportChoices choices() const;
     // Stores the present choices in the settings (done on accept).
@@ -89,8 +89,8 @@ class ReportExport : public QObject
     Q_OBJECT
 
 public:
-    ReportExport(Platform &platform, device::DeviceService &service,
-        std::function<QString()> unit, std::function<bool()> connected, QWidget *parent);
+    ReportExport(Platform &platform, device::DeviceService &service, std::function<QString()> unit,
+        std::function<bool()> connected, QWidget *parent);
 
     // Opens the dialog with the settings of the program.
     void start();
