@@ -9,9 +9,8 @@
 #include "report/reportpdf.h"
 #include "report/reporttext.h"
 
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -50,8 +49,7 @@ struct FullState
             setApart(modes[m], int(m) * 7);
         }
         for (int m = 0; m < 11; ++m)
-            input.storedModes.push_back(
-                { m, &modes[std::size_t(m)], &modes[std::size_t(m) + 11] });
+            input.storedModes.push_back({ m, &modes[std::size_t(m)], &modes[std::size_t(m) + 11] });
     }
 };
 

@@ -5,6 +5,7 @@
 #include "model/params/fieldtext.h"
 
 #include <array>
+#include <map>
 #include <utility>
 
 namespace report {
@@ -154,11 +155,24 @@ ReportPage Builder::page(const model::ParameterTree &tree, const model::SectionS
             page.title = title.fixed ? std::string(title.key) : word(title.key);
     }
     const std::string section(schema.name);
+    std::vector<std::string> members; // the member of each row
     for (const model::MemberSchema &member : schema.members) {
         if (member.kind == model::MemberKind::Band)
             page.eqs.push_back(bandList(tree, section, member));
-        else
+        else {
+            const std::size_t before = page.rows.size();
             addRows(tree, section, member, page.rows);
+            members.insert(members.end(), page.rows.size() - before, std::string(member.name));
+        }
+    }
+    // A caption that names several rows of the page (the system page's "Mute" of each channel)
+    // gets the processor's name of each field beside it, so that no two rows read alike.
+    std::map<std::string, int> uses;
+    for (const ReportRow &row : page.rows)
+        ++uses[row.caption];
+    for (std::size_t r = 0; r < page.rows.size(); ++r) {
+        if (uses[page.rows[r].caption] > 1)
+            page.rows[r].caption += " (" + members[r] + ')';
     }
     const auto filter = [&](const std::string &member) -> std::optional<CurveFilter> {
         const auto frequency = valueAt(tree, section + '.' + member + "Freq");

@@ -122,7 +122,18 @@ public:
 
     void title(const std::string &text) { heading(text, 18.0, 10.0); }
     void section(const std::string &text) { heading(text, 13.0, 8.0); }
-    void subsection(const std::string &text) { heading(text, 10.5, 5.0); }
+    // `keep` points of what follows stay on the heading's page.
+    void subsection(const std::string &text, double keep = 40.0) { heading(text, 10.5, 5.0, keep); }
+
+    // A new page for a channel (or the summary): its title at the top, and again above every
+    // page its tables run on to.
+    void chapter(const std::string &text)
+    {
+        m_running.clear();
+        newPage();
+        section(text);
+        m_running = text;
+    }
 
     void paragraph(const std::string &text)
     {
@@ -184,11 +195,11 @@ public:
 private:
     static inline const std::vector<double> kRowShares { 0.42, 0.58 };
 
-    void heading(const std::string &text, double points, double after)
+    void heading(const std::string &text, double points, double after, double keep = 40.0)
     {
         const WrappedText wrapped(qs(text), reportFont(points, true), &m_writer, m_body.width());
         // Kept with at least a few lines of what follows it.
-        keepRoom(wrapped.height() + 40.0 * kPoint);
+        keepRoom(wrapped.height() + (after + keep) * kPoint);
         if (m_painter)
             wrapped.draw(*m_painter, QPointF(m_body.left(), m_y));
         m_y += wrapped.height() + after * kPoint;
@@ -241,6 +252,15 @@ private:
     void startPage()
     {
         m_y = m_body.top();
+        if (!m_running.empty()) {
+            const WrappedText running(
+                qs(m_running), reportFont(8.0, true), &m_writer, m_body.width());
+            if (m_painter) {
+                m_painter->setPen(QColor(0x55, 0x55, 0x55));
+                running.draw(*m_painter, QPointF(m_body.left(), m_y));
+            }
+            m_y += running.height() + 4.0 * kPoint;
+        }
         m_pageTop = m_y;
         if (!m_painter)
             return;
@@ -270,6 +290,7 @@ private:
     double m_pageTop = 0;
     const std::vector<std::string> *m_heads = nullptr;
     const std::vector<double> *m_shares = nullptr;
+    std::string m_running; // the chapter's title, for the pages it runs on to
 };
 
 void compares(Pages &pages, const ReportDocument &document, const std::vector<ReportCompare> &list)
@@ -307,10 +328,9 @@ void layOut(Pages &pages, const ReportDocument &document)
     }
     for (const ReportFamily &family : document.families) {
         for (const ReportPage &page : family.pages) {
-            pages.newPage();
-            pages.section(family.title + " · " + page.title);
+            pages.chapter(family.title + " · " + page.title);
             for (const ReportEq &eq : page.eqs) {
-                pages.subsection(eq.title);
+                pages.subsection(eq.title, kCurveHeight);
                 pages.curve(eq.curve);
                 std::vector<std::vector<std::string>> bands;
                 for (const ReportBandRow &band : eq.bands)
@@ -323,8 +343,7 @@ void layOut(Pages &pages, const ReportDocument &document)
         }
     }
     if (!document.familyCompares.empty()) {
-        pages.newPage();
-        pages.section(document.compareTitle);
+        pages.chapter(document.compareTitle);
         compares(pages, document, document.familyCompares);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -120,6 +121,15 @@ TEST(Report, WritesTheShownValuesAndTheRunningFamilyFirst)
     ASSERT_NE(disco, std::string::npos);
     ASSERT_NE(singing, std::string::npos);
     EXPECT_LT(disco, singing);
+
+    // No two rows of a page read alike (the system page has a "Mute" for each channel).
+    const report::ReportDocument document
+        = report::buildReport(input, report::textLookup(Language::En), "en");
+    for (const report::ReportPage &page : document.families.front().pages) {
+        std::set<std::string> captions;
+        for (const report::ReportRow &row : page.rows)
+            EXPECT_TRUE(captions.insert(row.caption).second) << page.section << ": " << row.caption;
+    }
 }
 
 std::size_t columnNear(const report::CurveColumns &curve, double hertz)

@@ -1,9 +1,12 @@
 #include "tests/support/fakeplatform.h"
+#include "tests/support/picturepath.h"
 #include "tests/ui/dialogfixture.h"
 #include "ui/dialogs/reportexportdialog.h"
+#include "ui/text/textservice.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -71,6 +74,29 @@ TEST(ReportExportDialog, RemembersItsFieldsWhenAcceptedOnly)
     QSettings settings(file, QSettings::IniFormat);
     const ui::ReportExportDialog dialog(settings, platform, true);
     EXPECT_EQ(dialog.choices().cover.venue, "金色大厅");
+}
+
+// Pictures for a look by eye, in both window languages: report-export-{zh,en}.png. Every label
+// is shown whole.
+TEST(ReportExportDialog, ShowsEveryLabelInBothLanguages)
+{
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    FakePlatform platform;
+    ui::text::TextService texts;
+    for (const auto language : { ui::text::Language::Zh, ui::text::Language::En }) {
+        texts.setLanguage(language);
+        ui::ReportExportDialog dialog(settings, platform, true);
+        dialog.show();
+        for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+            EXPECT_FALSE(label->text().isEmpty());
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+        const QString name
+            = language == ui::text::Language::Zh ? QStringLiteral("zh") : QStringLiteral("en");
+        EXPECT_TRUE(dialog.grab().save(
+            uitest::picturePath(QStringLiteral("report-export-") + name + QStringLiteral(".png"))));
+    }
 }
 
 // Without a processor the dialog offers a file only, whatever was remembered.
