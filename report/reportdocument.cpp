@@ -217,13 +217,13 @@ ReportCompare compareOf(std::string title, const model::ParameterSet &a,
     for (const model::ChannelDifferences &channel : comparison.channels) {
         std::string caption = model::channelText(channel.section, text);
         if (b.dance)
-            caption = model::familyText(channel.family, text) + " · " + caption;
+            caption.insert(0, model::familyText(channel.family, text) + " · ");
         out.counts.push_back({ std::move(caption), std::to_string(channel.count) });
     }
     for (const model::FieldDifference &difference : comparison.differences) {
         std::string row = model::differenceText(difference, text);
         if (b.dance)
-            row = model::familyText(difference.family, text) + " · " + row;
+            row.insert(0, model::familyText(difference.family, text) + " · ");
         out.fields.push_back(std::move(row));
     }
     return out;
