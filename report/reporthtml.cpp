@@ -7,7 +7,7 @@ namespace report {
 namespace {
 
 constexpr const char *kStyle = R"(
-body { font-family: "Noto Sans CJK SC", "Noto Sans", "DejaVu Sans", sans-serif; color: #000;
+body { font-family: "WenQuanYi Micro Hei", "Noto Sans CJK SC", "DejaVu Sans", sans-serif; color: #000;
   background: #fff; margin: 24px; font-size: 12px; }
 h1 { font-size: 20px; margin: 0 0 12px; }
 h2 { font-size: 16px; margin: 20px 0 8px; border-bottom: 1px solid #000; }

@@ -126,6 +126,8 @@ PY
     [[ $(pdfinfo "$work/file-$lang-a4.pdf" | grep 'Page size') == *A4* ]] || fail "not A4"
 done
 pdffonts "$work/file-zh-a4.pdf" | grep -q 'WenQuanYiMicroHei .* yes ' || fail "the Chinese font is not embedded"
+# The curves are paths: no picture anywhere (the listing is its two head lines only).
+[[ $(pdfimages -list "$work/file-zh-a4.pdf" | wc -l) == 2 ]] || fail "the PDF holds bitmaps"
 grep -q 'EQ 3 *63.7 Hz *-3.5 dB *2.50 *PEQ *On' "$work/file-en-a4.txt" || fail "the set band is not in the PDF"
 
 # A fresh processor loaded with the file prints what the file prints.
