@@ -4,8 +4,10 @@
 #include "host/buildinfo.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -54,12 +56,21 @@ void printHelp(const cli::SubcommandList &subcommands)
 
 int run(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    const auto parsed = cli::CommandLine::parse(cli::argumentWords(argc, argv));
+    // A report draws its pages with Qt's fonts, which need a GUI application: on the offscreen
+    // platform unless one is asked for, so that no display is needed.
+    std::unique_ptr<QCoreApplication> application;
+    if (parsed && parsed.value().command == QLatin1String("report")) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("mz350ctl"));
     cli::installMessageHandler();
     const cli::SubcommandList subcommands = allSubcommands();
 
-    const auto parsed = cli::CommandLine::parse(cli::argumentWords(argc, argv));
     if (!parsed) {
         std::cerr << "mz350ctl: " << parsed.error().toStdString() << '\n';
         return cli::kExitUsage;

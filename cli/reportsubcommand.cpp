@@ -4,14 +4,18 @@
 #include "core/localtext.h"
 #include "device/session/qtfileaccess.h"
 #include "host/buildinfo.h"
+#include "model/params/fieldcopy.h"
 #include "model/presets/presetfile.h"
 #include "report/reporthtml.h"
+#include "report/reportpdf.h"
 #include "report/reporttext.h"
 
 #include <QDate>
 #include <QFile>
+#include <QLocale>
 
 #include <iostream>
+#include <memory>
 #include <variant>
 
 namespace cli {
@@ -20,14 +24,20 @@ namespace {
 
 const char *const kUsage
     = "report [--from device|FILE.sp] [--lang zh|en] [--note TEXT] [--venue TEXT] "
-      "[--room TEXT] [--installer TEXT] OUT.html";
+      "[--room TEXT] [--installer TEXT] [--page a4|letter] OUT.pdf|OUT.html";
 
 struct ReportOptions
 {
     QString from = QStringLiteral("device");
     ui::text::Language language = ui::text::Language::Zh;
     report::ReportCover cover;
+    report::PageSize page = report::defaultPageSize(QLocale::system());
     QString out;
+
+    [[nodiscard]] bool pdf() const
+    {
+        return out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    }
 };
 
 int usage(const QString &why)
@@ -75,6 +85,11 @@ std::variant<ReportOptions, QString> parseOptions(const QStringList &args)
             options.cover.room = value.toStdString();
         } else if (word == QLatin1String("--installer")) {
             options.cover.installer = value.toStdString();
+        } else if (word == QLatin1String("--page")) {
+            const auto page = report::pageSizeOf(value);
+            if (!page)
+                return QStringLiteral("--page takes a4 or letter");
+            options.page = *page;
         } else {
             return QStringLiteral("unknown option ") + word;
         }
@@ -96,12 +111,15 @@ int writeReport(const ReportOptions &options, const report::ReportInput &input)
     const report::ReportDocument document
         = report::buildReport(input, report::textLookup(options.language),
             ui::text::languageCode(options.language).toString().toStdString());
-    const std::string html = report::reportHtml(document);
+    QByteArray bytes;
+    if (options.pdf())
+        bytes = report::reportPdf(document, options.page);
+    else
+        bytes = QByteArray::fromStdString(report::reportHtml(document));
     QFile file(options.out);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return failure(options.out + QStringLiteral(": ") + file.errorString());
-    const auto size = static_cast<qint64>(html.size());
-    if (file.write(html.data(), size) != size || !file.flush())
+    if (file.write(bytes) != bytes.size() || !file.flush())
         return failure(options.out + QStringLiteral(": ") + file.errorString());
     return kExitOk;
 }
@@ -132,11 +150,32 @@ QCoro::Task<int> reportOfDevice(DeviceSession &session, ReportOptions options, Q
     input.identity.unit = unit.toStdString();
     input.identity.build = buildText();
     input.identity.runningMode = service.currentMode();
-    input.sing = &service.singTree();
-    input.dance = &service.danceTree();
     input.runningFamily = service.singMode();
     for (const QString &name : service.speakerNames())
         input.speakerNames.push_back(name.toStdString());
+    // Reading a stored mode replaces the session's trees: what runs is copied first.
+    struct Copy
+    {
+        model::ParameterTree sing = model::createParameterTree();
+        model::ParameterTree dance = model::createParameterTree();
+    };
+    const auto copy = [](const model::ParameterTree &sing, const model::ParameterTree &dance) {
+        auto out = std::make_unique<Copy>();
+        model::copyFields(out->sing.root(), sing.root());
+        model::copyFields(out->dance.root(), dance.root());
+        return out;
+    };
+    const std::unique_ptr<Copy> running = copy(service.singTree(), service.danceTree());
+    input.sing = &running->sing;
+    input.dance = &running->dance;
+    std::vector<std::unique_ptr<Copy>> stored;
+    for (int mode = 0; mode < device::ModeOperations::kModeOffset; ++mode) {
+        const auto loaded = co_await service.loadMode(mode);
+        if (!loaded)
+            co_return failure(QStringLiteral("mode %1: ").arg(mode) + loaded.error());
+        stored.push_back(copy(service.singTree(), service.danceTree()));
+        input.storedModes.push_back({ mode, &stored.back()->sing, &stored.back()->dance });
+    }
     co_return writeReport(options, input);
 }
 
@@ -146,11 +185,9 @@ int runReport(const GlobalOptions &global, const QStringList &args)
     if (const auto *why = std::get_if<QString>(&parsed))
         return usage(*why);
     const auto &options = std::get<ReportOptions>(parsed);
-    if (options.out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        return usage(QStringLiteral("PDF output is not supported yet; write OUT.html"));
-    if (!options.out.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)
+    if (!options.pdf() && !options.out.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)
         && !options.out.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
-        return usage(QStringLiteral("the output file must end in .html"));
+        return usage(QStringLiteral("the output file must end in .pdf or .html"));
     if (options.from != QLatin1String("device"))
         return reportOfFile(options);
     const QString unit = global.simulator ? QStringLiteral("simulator")
@@ -167,7 +204,8 @@ int runReport(const GlobalOptions &global, const QStringList &args)
 void addReportSubcommand(SubcommandList &list)
 {
     list.push_back({ QStringLiteral("report"), QString::fromLatin1(kUsage),
-        QStringLiteral("Write the hand-over report of the processor or a preset file (HTML)"),
+        QStringLiteral(
+            "Write the hand-over report of the processor or a preset file (PDF or HTML)"),
         [](const GlobalOptions &options, const QStringList &args) {
             return runReport(options, args);
         } });

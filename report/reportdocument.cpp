@@ -1,9 +1,11 @@
 #include "report/reportdocument.h"
 
+#include "model/compare/setcompare.h"
 #include "model/params/fieldcatalogue.h"
 #include "model/params/fieldtext.h"
 
 #include <array>
+#include <map>
 #include <utility>
 
 namespace report {
@@ -153,27 +155,78 @@ ReportPage Builder::page(const model::ParameterTree &tree, const model::SectionS
             page.title = title.fixed ? std::string(title.key) : word(title.key);
     }
     const std::string section(schema.name);
+    std::vector<std::string> members; // the member of each row
     for (const model::MemberSchema &member : schema.members) {
         if (member.kind == model::MemberKind::Band)
             page.eqs.push_back(bandList(tree, section, member));
-        else
+        else {
+            const std::size_t before = page.rows.size();
             addRows(tree, section, member, page.rows);
+            members.insert(members.end(), page.rows.size() - before, std::string(member.name));
+        }
     }
-    // A channel's own equalizer is drawn with its filters; the effect's are drawn alone.
+    // A caption that names several rows of the page (the system page's "Mute" of each channel)
+    // gets the processor's name of each field beside it, so that no two rows read alike.
+    std::map<std::string, int> uses;
+    for (const ReportRow &row : page.rows)
+        ++uses[row.caption];
+    for (std::size_t r = 0; r < page.rows.size(); ++r) {
+        if (uses[page.rows[r].caption] > 1)
+            page.rows[r].caption += " (" + members[r] + ')';
+    }
+    const auto filter = [&](const std::string &member) -> std::optional<CurveFilter> {
+        const auto frequency = valueAt(tree, section + '.' + member + "Freq");
+        if (!frequency)
+            return std::nullopt;
+        return CurveFilter { *frequency,
+            valueAt(tree, section + '.' + member + "Slope").value_or(0) };
+    };
+    // A channel's own equalizer is drawn with its filters, as on its panel; of the effect's,
+    // the echo's with the echo's filters, the reverb's with the reverb's, the effect's alone.
     if (page.eqs.size() == 1 && schema.members.front().name != "echoEq") {
         CurveInput &curve = page.eqs.front().curve;
         curve.isSub = section == "subwoofer";
-        const auto filter = [&](const char *member) -> std::optional<CurveFilter> {
-            const auto frequency = valueAt(tree, section + '.' + member + "Freq");
-            if (!frequency)
-                return std::nullopt;
-            return CurveFilter { *frequency,
-                valueAt(tree, section + '.' + member + "Slope").value_or(0) };
-        };
         curve.highPass = filter("hpf");
         curve.lowPass = filter("lpf");
     }
+    if (section == "effect") {
+        std::size_t eq = 0;
+        for (const model::MemberSchema &member : schema.members) {
+            if (member.kind != model::MemberKind::Band || eq >= page.eqs.size())
+                continue;
+            const std::string prefix = member.name == "echoEq" ? "echo"
+                : member.name == "revEq"                       ? "rev"
+                                                               : "";
+            if (!prefix.empty()) {
+                page.eqs[eq].curve.highPass = filter(prefix + "Hpf");
+                page.eqs[eq].curve.lowPass = filter(prefix + "Lpf");
+            }
+            ++eq;
+        }
+    }
     return page;
+}
+
+// How `b` differs from `a`, every row in the language of `text`.
+ReportCompare compareOf(std::string title, const model::ParameterSet &a,
+    const model::ParameterSet &b, const model::TextLookup &text)
+{
+    const model::SetComparison comparison = model::compareSets(a, b);
+    ReportCompare out;
+    out.title = std::move(title);
+    for (const model::ChannelDifferences &channel : comparison.channels) {
+        std::string caption = model::channelText(channel.section, text);
+        if (b.dance)
+            caption.insert(0, model::familyText(channel.family, text) + " · ");
+        out.counts.push_back({ std::move(caption), std::to_string(channel.count) });
+    }
+    for (const model::FieldDifference &difference : comparison.differences) {
+        std::string row = model::differenceText(difference, text);
+        if (b.dance)
+            row.insert(0, model::familyText(difference.family, text) + " · ");
+        out.fields.push_back(std::move(row));
+    }
+    return out;
 }
 
 } // namespace
@@ -221,6 +274,9 @@ ReportDocument buildReport(
         }
     }
 
+    if (!input.storedModes.empty())
+        document.identity.push_back(
+            { builder.word("report.modesRead"), std::to_string(input.storedModes.size()) });
     // The speaker presets live on the processor, not in a preset file: they belong with the
     // unit, so that the pages of a file and of a processor loaded with it read the same.
     for (std::size_t slot = 1; slot < input.speakerNames.size(); ++slot) {
@@ -245,6 +301,32 @@ ReportDocument buildReport(
         for (const model::SectionSchema &schema : model::treeSchema())
             family.pages.push_back(builder.page(*tree, schema));
         document.families.push_back(std::move(family));
+    }
+
+    document.unit = identity.unit;
+    document.compareTitle = builder.word("report.compare");
+    document.sameCaption = builder.word("report.same");
+    document.countHead = builder.word("report.count");
+    document.channelHead = builder.word("report.channel");
+    document.pageCaption = builder.word("report.page");
+    // The other family as a set of its own, compared field by field with the running one.
+    if (families[0].first && families[1].first) {
+        std::string title = fill(fill(builder.word("report.against"), "b",
+                                     builder.word(families[1].second ? "dance" : "sing")),
+            "a", familyName);
+        document.familyCompares.push_back(
+            compareOf(std::move(title), { families[0].first, nullptr, nullptr },
+                { families[1].first, nullptr, nullptr }, text));
+    }
+    if (!input.storedModes.empty()) {
+        const model::ParameterTree defaults = model::createParameterTree();
+        for (const StoredMode &stored : input.storedModes) {
+            ReportCompare compare = compareOf(
+                fill(builder.word("report.modeAgainst"), "mode", std::to_string(stored.mode)),
+                { &defaults, &defaults, nullptr }, { stored.sing, stored.dance, nullptr }, text);
+            if (!compare.equal())
+                document.modeCompares.push_back(std::move(compare));
+        }
     }
     return document;
 }

@@ -30,6 +30,14 @@ struct UnitIdentity
     std::optional<int> runningMode; // the stored mode the processor runs (0 …), none for a file
 };
 
+// One stored mode as read from the processor: its number and both of its sets.
+struct StoredMode
+{
+    int mode = 0;
+    const model::ParameterTree *sing = nullptr;
+    const model::ParameterTree *dance = nullptr;
+};
+
 // Everything the report is made from: both parameter trees, the family that runs (0 sing, 1
 // dance: the value of system.singMode), the processor's speaker preset names as system.spk
 // lists them (entry 0 "none", then slots 1 … 10; empty for a file).
@@ -41,6 +49,9 @@ struct ReportInput
     const model::ParameterTree *dance = nullptr;
     int runningFamily = 0;
     std::vector<std::string> speakerNames;
+    // The processor's stored modes as read from it (none for a file): each is summed up where
+    // it differs from a fresh processor's values.
+    std::vector<StoredMode> storedModes;
 };
 
 // A caption and its value as the catalogue shows it.
@@ -102,6 +113,16 @@ struct ReportFamily
     std::vector<ReportPage> pages;
 };
 
+// How two sets differ: the number of differing fields per channel and each field as a row
+// ("Main · EQ 4 · Gain: -3.0 dB → 1.5 dB").
+struct ReportCompare
+{
+    std::string title; // "Disco against Sing", "Stored mode 3 against the defaults"
+    std::vector<ReportRow> counts; // channel, count
+    std::vector<std::string> fields;
+    bool equal() const { return fields.empty(); }
+};
+
 // The whole report, its words already in the chosen language.
 struct ReportDocument
 {
@@ -110,6 +131,16 @@ struct ReportDocument
     std::vector<ReportRow> cover;
     std::vector<ReportRow> identity;
     std::vector<ReportFamily> families; // the running family first
+    std::string unit; // the processor's name or the file's, for every printed page
+    // The other family against the running one (after the families' pages, part of the
+    // settings), and each stored mode that differs from the defaults (with the unit).
+    std::string compareTitle;
+    std::vector<ReportCompare> familyCompares;
+    std::vector<ReportCompare> modeCompares;
+    std::string sameCaption; // "No differences"
+    std::string countHead; // "Differing fields"
+    std::string channelHead; // "Channel"
+    std::string pageCaption; // "{{page}} / {{pages}}", for the printed pages
     // Column heads of the band tables.
     std::vector<std::string> bandHeads;
     std::string coverTitle;

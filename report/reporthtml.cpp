@@ -7,7 +7,7 @@ namespace report {
 namespace {
 
 constexpr const char *kStyle = R"(
-body { font-family: "Noto Sans CJK SC", "Noto Sans", "DejaVu Sans", sans-serif; color: #000;
+body { font-family: "WenQuanYi Micro Hei", "Noto Sans CJK SC", "DejaVu Sans", sans-serif; color: #000;
   background: #fff; margin: 24px; font-size: 12px; }
 h1 { font-size: 20px; margin: 0 0 12px; }
 h2 { font-size: 16px; margin: 20px 0 8px; border-bottom: 1px solid #000; }
@@ -48,6 +48,23 @@ void appendEq(std::string &out, const ReportDocument &document, const ReportEq &
         out += "</tr>";
     }
     out += "</table>\n";
+}
+
+void appendCompares(
+    std::string &out, const ReportDocument &document, const std::vector<ReportCompare> &compares)
+{
+    for (const ReportCompare &compare : compares) {
+        out += "<h3>" + htmlEscaped(compare.title) + "</h3>\n";
+        if (compare.equal()) {
+            out += "<p>" + htmlEscaped(document.sameCaption) + "</p>\n";
+            continue;
+        }
+        appendRows(out, compare.counts);
+        out += "<ul class=\"fields\">";
+        for (const std::string &field : compare.fields)
+            out += "<li>" + htmlEscaped(field) + "</li>";
+        out += "</ul>\n";
+    }
 }
 
 } // namespace
@@ -92,6 +109,11 @@ std::string reportBodyHtml(const ReportDocument &document)
             out += "</section>\n";
         }
     }
+    if (!document.familyCompares.empty()) {
+        out += "<section class='page'><h2>" + htmlEscaped(document.compareTitle) + "</h2>\n";
+        appendCompares(out, document, document.familyCompares);
+        out += "</section>\n";
+    }
     return out;
 }
 
@@ -105,6 +127,7 @@ std::string reportHtml(const ReportDocument &document)
     appendRows(out, document.cover);
     out += "<h2>" + htmlEscaped(document.identityTitle) + "</h2>\n";
     appendRows(out, document.identity);
+    appendCompares(out, document, document.modeCompares);
     out += "<!-- settings -->\n";
     out += reportBodyHtml(document);
     return out + "</body>\n</html>\n";

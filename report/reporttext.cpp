@@ -18,7 +18,7 @@ struct ReportWord
     std::string_view chinese;
 };
 
-constexpr std::array<ReportWord, 19> kWords { {
+constexpr std::array<ReportWord, 27> kWords { {
     { "report.title", "Hand-over report", "交接报告" },
     { "report.cover", "Installation", "安装信息" },
     { "report.venue", "Venue", "场所" },
@@ -38,6 +38,15 @@ constexpr std::array<ReportWord, 19> kWords { {
     { "report.band", "Band", "段" },
     { "report.sum", "Sum", "合成" },
     { "report.speakerSlot", "Speaker preset {{slot}}", "音箱预设 {{slot}}" },
+    { "report.compare", "Differences", "差异" },
+    { "report.against", "{{b}} against {{a}}", "{{b}} 与 {{a}} 相比" },
+    { "report.modeAgainst", "Stored mode {{mode}} against the defaults",
+        "存储模式 {{mode}} 与默认值相比" },
+    { "report.same", "No differences", "无差异" },
+    { "report.count", "Differing fields", "不同的参数" },
+    { "report.channel", "Channel", "通道" },
+    { "report.page", "{{page}} / {{pages}}", "第 {{page}} / {{pages}} 页" },
+    { "report.modesRead", "Stored modes read", "已读取的存储模式" },
 } };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -120,6 +121,15 @@ TEST(Report, WritesTheShownValuesAndTheRunningFamilyFirst)
     ASSERT_NE(disco, std::string::npos);
     ASSERT_NE(singing, std::string::npos);
     EXPECT_LT(disco, singing);
+
+    // No two rows of a page read alike (the system page has a "Mute" for each channel).
+    const report::ReportDocument document
+        = report::buildReport(input, report::textLookup(Language::En), "en");
+    for (const report::ReportPage &page : document.families.front().pages) {
+        std::set<std::string> captions;
+        for (const report::ReportRow &row : page.rows)
+            EXPECT_TRUE(captions.insert(row.caption).second) << page.section << ": " << row.caption;
+    }
 }
 
 std::size_t columnNear(const report::CurveColumns &curve, double hertz)
@@ -183,6 +193,75 @@ TEST(ReportCurve, EveryPictureOfAReportIsWellFormedSvg)
     // One curve per band list of the ten sections that have one (the effect has three).
     EXPECT_EQ(pictures, 10);
     EXPECT_NE(html.find("备注 &lt;b&gt;"), std::string::npos);
+}
+
+// The effect's echo and reverb curves carry their own filters, as on the effect panel; the
+// effect EQ has none.
+TEST(ReportCurve, DrawsTheEchoAndTheReverbWithTheirOwnFilters)
+{
+    model::ParameterTree sing = model::createParameterTree();
+    const auto set = [&](const char *path, std::int32_t value) {
+        sing.fieldAs<model::ValueField>(path)->value = value;
+    };
+    set("effect.echoHpfFreq", 1250);
+    set("effect.echoLpfFreq", 80000);
+    set("effect.revHpfFreq", 2500);
+    set("effect.revLpfFreq", 120000);
+    report::ReportInput input;
+    input.sing = &sing;
+    const report::ReportDocument document
+        = report::buildReport(input, report::textLookup(Language::En), "en");
+    const report::ReportPage &effect = document.families.front().pages.at(3);
+    ASSERT_EQ(effect.section, "effect");
+    ASSERT_EQ(effect.eqs.size(), 3U);
+    const auto filters = [](const report::CurveInput &curve) {
+        return std::pair(curve.highPass ? curve.highPass->frequency : -1,
+            curve.lowPass ? curve.lowPass->frequency : -1);
+    };
+    EXPECT_EQ(filters(effect.eqs[0].curve), std::pair(1250, 80000));
+    EXPECT_EQ(filters(effect.eqs[1].curve), std::pair(2500, 120000));
+    EXPECT_EQ(filters(effect.eqs[2].curve), std::pair(-1, -1));
+}
+
+// The other family against the running one, and only the stored modes that differ from a
+// fresh processor, each with its counts per channel and its rows.
+TEST(Report, SumsUpTheOtherFamilyAndTheStoredModesThatDiffer)
+{
+    const model::ParameterTree sing = model::createParameterTree();
+    const model::ParameterTree dance = model::createParameterTree();
+    dance.fieldAs<model::EqField>("lr.eq.3")->value.gain = 15;
+    dance.fieldAs<model::ValueField>("lr.hpfFreq")->value = 1250;
+    const model::ParameterTree fresh = model::createParameterTree();
+    const model::ParameterTree changed = model::createParameterTree();
+    changed.fieldAs<model::EqField>("music.eq.0")->value.gain = -30;
+    report::ReportInput input;
+    input.sing = &sing;
+    input.dance = &dance;
+    input.storedModes = { { 0, &fresh, &fresh }, { 4, &fresh, &changed } };
+    const report::ReportDocument document
+        = report::buildReport(input, report::textLookup(Language::En), "en");
+
+    ASSERT_EQ(document.familyCompares.size(), 1U);
+    const report::ReportCompare &family = document.familyCompares.front();
+    EXPECT_EQ(family.title, "Disco against Sing");
+    EXPECT_EQ(family.counts, (std::vector<report::ReportRow> { { "Main", "2" } }));
+    EXPECT_EQ(family.fields,
+        (std::vector<std::string> {
+            "Main · HPF: OFF → 125 Hz", "Main · EQ 4 · Gain: 0.0 dB → 1.5 dB" }));
+
+    ASSERT_EQ(document.modeCompares.size(), 1U);
+    const report::ReportCompare &mode = document.modeCompares.front();
+    EXPECT_EQ(mode.title, "Stored mode 4 against the defaults");
+    EXPECT_EQ(mode.counts, (std::vector<report::ReportRow> { { "Disco · Music", "1" } }));
+    EXPECT_EQ(mode.fields,
+        (std::vector<std::string> { "Disco · Music · EQ 1 · Gain: 0.0 dB → -3.0 dB" }));
+
+    const std::string html = report::reportHtml(document);
+    EXPECT_NE(html.find("<h3>Stored mode 4 against the defaults</h3>"), std::string::npos);
+    EXPECT_EQ(html.find("Stored mode 0"), std::string::npos);
+    // The stored modes belong with the unit, the other family with the settings.
+    EXPECT_LT(html.find("Stored mode 4"), html.find("<!-- settings -->"));
+    EXPECT_GT(html.find("Disco against Sing"), html.find("<!-- settings -->"));
 }
 
 } // namespace

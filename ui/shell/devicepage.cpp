@@ -5,6 +5,7 @@
 #include "ui/dialogs/firmwareupdatedialog.h"
 #include "ui/dialogs/licencepage.h"
 #include "ui/dialogs/recdialog.h"
+#include "ui/dialogs/reportexportdialog.h"
 #include "ui/dialogs/roomeqflow.h"
 #include "ui/dialogs/systemdialogs.h"
 #include "ui/dialogs/troubleshootdialog.h"
@@ -339,6 +340,15 @@ void DevicePage::wireLinkAndMenus()
         [roomEq, shown] { roomEq->startImport(shown()); });
     connect(m_menuBar, &ShellMenuBar::exportEqRequested, roomEq,
         [roomEq, shown] { roomEq->startExport(shown()); });
+    // File → Export report…: the processor's or a file's report, named by the link it came over.
+    const auto unit = [this] {
+        const auto &endpoint = m_stack.connection().netEndpoint();
+        return endpoint ? endpoint->address + u':' + QString::number(endpoint->port)
+                        : m_stack.connection().selectedType().toUpper();
+    };
+    auto *reportExport = new ReportExport(
+        m_platform, m_service, unit, [this] { return m_stack.connection().connected(); }, this);
+    connect(m_menuBar, &ShellMenuBar::exportReportRequested, reportExport, &ReportExport::start);
 
     // Both report through the page's feedback services.
     const auto showMessage = [this](Platform::MessageKind kind, const QString &key) {

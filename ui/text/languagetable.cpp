@@ -285,6 +285,26 @@ const LanguageTable::Entry kEnglish[] = {
     // Automatic backups and the backups dialog (our additions).
     { u"backup.failedGoOn", u"No backup could be made: {{reason}}. Go on without a backup?" },
     // The hand-over report (our additions).
+    { u"exportReport.title", u"Export report" },
+    { u"exportReport.venue", u"Venue" },
+    { u"exportReport.room", u"Room" },
+    { u"exportReport.installer", u"Installer" },
+    { u"exportReport.note", u"Note" },
+    { u"exportReport.source", u"Report of" },
+    { u"exportReport.fromProcessor", u"The connected processor" },
+    { u"exportReport.fromFile", u"A preset file or backup" },
+    { u"exportReport.browse", u"Choose…" },
+    { u"exportReport.chooseFile", u"Choose a preset file or backup" },
+    { u"exportReport.fileFilter", u"Preset files (*.sp)" },
+    { u"exportReport.language", u"Report language" },
+    { u"exportReport.format", u"Format" },
+    { u"exportReport.page", u"Page size" },
+    { u"exportReport.export", u"Export" },
+    { u"exportReport.cancel", u"Cancel" },
+    { u"exportReport.save", u"Save the report" },
+    { u"exportReport.failed", u"The report was not written: {{reason}}" },
+    { u"exportReport.notConnected", u"no processor is connected" },
+    { u"exportReport.written", u"The report was written to {{path}}." },
     // The status strip, unsaved changes and confirmations (our additions).
     // The link's losses and returns, troubleshooting (our additions).
     // Keyboard, tooltips and titles (our additions).
@@ -565,6 +585,26 @@ const LanguageTable::Entry kChinese[] = {
     // Automatic backups and the backups dialog (our additions).
     { u"backup.failedGoOn", u"无法创建备份：{{reason}}。不备份继续吗？" },
     // The hand-over report (our additions).
+    { u"exportReport.title", u"导出报告" },
+    { u"exportReport.venue", u"场所" },
+    { u"exportReport.room", u"房间" },
+    { u"exportReport.installer", u"安装者" },
+    { u"exportReport.note", u"备注" },
+    { u"exportReport.source", u"报告对象" },
+    { u"exportReport.fromProcessor", u"已连接的处理器" },
+    { u"exportReport.fromFile", u"预设文件或备份" },
+    { u"exportReport.browse", u"选择…" },
+    { u"exportReport.chooseFile", u"选择预设文件或备份" },
+    { u"exportReport.fileFilter", u"预设文件 (*.sp)" },
+    { u"exportReport.language", u"报告语言" },
+    { u"exportReport.format", u"格式" },
+    { u"exportReport.page", u"纸张大小" },
+    { u"exportReport.export", u"导出" },
+    { u"exportReport.cancel", u"取消" },
+    { u"exportReport.save", u"保存报告" },
+    { u"exportReport.failed", u"报告未能写入：{{reason}}" },
+    { u"exportReport.notConnected", u"未连接处理器" },
+    { u"exportReport.written", u"报告已写入 {{path}}。" },
     // The status strip, unsaved changes and confirmations (our additions).
     // The link's losses and returns, troubleshooting (our additions).
     // Keyboard, tooltips and titles (our additions).
