@@ -58,9 +58,9 @@ private:
 
 std::unique_ptr<RememberedSettings> RememberedSettings::forUser()
 {
-    return std::unique_ptr<RememberedSettings>(new RememberedSettings(std::make_unique<QSettings>(
-        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("mz350control"),
-        QStringLiteral("mz350"))));
+    return std::unique_ptr<RememberedSettings>(
+        new RememberedSettings(std::make_unique<QSettings>(QSettings::IniFormat,
+            QSettings::UserScope, QStringLiteral("mz350control"), QStringLiteral("mz350"))));
 }
 
 RememberedSettings::RememberedSettings(const QString &path)
