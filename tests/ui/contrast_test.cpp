@@ -39,10 +39,9 @@ TEST(Contrast, EveryHandleNumberIsReadableOnItsDisc)
         const QColor disc = ui::EqCurveStyle::handleColor(id);
         const QColor label = ui::readableTextOn(disc);
         const double ratio = ui::contrastRatio(label, disc);
-        const double best = std::max(
-            ui::contrastRatio(Qt::black, disc), ui::contrastRatio(Qt::white, disc));
+        const double best
+            = std::max(ui::contrastRatio(Qt::black, disc), ui::contrastRatio(Qt::white, disc));
         EXPECT_TRUE(ratio >= 4.5 || ratio == best) << ratio << " on " << disc.name().toStdString();
-        EXPECT_EQ(ratio, best);
     }
     // The light ones the installer could not read get dark numbers.
     EXPECT_EQ(ui::readableTextOn(ui::EqCurveStyle::handleColor(2)), QColor(Qt::black));

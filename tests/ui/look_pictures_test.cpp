@@ -9,7 +9,6 @@
 #include <QFontInfo>
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 TEST(LookPictures, CurveHandlesAndFrequencyBoxesInBothLanguagesAndSizes)

@@ -95,6 +95,8 @@ DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Pla
     connect(m_leftBar, &LeftBar::languageToggleRequested, this, &DevicePage::toggleLanguage);
     connect(&m_texts, &text::TextService::languageChanged, this,
         [this] { m_leftBar->setLanguage(language()); });
+    // The language may be in force before the page (one remembered from the last run).
+    m_leftBar->setLanguage(language());
 
     // Ctrl+S and the context menu are the page's wherever the focus is.
     auto *keys = new PageKeyFilter(this);
