@@ -240,6 +240,8 @@ int main(int argc, char *argv[])
     ui::ConnectionController::Options linkOptions;
     if (link.endpoint || link.discover)
         linkOptions.linkType = QStringLiteral("net");
+    // This run's --net address, else the last one given.
+    linkOptions.offeredNetAddress = remembered->netAddress();
     app::MainWindow window;
     ui::rememberGeometry(window, *remembered);
     *windowRef = &window;

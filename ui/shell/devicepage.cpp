@@ -305,6 +305,9 @@ void DevicePage::showLinkState()
 void DevicePage::wireLinkAndMenus()
 {
     connect(m_leftBar, &LeftBar::connectRequested, m_link, &ConnectionController::requestToggle);
+    m_leftBar->setOfferedNetAddress(m_link->options().offeredNetAddress);
+    connect(m_leftBar, &LeftBar::offeredNetworkRequested, m_link,
+        &ConnectionController::requestOfferedNetwork);
     connect(m_link, &ConnectionController::redrawRequested, this, &DevicePage::showLinkState);
     connect(m_link, &ConnectionController::troubleshootingRequested, this, [this] {
         auto *dialog = new TroubleshootDialog(window());
