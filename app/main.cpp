@@ -12,6 +12,7 @@
 #include "sim/withsimulatorbackend.h"
 #include "ui/base/applicationlook.h"
 #include "ui/base/qtplatform.h"
+#include "ui/base/rememberedsettings.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/panels/effectpanelstate.h"
 #include "ui/shell/connectioncontroller.h"
@@ -223,17 +224,26 @@ int main(int argc, char *argv[])
     // The composition of the device page: the device stack over the bridge, the language switch,
     // the EQ services, the effect panel's memory and the feedback the page binds to itself, all
     // made before the window (so they go after it) and handed to the page.
-    ui::QtPlatform platform;
+    // Remembered between runs; made first so it outlives the texts and the window.
+    const std::unique_ptr<ui::RememberedSettings> remembered = ui::RememberedSettings::forUser();
+    if (link.endpoint)
+        remembered->setNetAddress(
+            link.endpoint->address + u':' + QString::number(link.endpoint->port));
+    ui::QtPlatform platform(remembered.get());
     device::DeviceStack stack(&bridge);
     stack.connection().setNetEndpoint(link.endpoint);
     ui::text::TextService texts;
+    ui::rememberLanguage(texts, *remembered);
     ui::EqPageServices eqServices;
     ui::EffectPanelState effectPanelState;
     ui::PageFeedback feedback(platform);
     ui::ConnectionController::Options linkOptions;
     if (link.endpoint || link.discover)
         linkOptions.linkType = QStringLiteral("net");
+    // This run's --net address, else the last one given.
+    linkOptions.offeredNetAddress = remembered->netAddress();
     app::MainWindow window;
+    ui::rememberGeometry(window, *remembered);
     *windowRef = &window;
     if (app::StartupReport::wantsFirstFrame())
         new app::FirstFrameReport(QByteArrayLiteral("mz350"), {}, &window);

@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace ui;
 using paneltest::wheel;
@@ -337,4 +338,26 @@ TEST(EqEditInput, EscapeThrowsTheTypingAwayInEveryRow)
     EXPECT_EQ(band.frequency, before.frequency);
     EXPECT_EQ(band.q, before.q);
     EXPECT_TRUE(f.changes.empty());
+}
+
+// Boxes too narrow for five digits shrink their type, and every frequency box shrinks it alike:
+// 100, 1000 and 16000 Hz side by side are of one size.
+TEST(EqEditInput, FrequencyBoxesKeepOneTypeSizeForThreeToFiveDigits)
+{
+    PanelFixture f(16);
+    const int hertz[] = { 100, 1000, 16000, 250, 2500, 12500 };
+    for (std::size_t i = 0; i < f.bands.size(); ++i)
+        f.bands[i].frequency = hertz[i % std::size(hertz)] * 10;
+    f.panel.resize(560, 300);
+    ASSERT_TRUE(f.show());
+    f.panel.checkChanges();
+    QApplication::processEvents();
+    std::set<int> sizes;
+    for (int i = 0; i < 16; ++i) {
+        const EqEditInput *box = f.panel.bar(i)->input(1);
+        sizes.insert(QFontInfo(box->font()).pixelSize());
+    }
+    EXPECT_EQ(sizes.size(), 1u) << *sizes.begin() << " … " << *sizes.rbegin();
+    // The case is the narrow one: the type is smaller than the panel's.
+    EXPECT_LT(*sizes.rbegin(), QFontInfo(f.panel.bar(2)->font()).pixelSize());
 }

@@ -1,10 +1,12 @@
 #include "tests/support/picturecheck.h"
 #include "tests/support/picturepath.h"
 #include "ui/base/qtplatform.h"
+#include "ui/base/rememberedsettings.h"
 #include "ui/text/failuretext.h"
 #include "ui/text/textservice.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -252,4 +254,97 @@ TEST(QtPlatform, ABoxOpenedOverAModalDialogBelongsToThatDialog)
     EXPECT_EQ(box->windowTitle(), QStringLiteral("MZ350"));
     QTest::keyClick(box, Qt::Key_Return);
     QTRY_VERIFY(shown.done);
+}
+
+// Each kind of file (by the filter's extension) opens where a file of that kind was last chosen,
+// in this run and in the next one (a new platform over the same settings file).
+TEST(QtPlatform, EachKindOfFileDialogStartsInItsLastFolderAlsoInTheNextRun)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("presets")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("filters")));
+    const QString settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+    const QString presets = dir.filePath(QStringLiteral("presets"));
+    const QString filters = dir.filePath(QStringLiteral("filters"));
+    const QString presetFilter = QStringLiteral("Sound palette(*.sp)");
+    const QString filterFilter = QStringLiteral("Filter settings (*.txt);;All files (*)");
+    const auto saveIn = [](QtPlatform &platform, const QString &filter, const QString &folder) {
+        Window window;
+        Outcome<std::optional<QString>> chosen(
+            platform.saveFileName(&window.widget, QStringLiteral("Save"), filter));
+        auto *dialog = window.open<QFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(folder);
+        dialog->selectFile(QStringLiteral("a"));
+        static_cast<QDialog *>(dialog)->accept();
+        QTRY_VERIFY(chosen.value.has_value());
+        ASSERT_TRUE(chosen.value->has_value());
+    };
+    const auto startsIn = [](QtPlatform &platform, const QString &filter) {
+        Window window;
+        Outcome<std::optional<QString>> opened(
+            platform.openFileName(&window.widget, QStringLiteral("Open"), filter));
+        auto *dialog = window.open<QFileDialog>();
+        const QString folder = dialog ? dialog->directory().absolutePath() : QString();
+        if (dialog)
+            dialog->reject();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opened.value.has_value(); }));
+        return folder;
+    };
+    {
+        ui::RememberedSettings remembered(settingsFile);
+        QtPlatform platform(&remembered);
+        saveIn(platform, presetFilter, presets);
+        saveIn(platform, filterFilter, filters);
+        EXPECT_EQ(startsIn(platform, presetFilter), QDir(presets).absolutePath());
+    }
+    ui::RememberedSettings remembered(settingsFile);
+    QtPlatform nextRun(&remembered);
+    EXPECT_EQ(startsIn(nextRun, presetFilter), QDir(presets).absolutePath());
+    EXPECT_EQ(startsIn(nextRun, filterFilter), QDir(filters).absolutePath());
+}
+
+// Qt's own texts follow the page's language: the standard buttons, the question's Yes and No
+// and the file dialog's replace prompt are Chinese on a Chinese page and English again after.
+TEST(QtPlatform, QtsOwnTextsSpeakThePagesLanguage)
+{
+    const QString qtFile = ui::text::qtTranslationFile(ui::text::Language::Zh);
+    if (!QFile::exists(qtFile))
+        GTEST_SKIP() << "Qt's Chinese translation " << qtFile.toStdString()
+                     << " is not installed (Debian package qt6-translations-l10n)";
+    const auto replacePrompt = [] {
+        return QCoreApplication::translate(
+            "QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    };
+    const QString englishPrompt = replacePrompt();
+    QtPlatform platform;
+    ui::text::TextService texts; // Chinese at start
+    const struct
+    {
+        ui::text::Language language;
+        const char16_t *yes;
+        const char16_t *no;
+    } cases[] = {
+        { ui::text::Language::Zh, u"是", u"否" },
+        { ui::text::Language::En, u"Yes", u"No" },
+        { ui::text::Language::Zh, u"是", u"否" },
+    };
+    for (const auto &c : cases) {
+        texts.setLanguage(c.language);
+        SCOPED_TRACE(ui::text::languageCode(c.language).toString().toStdString());
+        QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::Cancel);
+        const bool zh = c.language == ui::text::Language::Zh;
+        const QString yes = buttons.button(QDialogButtonBox::Yes)->text(); // "&Yes", "是(&Y)"
+        EXPECT_TRUE(QString(yes).remove(u'&').startsWith(QStringView(c.yes))) << yes.toStdString();
+        EXPECT_EQ(replacePrompt() != englishPrompt, zh) << replacePrompt().toStdString();
+
+        Window window;
+        Outcome<bool> answer(platform.askYesNo(&window.widget, QStringLiteral("Copy?")));
+        auto *box = window.open<QMessageBox>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QString::fromUtf16(c.yes));
+        EXPECT_EQ(box->button(QMessageBox::No)->text(), QString::fromUtf16(c.no));
+        box->button(QMessageBox::No)->click();
+        QTRY_VERIFY(answer.value.has_value());
+    }
 }

@@ -1,5 +1,7 @@
 #include "ui/base/qtplatform.h"
 
+#include "ui/base/rememberedsettings.h"
+
 #include <QApplication>
 #include <QCoroFuture>
 #include <QFileDialog>
@@ -77,12 +79,31 @@ QString suffixOf(const QString &filter)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// Qt's own caption of a standard button, in the language of Qt's translation in force, without
+// its shortcut mark: "&Yes" reads "Yes", "是(&Y)" reads "是".
+void withoutShortcutMark(QAbstractButton *button)
+{
+    static const QRegularExpression bracketedMark(QStringLiteral(R"(\(&[^)]\))"));
+    QString caption = button->text();
+    caption.remove(bracketedMark);
+    caption.remove(u'&');
+    button->setText(caption);
+}
+
 } // namespace
+
+QtPlatform::QtPlatform(RememberedSettings *remembered)
+    : m_remembered(remembered)
+{ }
 
 QCoro::Task<std::optional<QString>> QtPlatform::chooseFile(
     QWidget *parent, QString caption, QString filter, QFileDialog::AcceptMode mode)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(ownerFor(parent), caption, m_lastFolder, filter);
+    const QString kind = suffixOf(filter);
+    QString folder = m_lastFolders.value(kind);
+    if (folder.isEmpty() && m_remembered)
+        folder = m_remembered->folder(kind);
+    QPointer<QFileDialog> dialog = new QFileDialog(ownerFor(parent), caption, folder, filter);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(
         mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -92,7 +113,10 @@ QCoro::Task<std::optional<QString>> QtPlatform::chooseFile(
     std::optional<QString> chosen;
     if (dialog && dialog->result() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
         chosen = dialog->selectedFiles().constFirst();
-        m_lastFolder = QFileInfo(*chosen).absolutePath();
+        const QString chosenFolder = QFileInfo(*chosen).absolutePath();
+        m_lastFolders.insert(kind, chosenFolder);
+        if (m_remembered)
+            m_remembered->setFolder(kind, chosenFolder);
     }
     dispose(dialog);
     co_return chosen;
@@ -111,8 +135,8 @@ QCoro::Task<bool> QtPlatform::askYesNo(QWidget *parent, QString question)
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, titleFor(parent), question,
         QMessageBox::Yes | QMessageBox::No, ownerFor(parent));
     QPointer<QAbstractButton> yes = box->button(QMessageBox::Yes);
-    yes->setText(QStringLiteral("Yes"));
-    box->button(QMessageBox::No)->setText(QStringLiteral("No"));
+    withoutShortcutMark(yes);
+    withoutShortcutMark(box->button(QMessageBox::No));
     box->setEscapeButton(QMessageBox::No);
     // Every question asks before overwriting something; Enter must not be the way to do it.
     box->setDefaultButton(QMessageBox::No);

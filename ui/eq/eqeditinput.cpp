@@ -39,6 +39,8 @@ const QColor kFocusBorder(0x9a, 0x9a, 0x9a);
 // Inside the text margins (border and padding), QLineEdit keeps 2 px of its own on each side of
 // the text.
 constexpr int kInnerMargin = 4;
+// The widest value a box shows: a frequency of five digits.
+constexpr QStringView kWidestFrequency = u"20000";
 // Below this the digits would no longer be readable.
 constexpr int kSmallestPixels = 6;
 
@@ -120,7 +122,12 @@ void EqEditInput::fitTextToWidth()
     QFont font = parentWidget() ? parentWidget()->font() : QFont();
     const int room
         = contentsRect().width() - textMargins().left() - textMargins().right() - kInnerMargin;
-    const int needed = QFontMetrics(font).horizontalAdvance(text());
+    // A frequency box sizes its type for the widest frequency, so 100 and 16000 side by side
+    // are of one size; typed text wider than that still fits.
+    const QFontMetrics metrics(font);
+    int needed = metrics.horizontalAdvance(text());
+    if (m_type == Type::Freq)
+        needed = std::max(needed, metrics.horizontalAdvance(kWidestFrequency.toString()));
     if (room > 0 && needed > room) {
         const double scale = double(room) / double(needed);
         if (font.pixelSize() > 0)
@@ -138,8 +145,7 @@ int EqEditInput::minimumTextWidth() const
 {
     QFont smallest = parentWidget() ? parentWidget()->font() : font();
     smallest.setPixelSize(kSmallestPixels);
-    // The widest value a box shows: a frequency of five digits.
-    const int digits = QFontMetrics(smallest).horizontalAdvance(QStringLiteral("20000"));
+    const int digits = QFontMetrics(smallest).horizontalAdvance(kWidestFrequency.toString());
     // With the padding given up, as a narrow bar does.
     return digits + 2 * kBorder + kInnerMargin;
 }

@@ -1,6 +1,7 @@
 #include "ui/shell/connectioncontroller.h"
 
 #include "device/connection/deviceconnection.h"
+#include "device/connection/netendpoint.h"
 #include "device/session/deviceservice.h"
 #include "device/session/sessionoutcome.h"
 #include "ui/base/logging.h"
@@ -25,6 +26,27 @@ ConnectionController::ConnectionController(device::DeviceService &service,
         Q_EMIT messageRequested(Platform::MessageKind::Error,
             device::messageKey(device::SessionOutcome::DeviceDisconnected));
     });
+}
+
+void ConnectionController::requestOfferedNetwork()
+{
+    QCoro::connect(connectOverNetwork(m_options.offeredNetAddress), this, [] {});
+}
+
+QCoro::Task<> ConnectionController::connectOverNetwork(QString address)
+{
+    QPointer<ConnectionController> self(this);
+    const std::optional<device::NetEndpoint> endpoint = device::NetEndpoint::parse(address);
+    if (!endpoint || !m_connection || m_connecting)
+        co_return;
+    if (isLinked()) {
+        co_await toggleConnect();
+        if (!self || !m_connection)
+            co_return;
+    }
+    m_connection->setNetEndpoint(endpoint);
+    m_options.linkType = QStringLiteral("net");
+    co_await toggleConnect();
 }
 
 bool ConnectionController::isLinked() const

@@ -31,6 +31,9 @@ public:
         QString linkType = QStringLiteral("hid");
         // From the page's first drawing to the first attempt.
         std::chrono::milliseconds firstAttemptDelay { 1000 };
+        // ADDR:PORT last given with --net (this run's or a remembered one), offered by the
+        // connection menu; empty offers none.
+        QString offeredNetAddress {};
     };
 
     ConnectionController(device::DeviceService &service, device::DeviceConnection &connection,
@@ -45,6 +48,9 @@ public:
     void requestToggle();
     // The page has been drawn: the first attempt follows after the delay (once per controller).
     void pageDrawn();
+    // The connection menu's choice: the link, if any, is let go and the attempts from then on go
+    // over the network to the offered address. Tied to this object's life.
+    void requestOfferedNetwork();
 
     [[nodiscard]] bool isConnecting() const { return m_connecting; }
     [[nodiscard]] bool isLinked() const;
@@ -62,6 +68,7 @@ Q_SIGNALS:
     void troubleshootingRequested();
 
 private:
+    QCoro::Task<> connectOverNetwork(QString address);
     void onSynchronisationState(const QString &state);
     void onConnectionLost();
     // The reconnection loop: one attempt after each wait until one succeeds.

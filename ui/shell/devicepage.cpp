@@ -96,6 +96,8 @@ DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Pla
     connect(m_leftBar, &LeftBar::languageToggleRequested, this, &DevicePage::toggleLanguage);
     connect(&m_texts, &text::TextService::languageChanged, this,
         [this] { m_leftBar->setLanguage(language()); });
+    // The language may be in force before the page (one remembered from the last run).
+    m_leftBar->setLanguage(language());
 
     // Ctrl+S and the context menu are the page's wherever the focus is.
     auto *keys = new PageKeyFilter(this);
@@ -304,6 +306,9 @@ void DevicePage::showLinkState()
 void DevicePage::wireLinkAndMenus()
 {
     connect(m_leftBar, &LeftBar::connectRequested, m_link, &ConnectionController::requestToggle);
+    m_leftBar->setOfferedNetAddress(m_link->options().offeredNetAddress);
+    connect(m_leftBar, &LeftBar::offeredNetworkRequested, m_link,
+        &ConnectionController::requestOfferedNetwork);
     connect(m_link, &ConnectionController::redrawRequested, this, &DevicePage::showLinkState);
     connect(m_link, &ConnectionController::troubleshootingRequested, this, [this] {
         auto *dialog = new TroubleshootDialog(window());

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -57,7 +58,22 @@ LeftBar::LeftBar(device::SessionTrees &trees, QWidget *parent)
 
     connect(m_language, &QPushButton::clicked, this, &LeftBar::languageToggleRequested);
     connect(m_connect, &QPushButton::clicked, this, &LeftBar::connectRequested);
+    m_connect->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_connect, &QWidget::customContextMenuRequested, this, &LeftBar::showConnectMenu);
     retranslate();
+}
+
+void LeftBar::showConnectMenu(const QPoint &at)
+{
+    if (m_offeredNetAddress.isEmpty())
+        return;
+    // Opened without a nested event loop; gone once closed.
+    auto *menu = new QMenu(m_connect);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *network = menu->addAction(
+        text::text(u"connect.overNetwork", { { QStringLiteral("address"), m_offeredNetAddress } }));
+    connect(network, &QAction::triggered, this, &LeftBar::offeredNetworkRequested);
+    menu->popup(m_connect->mapToGlobal(at));
 }
 
 void LeftBar::setLanguage(const QString &language)

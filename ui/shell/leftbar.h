@@ -36,17 +36,23 @@ public:
     void setLanguage(const QString &language);
     // Linked: the connect button reads "connected" on green.
     void setLinked(bool linked);
+    // ADDR:PORT the connect button's menu (a right click) offers to connect to; empty offers
+    // no menu.
+    void setOfferedNetAddress(const QString &address) { m_offeredNetAddress = address; }
     void applyScale(int base);
 
 Q_SIGNALS:
     void languageToggleRequested();
     void connectRequested();
+    // The connect button's menu: connect over the network to the offered address.
+    void offeredNetworkRequested();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void retranslate();
+    void showConnectMenu(const QPoint &at);
 
     QPushButton *m_language = nullptr;
     std::array<MasterVolume *, 3> m_volumes {};
@@ -54,6 +60,7 @@ private:
     QPushButton *m_connect = nullptr;
     QString m_languageCode = QStringLiteral("zh");
     bool m_linked = false;
+    QString m_offeredNetAddress;
 };
 
 } // namespace ui

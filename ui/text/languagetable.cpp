@@ -309,6 +309,7 @@ const LanguageTable::Entry kEnglish[] = {
     // The link's losses and returns, troubleshooting (our additions).
     // Keyboard, tooltips and titles (our additions).
     // Settings, look and Qt's own texts (our additions).
+    { u"connect.overNetwork", u"Connect over the network to {{address}}" },
     // The band type's caption in field texts.
     { u"eq.type", u"Type" },
 };
@@ -609,6 +610,7 @@ const LanguageTable::Entry kChinese[] = {
     // The link's losses and returns, troubleshooting (our additions).
     // Keyboard, tooltips and titles (our additions).
     // Settings, look and Qt's own texts (our additions).
+    { u"connect.overNetwork", u"通过网络连接 {{address}}" },
     // The band type's caption in field texts.
     { u"eq.type", u"类型" },
 };

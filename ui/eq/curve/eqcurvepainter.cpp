@@ -2,6 +2,7 @@
 
 #include "libeq/eqmath.h"
 #include "model/eq/eqservice.h"
+#include "ui/base/contrast.h"
 #include "ui/eq/curve/bandedfill.h"
 
 #include <QFontMetricsF>
@@ -92,6 +93,29 @@ void buildOutline(QPolygonF &outline, std::vector<double> &ys, std::size_t colum
     }
     outline[n++] = QPointF(plot.right(), zero);
     outline.resize(n);
+}
+
+// A label in the style's text colour over the dark veil of the style, a pixel beyond the text
+// on each side and on whole pixels (an opaque-edged fill of a few rows, no antialiasing): white
+// alone stands out too little from the orange stripes.
+void drawOnBacking(EqTextCache &texts, QPainter &painter, const EqCurveStyle &style, int slot,
+    const QString &text, const QPointF &anchor, EqTextCache::Align align)
+{
+    const QRectF bounds = texts.bounds(slot, text, anchor, align);
+    if (!bounds.isEmpty())
+        painter.fillRect(bounds.adjusted(-1, 0, 1, 0).toAlignedRect(), style.labelBacking);
+    painter.setPen(style.text);
+    texts.draw(painter, slot, text, anchor, align);
+}
+
+// The banner's large letters over their shadow, two pixels down and to the right.
+void drawShadowed(EqTextCache &texts, QPainter &painter, const EqCurveStyle &style, int slot,
+    const QString &text, const QPointF &anchor, EqTextCache::Align align)
+{
+    painter.setPen(style.textShadow);
+    texts.draw(painter, slot, text, anchor + QPointF(2.0, 2.0), align);
+    painter.setPen(style.text);
+    texts.draw(painter, slot, text, anchor, align);
 }
 
 } // namespace
@@ -299,8 +323,7 @@ void EqCurvePainter::paintFrame(
         paintHandle(painter, handle, now);
 
     if (bypassed) {
-        painter.setPen(m_style.text);
-        m_texts.draw(painter, BannerText, QStringLiteral("EQ BYPASS"),
+        drawShadowed(m_texts, painter, m_style, BannerText, QStringLiteral("EQ BYPASS"),
             QPointF(surface.center().x(), surface.height() / 2.0), EqTextCache::Align::Centre);
     }
 }
@@ -374,7 +397,6 @@ void EqCurvePainter::paintGrid(QPainter &painter) const
     }
     painter.restore();
 
-    painter.setPen(m_style.text);
     // The labels' offsets are drawn for 12 px text and follow the grid font. A low plot (a small
     // window) shows every second, third or sixth gain label rather than letting them overlap.
     const int gridPixels = m_style.gridFont.pixelSize();
@@ -388,12 +410,13 @@ void EqCurvePainter::paintGrid(QPainter &painter) const
     }
     for (int k = 0; k <= 6; k += step) {
         const double y = plot.top() + k * plot.height() / 6.0;
-        m_texts.draw(painter, GridText, m_geometry.gainLabel(k),
+        drawOnBacking(m_texts, painter, m_style, GridText, m_geometry.gainLabel(k),
             QPointF(plot.left() - 10 * textScale, y + 5 * textScale), EqTextCache::Align::Right);
     }
     for (int i : EqCurveGeometry::kLabelledGridLines) {
         const auto at = static_cast<std::size_t>(i);
-        m_texts.draw(painter, GridText, EqCurveGeometry::frequencyLabel(frequencies[at]),
+        drawOnBacking(m_texts, painter, m_style, GridText,
+            EqCurveGeometry::frequencyLabel(frequencies[at]),
             QPointF(xs[at] - 5 * textScale, surface.bottom() - 5 * textScale),
             EqTextCache::Align::Centre);
     }
@@ -432,8 +455,11 @@ void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle
         = handle.active ? activeHandleRadius(now - handle.activeSince) : m_style.inactiveRadius;
     handle.drawnCenter = center;
     handle.drawnRadius = radius;
-    paintDisc(painter, center, radius, EqCurveStyle::handleColor(state.id));
-    painter.setPen(m_style.text);
+    const QColor color = EqCurveStyle::handleColor(state.id);
+    paintDisc(painter, center, radius, color);
+    // White numbers on the light handles (the yellow of band 3, the cyan of band 12) could
+    // hardly be read: the number takes whichever of black and white stands out more.
+    painter.setPen(readableTextOn(color));
     m_texts.draw(painter, LabelText, state.text, QPointF(center.x(), center.y() + 5),
         EqTextCache::Align::Centre);
     if (handle.active && !state.isFilter())
@@ -489,15 +515,14 @@ void EqCurvePainter::paintHints(
 {
     const QRectF plot = m_geometry.plot();
     const double x = plot.right() - center.x() < 80 ? center.x() - 80 : center.x() + 10;
-    painter.setPen(m_style.text);
     const auto left = EqTextCache::Align::Left;
-    m_texts.draw(painter, HintText,
+    drawOnBacking(m_texts, painter, m_style, HintText,
         QString::number(band.frequency / 10.0, 'f', 1) + QStringLiteral(" Hz"),
         QPointF(x, center.y() + 15), left);
-    m_texts.draw(painter, HintText,
+    drawOnBacking(m_texts, painter, m_style, HintText,
         QString::number(band.gain / 10.0, 'f', 1) + QStringLiteral(" dB"),
         QPointF(x, center.y() + 30), left);
-    m_texts.draw(painter, HintText,
+    drawOnBacking(m_texts, painter, m_style, HintText,
         QString::fromStdString(m_eqService.formatQ(m_eqService.getQValue(band)))
             + QStringLiteral(" Q"),
         QPointF(x, center.y() + 45), left);

@@ -16,6 +16,11 @@ struct EqCurveStyle
 
     QColor gridLine { 0x77, 0x77, 0x77 };
     QColor text { Qt::white };
+    // Behind the white labels on the stripes, which alone stand out too little from the orange
+    // (2.9 : 1 on the darker stripe): a dark veil over the stripe, and a shadow under the
+    // banner's large letters.
+    QColor labelBacking { 0, 0, 0, 0x70 };
+    QColor textShadow { 0x3a, 0x18, 0x06 };
     QColor disabledHandle { 0xcc, 0xcc, 0xcc };
     QColor sumStroke { Qt::white };
     QColor sumFill { 0xff, 0xff, 0x00 };

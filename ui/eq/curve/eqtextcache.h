@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPointF>
+#include <QRectF>
 #include <QStaticText>
 #include <QString>
 
@@ -28,6 +29,9 @@ public:
     // Draws the text with its baseline at `anchor.y()`, its left edge, centre or right edge at
     // `anchor.x()`.
     void draw(QPainter &painter, int slot, const QString &text, const QPointF &anchor, Align align);
+    // Where draw() puts the text: its advance wide, from the font's ascent above the baseline to
+    // its descent below.
+    [[nodiscard]] QRectF bounds(int slot, const QString &text, const QPointF &anchor, Align align);
 
 private:
     struct Entry
@@ -39,8 +43,13 @@ private:
     {
         QFont font;
         double ascent = 0;
+        double height = 0;
         QHash<QString, Entry> entries;
     };
+
+    // The text's entry, laid out on first use.
+    const Entry &entry(Slot &slot, const QString &text);
+    static double leftOf(const Entry &entry, const QPointF &anchor, Align align);
 
     std::array<Slot, kSlots> m_slots;
 };
