@@ -26,11 +26,11 @@ AutomaticBackups::AutomaticBackups(
     , m_service(&service)
     , m_options(std::move(options))
 {
-    connect(&service, &DeviceService::synchoronizeState, this,
-        &AutomaticBackups::onSynchronisation);
+    connect(
+        &service, &DeviceService::synchoronizeState, this, &AutomaticBackups::onSynchronisation);
     connect(&service, &DeviceService::deviceLost, this, [this] { m_trusted = false; });
-    connect(&service.modes(), &ModeOperations::writeCheckFailed, this,
-        [this] { m_trusted = false; });
+    connect(
+        &service.modes(), &ModeOperations::writeCheckFailed, this, [this] { m_trusted = false; });
     if (engine)
         connect(engine, &RequestEngine::fieldWriteFailed, this, [this] { m_trusted = false; });
 }
@@ -53,8 +53,7 @@ void AutomaticBackups::onSynchronisation(const QString &state)
         m_trusted = false;
 }
 
-QCoro::Task<Result<QString>> AutomaticBackups::backUp(
-    QString action, std::optional<int> storedMode)
+QCoro::Task<Result<QString>> AutomaticBackups::backUp(QString action, std::optional<int> storedMode)
 {
     using Out = Result<QString>;
     QPointer<AutomaticBackups> self(this);

@@ -48,8 +48,8 @@ public:
         model::BackupRetention retention;
     };
 
-    AutomaticBackups(DeviceService &service, RequestEngine *engine, Options options,
-        QObject *parent = nullptr);
+    AutomaticBackups(
+        DeviceService &service, RequestEngine *engine, Options options, QObject *parent = nullptr);
 
     // $XDG_DATA_HOME/mz350/backups or ~/.local/share/mz350/backups, from this process's
     // environment.

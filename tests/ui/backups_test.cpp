@@ -12,10 +12,10 @@
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
 #include "ui/dialogs/backupsdialog.h"
+#include "ui/dialogs/presetsection.h"
 #include "ui/dialogs/roomeqpreview.h"
 #include "ui/dialogs/shelldialog.h"
 #include "ui/dialogs/systempanel.h"
-#include "ui/dialogs/presetsection.h"
 #include "ui/panels/channelpanel.h"
 #include "ui/shell/bottombar.h"
 #include "ui/shell/panelarea.h"
@@ -30,11 +30,10 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,21 +42,27 @@ using shelltest::eventually;
 using shelltest::ShellPage;
 using Call = uitest::FakePlatform::Call;
 
-constexpr sys_seconds kNow = sys_days { year { 2027 } / 1 / 5 } + hours { 0 } + minutes { 11 }
-    + seconds { 29 };
+constexpr sys_seconds kNow
+    = sys_days { year { 2027 } / 1 / 5 } + hours { 0 } + minutes { 11 } + seconds { 29 };
 constexpr int kStoredMode = 3;
 
-constexpr const char *kRoomFile = "Filter Settings file\n"
-                                  "Filter  1: ON  PK       Fc   63.40 Hz  Gain  -8.60 dB  Q  4.510\n"
-                                  "Filter  2: ON  PK       Fc   92.90 Hz  Gain   3.80 dB  Q  1.000\n";
+constexpr const char *kRoomFile
+    = "Filter Settings file\n"
+      "Filter  1: ON  PK       Fc   63.40 Hz  Gain  -8.60 dB  Q  4.510\n"
+      "Filter  2: ON  PK       Fc   92.90 Hz  Gain   3.80 dB  Q  1.000\n";
 
-// The default processor, with a stored mode 3 (both sets) that is not what plays.
+// The default processor, with a stored mode 3 (both sets) that is not what plays: another
+// music.maxVol.
 sim::ProcessorState stateWithOtherStoredMode()
 {
     sim::ProcessorState state = sim::defaultProcessorState();
     for (const int set : { kStoredMode, kStoredMode + device::ModeOperations::kModeOffset }) {
         QByteArray &music = state.modes[std::size_t(set)][ShellPage::kMusicBlock];
-        music.replace(ShellPage::kMscVolOffset, 2, shelltest::word(123));
+        model::ParameterTree tree = model::createParameterTree();
+        model::decodeFields(device::SessionBytes::spanOf(music), *tree.section("music"));
+        auto *maxVol = model::asValueField(tree.field("music.maxVol").get());
+        maxVol->value = maxVol->value > 10 ? maxVol->value - 10 : maxVol->value + 10;
+        music = device::SessionBytes::toQBytes(model::encodeFields(*tree.section("music")));
     }
     return state;
 }
@@ -246,8 +251,8 @@ TEST(WindowBackups, EachActionIsBackedUpFirstWithWhatTheProcessorHeld)
         EXPECT_EQ(files.front().path.filename().string(),
             std::string("20270105-001129-simulator-") + action.action + ".sp");
         const int mode = action.storedMode.value_or(f.stack.service().modes().runningMode());
-        EXPECT_EQ(differencesOf(files.front().path, treesOf(before, mode)),
-            std::vector<std::string> {});
+        EXPECT_EQ(
+            differencesOf(files.front().path, treesOf(before, mode)), std::vector<std::string> {});
         // What the action changed is not in the backup: it was made first.
         if (f.processor->state().modes != before.modes) {
             EXPECT_NE(differencesOf(files.front().path, treesOf(f.processor->state(), mode)),
@@ -265,7 +270,8 @@ TEST(WindowBackups, NoBackupAsksAndNoSendsNothing)
         SCOPED_TRACE(action.action);
         QTemporaryDir blocked;
         // A file where the folder would be created.
-        const std::filesystem::path file = std::filesystem::path(blocked.path().toStdString()) / "f";
+        const std::filesystem::path file
+            = std::filesystem::path(blocked.path().toStdString()) / "f";
         std::ofstream(file) << "x";
         BackedUpPage f(file / "backups");
         ASSERT_TRUE(f.showConnected());
@@ -343,9 +349,10 @@ model::BackupEntry entry(int minute, const char *unit, const char *action)
 ui::BackupsDialog::Listing listing()
 {
     ui::BackupsDialog::Listing listing;
-    listing.backups = { entry(50, "simulator", "write-mode"), entry(40, "192.168.1.20_5000", "reset"),
-        entry(30, "simulator", "eq-import"), entry(20, "usb", "firmware"),
-        entry(10, "simulator", "copy-mode"), entry(5, "192.168.1.20_5000", "preset-load") };
+    listing.backups
+        = { entry(50, "simulator", "write-mode"), entry(40, "192.168.1.20_5000", "reset"),
+              entry(30, "simulator", "eq-import"), entry(20, "usb", "firmware"),
+              entry(10, "simulator", "copy-mode"), entry(5, "192.168.1.20_5000", "preset-load") };
     listing.unit = "simulator";
     listing.folder = QStringLiteral("/backups");
     return listing;
@@ -417,7 +424,8 @@ TEST(BackupsDialog, OpensFromTheFileMenuWithThePagesBackups)
         return dialog && dialog->isVisible();
     }));
     EXPECT_EQ(dialog->shownPaths(), QStringList { *saved });
-    EXPECT_EQ(dialog->list()->topLevelItem(0)->text(0), ui::text::text(u"backup.thisUnit", { { QStringLiteral("count"), QStringLiteral("1") } }));
+    EXPECT_EQ(dialog->list()->topLevelItem(0)->text(0),
+        ui::text::text(u"backup.thisUnit", { { QStringLiteral("count"), QStringLiteral("1") } }));
     auto *frame = qobject_cast<ui::ShellDialog *>(dialog->window());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->accessibleName(), ui::text::text(u"backup.title"));

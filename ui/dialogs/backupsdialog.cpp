@@ -66,7 +66,8 @@ BackupsDialog::Listing BackupsDialog::listingOf(
     if (!connectedUnit.empty())
         listing.unit = model::backupUnitOf(connectedUnit);
     if (!folder) {
-        listing.error = QStringLiteral("no folder for backups: neither XDG_DATA_HOME nor HOME is set");
+        listing.error
+            = QStringLiteral("no folder for backups: neither XDG_DATA_HOME nor HOME is set");
         return listing;
     }
     listing.folder = pathText(*folder);
@@ -291,8 +292,8 @@ void BackupsDialog::retranslate()
         }
     }
     if (!m_listing.error.isEmpty())
-        m_empty->setText(text::text(
-            u"backup.listFailed", { { QStringLiteral("reason"), text::reasonText(m_listing.error) } }));
+        m_empty->setText(text::text(u"backup.listFailed",
+            { { QStringLiteral("reason"), text::reasonText(m_listing.error) } }));
     else
         m_empty->setText(text::text(u"backup.none"));
     m_empty->setVisible(!m_listing.error.isEmpty() || m_listing.backups.empty());
