@@ -1,5 +1,6 @@
 #include "device/session/automaticbackups.h"
 
+#include "core/localtext.h"
 #include "device/engine/requestengine.h"
 #include "device/logging.h"
 #include "device/session/deviceservice.h"
@@ -15,7 +16,7 @@ std::optional<std::string> environment(const char *name)
 {
     if (!qEnvironmentVariableIsSet(name))
         return std::nullopt;
-    return qEnvironmentVariable(name).toStdString();
+    return core::localBytesOfText(qEnvironmentVariable(name));
 }
 
 } // namespace
@@ -84,7 +85,7 @@ QCoro::Task<Result<QString>> AutomaticBackups::backUp(QString action, std::optio
     // The backup is there; one that cannot be pruned only says so.
     if (const auto pruned = store.prune(); !pruned)
         qCWarning(lcDevice).noquote() << "backups not pruned:" << pruned.error();
-    co_return Out::ok(QString::fromStdString(saved->string()));
+    co_return Out::ok(core::textOfLocalBytes(saved->string()));
 }
 
 } // namespace device

@@ -98,7 +98,7 @@ struct BackedUpPage : ShellPage
             [call](const uitest::FakePlatform::Record &r) { return r.call == call; }));
     }
 
-    ui::ChannelPanel *shownChannel() const
+    [[nodiscard]] ui::ChannelPanel *shownChannel() const
     {
         return page->panelArea()->current()->findChild<ui::ChannelPanel *>();
     }
@@ -199,7 +199,7 @@ std::vector<WindowAction> windowActions()
             [](BackedUpPage &f) {
                 auto &files = dynamic_cast<sessiontest::MemoryFileAccess &>(f.stack.files());
                 files.files.insert(QStringLiteral("room.txt"), QByteArray(kRoomFile));
-                f.platform.fileNames.push_back(QStringLiteral("room.txt"));
+                f.platform.fileNames.emplace_back(QStringLiteral("room.txt"));
                 Q_EMIT f.page->shellMenuBar()->importEqRequested();
                 ui::RoomEqPreview *preview = nullptr;
                 ASSERT_TRUE(eventually([&] {

@@ -35,7 +35,7 @@ QCoro::Task<bool> backUpOrAsk(device::BackupBeforeAction *backups, Platform &pla
 }
 
 BackupGate backupGateOf(
-    device::DeviceService &service, Platform &platform, QPointer<QWidget> parent)
+    device::DeviceService &service, Platform &platform, const QPointer<QWidget> &parent)
 {
     QPointer<device::DeviceService> session(&service);
     Platform *shown = &platform;

@@ -28,6 +28,6 @@ class Platform;
 // the step runs), the platform and the window the question goes over.
 using BackupGate = std::function<QCoro::Task<bool>(QString action, std::optional<int> storedMode)>;
 [[nodiscard]] BackupGate backupGateOf(
-    device::DeviceService &service, Platform &platform, QPointer<QWidget> parent);
+    device::DeviceService &service, Platform &platform, const QPointer<QWidget> &parent);
 
 } // namespace ui
