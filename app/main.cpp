@@ -6,6 +6,8 @@
 #include "app/startupreport.h"
 #include "core/result.h"
 #include "device/connection/netendpoint.h"
+#include "device/io/netdeviceio.h"
+#include "device/session/automaticbackups.h"
 #include "device/stack/devicestack.h"
 #include "host/bridge/hostbridge.h"
 #include "host/bridge/hostcommands.h"
@@ -24,6 +26,7 @@
 #include <QCommandLineParser>
 #include <QPointer>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -232,6 +235,25 @@ int main(int argc, char *argv[])
     ui::QtPlatform platform(remembered.get());
     device::DeviceStack stack(&bridge);
     stack.connection().setNetEndpoint(link.endpoint);
+    {
+        // The unit in a backup's name: "simulator" for the simulator alone, the address of a
+        // network link, "usb" for a USB link (the built-in simulator behind real devices
+        // included: the link tells no more).
+        device::AutomaticBackups::Options backups;
+        backups.folder = device::AutomaticBackups::folderOfEnvironment();
+        backups.clock = [] { return std::chrono::system_clock::now(); };
+        backups.unit = [simulatorOnly = parser.isSet(start.simulator),
+                           connection = &stack.connection()]() -> QString {
+            if (simulatorOnly)
+                return QStringLiteral("simulator");
+            if (const auto net
+                = std::dynamic_pointer_cast<device::NetDeviceIo>(connection->getCurrentIo()))
+                return net->addr() + QLatin1Char(':') + QString::number(net->port());
+            return QStringLiteral("usb");
+        };
+        stack.service().setBackups(std::make_unique<device::AutomaticBackups>(
+            stack.service(), &stack.engine(), std::move(backups)));
+    }
     ui::text::TextService texts;
     ui::rememberLanguage(texts, *remembered);
     ui::EqPageServices eqServices;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/result.h"
+#include "device/session/backupbeforeaction.h"
 #include "device/session/buildinfo.h"
 #include "device/session/installerlock.h"
 #include "device/session/modeoperations.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <string_view>
 
 namespace host {
@@ -55,6 +57,10 @@ public:
     SpeakerSlots &speakerSlots() { return m_speakerSlots; }
     InstallerLock &installerLock() { return m_installerLock; }
     BuildInfo &buildInfo() { return m_buildInfo; }
+    // The automatic backup the window's flows make before their first write; null when nothing
+    // composed one (the tool, most tests).
+    [[nodiscard]] BackupBeforeAction *backups() const { return m_backups.get(); }
+    void setBackups(std::unique_ptr<BackupBeforeAction> backups) { m_backups = std::move(backups); }
 
     // Start-up: see BuildInfo::initialize().
     QCoro::Task<> initialize() { return m_buildInfo.initialize(); }
@@ -128,6 +134,8 @@ private:
     SpeakerSlots m_speakerSlots;
     InstallerLock m_installerLock;
     BuildInfo m_buildInfo;
+    // Goes first: it refers to the parts above.
+    std::unique_ptr<BackupBeforeAction> m_backups;
 };
 
 } // namespace device

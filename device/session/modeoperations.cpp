@@ -84,6 +84,27 @@ QCoro::Task<Result<bool>> ModeOperations::loadMode(int mode)
     co_return Result<bool>::ok(true);
 }
 
+QCoro::Task<Result<model::PresetTrees>> ModeOperations::readStoredMode(int mode)
+{
+    using Out = Result<model::PresetTrees>;
+    QPointer<ModeOperations> self(this);
+    QPointer<RequestEngine> engine = m_engine;
+    if (!connected() || !engine)
+        co_return Out::fail(notConnected());
+    HeartbeatSuspension suspension = engine->suspendHeartbeat();
+    model::PresetTrees trees { model::createParameterTree(), model::createParameterTree() };
+    const Result<void> sing = co_await readSetInto(engine, self, singModeNumOf(mode), &trees.sing);
+    if (!sing)
+        co_return Out::fail(sing.error());
+    const Result<void> dance
+        = co_await readSetInto(engine, self, danceModeNumOf(mode), &trees.dance);
+    if (!dance)
+        co_return Out::fail(dance.error());
+    // As a synchronisation would show them.
+    SessionTrees::shareWithSing(trees.sing, trees.dance);
+    co_return Out::ok(std::move(trees));
+}
+
 QCoro::Task<bool> ModeOperations::saveMode(int mode)
 {
     if (!connected())
@@ -178,8 +199,12 @@ QCoro::Task<> ModeOperations::sendBlocks(std::vector<BlockVerifier::IntendedBloc
 QCoro::Task<BlockVerifier::WriteCheck> ModeOperations::verifyBlocks(
     std::vector<BlockVerifier::IntendedBlock> blocks)
 {
-    co_return co_await BlockVerifier::verify(
+    QPointer<ModeOperations> self(this);
+    BlockVerifier::WriteCheck check = co_await BlockVerifier::verify(
         m_engine, std::move(blocks), BlockVerifier::Resend::WholeBlock);
+    if (self && !check.equal())
+        Q_EMIT self->writeCheckFailed();
+    co_return check;
 }
 
 QCoro::Task<Result<void>> ModeOperations::writeFieldList(

@@ -6,6 +6,7 @@
 #include "device/session/sessionoutcome.h"
 #include "model/params/fieldcopy.h"
 #include "model/params/parametertree.h"
+#include "model/presets/presetfile.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -53,6 +54,10 @@ public:
     // that was not answered; sing blocks decoded before it stay in the tree, the dance tree is
     // only replaced once complete.
     [[nodiscard]] QCoro::Task<Result<bool>> loadMode(int mode);
+    // Mode m's sing and dance sets as stored, read into trees of their own (keep-alives off
+    // meanwhile), the dance tree sharing the sing tree's fields as the session's do: neither
+    // the session's trees nor what plays change. Fails as loadMode does.
+    [[nodiscard]] QCoro::Task<Result<model::PresetTrees>> readStoredMode(int mode);
     // SaveMode(m): false when not connected or not completed.
     [[nodiscard]] QCoro::Task<bool> saveMode(int mode);
     // Copies the active tree into the other tree and into the processor's other set of the same
@@ -98,6 +103,11 @@ public:
     [[nodiscard]] QCoro::Task<SessionOutcome> handleReadMode(int mode);
     // Refused for a guest (system.sysAuthorityCtrl 0) before anything is sent.
     [[nodiscard]] QCoro::Task<SessionOutcome> handleWriteMode(int mode);
+
+Q_SIGNALS:
+    // A read-back found blocks that differ from what was written: the trees may no longer hold
+    // what the processor holds.
+    void writeCheckFailed();
 
 private:
     // Sends the writes one after another, each awaited; stops at the first failure.

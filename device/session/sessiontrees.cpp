@@ -33,27 +33,32 @@ SessionTrees::SessionTrees(RequestEngine *engine, QObject *parent)
 
 void SessionTrees::installDanceTree(model::ParameterTree tree)
 {
+    shareWithSing(m_sing, tree);
+    m_dance = std::move(tree);
+}
+
+void SessionTrees::shareWithSing(const model::ParameterTree &sing, model::ParameterTree &dance)
+{
     for (const model::SectionSchema &schema : model::treeSchema()) {
-        model::ParamNode *section = m_sing.section(schema.name);
+        const model::ParamNode *section = sing.section(schema.name);
         if (!section)
             continue;
         model::forEachField(
             *section,
-            [&tree](const model::FieldPtr &field, const std::string &path) {
+            [&dance](const model::FieldPtr &field, const std::string &path) {
                 if (!model::asValueField(field.get()) || isFilterMember(path))
                     return;
-                if (model::ParamNode *node = tree.root().find(path))
+                if (model::ParamNode *node = dance.root().find(path))
                     *node = model::ParamNode(field);
             },
             schema.name);
     }
     for (const std::string_view name : kSharedSections) {
-        model::ParamNode *target = tree.section(name);
-        const model::ParamNode *source = m_sing.section(name);
+        model::ParamNode *target = dance.section(name);
+        const model::ParamNode *source = sing.section(name);
         if (target && source)
             *target = *source;
     }
-    m_dance = std::move(tree);
 }
 
 int SessionTrees::fieldValue(std::string_view path) const

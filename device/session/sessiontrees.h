@@ -44,6 +44,8 @@ public:
     // Installs a tree as the dance tree, sharing the sing tree's fields as described above.
     // Announces nothing: the caller knows when the replacement is complete.
     void installDanceTree(model::ParameterTree tree);
+    // The same sharing on trees of their own: the dance tree takes the sing tree's fields.
+    static void shareWithSing(const model::ParameterTree &sing, model::ParameterTree &dance);
 
     // The value of a plain field of the active tree; 0 when the path names none.
     [[nodiscard]] int fieldValue(std::string_view path) const;

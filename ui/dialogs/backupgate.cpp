@@ -1,5 +1,6 @@
 #include "ui/dialogs/backupgate.h"
 
+#include "device/session/deviceservice.h"
 #include "ui/base/logging.h"
 #include "ui/base/platform.h"
 #include "ui/text/failuretext.h"
@@ -31,6 +32,17 @@ QCoro::Task<bool> backUpOrAsk(device::BackupBeforeAction *backups, Platform &pla
     // Made before the co_await: GCC 12 cannot keep a u"" array alive across one.
     const QString question = goOnQuestion(saved.error());
     co_return co_await platform.askYesNo(parent, question);
+}
+
+BackupGate backupGateOf(
+    device::DeviceService &service, Platform &platform, const QPointer<QWidget> &parent)
+{
+    QPointer<device::DeviceService> session(&service);
+    Platform *shown = &platform;
+    return [session, shown, parent](QString action, std::optional<int> storedMode) {
+        return backUpOrAsk(
+            session ? session->backups() : nullptr, *shown, parent, std::move(action), storedMode);
+    };
 }
 
 } // namespace ui

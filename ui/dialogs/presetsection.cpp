@@ -145,18 +145,33 @@ void PresetSection::writeMode()
         return;
     }
     m_busy = true;
-    Q_EMIT loadingRequested(QStringLiteral("msg.writeProfile.ongoing"));
-    QCoro::connect(m_service->modes().handleWriteMode(selectedMode()), this,
-        [this](device::SessionOutcome outcome) {
+    QCoro::connect(writeSelected(selectedMode()), this, [] {});
+}
+
+QCoro::Task<> PresetSection::writeSelected(int mode)
+{
+    QPointer<PresetSection> self(this);
+    // The stored mode that SaveMode replaces is saved first.
+    if (const BackupGate gate = m_backupGate) {
+        const bool goOn = co_await gate(QStringLiteral("write-mode"), mode);
+        if (!self)
+            co_return;
+        if (!goOn || !m_service) {
             m_busy = false;
-            Q_EMIT loadingCloseRequested();
-            const bool ok = outcome == device::SessionOutcome::WriteSucceeded;
-            if (ok)
-                Q_EMIT writeSucceeded();
-            Q_EMIT reportRequested(
-                ok ? Platform::MessageKind::Information : Platform::MessageKind::Warning,
-                device::messageKey(outcome));
-        });
+            co_return;
+        }
+    }
+    Q_EMIT loadingRequested(QStringLiteral("msg.writeProfile.ongoing"));
+    const device::SessionOutcome outcome = co_await m_service->modes().handleWriteMode(mode);
+    if (!self)
+        co_return;
+    m_busy = false;
+    Q_EMIT loadingCloseRequested();
+    const bool ok = outcome == device::SessionOutcome::WriteSucceeded;
+    if (ok)
+        Q_EMIT writeSucceeded();
+    Q_EMIT reportRequested(ok ? Platform::MessageKind::Information : Platform::MessageKind::Warning,
+        device::messageKey(outcome));
 }
 
 void PresetSection::changeEvent(QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/base/platform.h"
+#include "ui/dialogs/backupgate.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -50,6 +51,10 @@ public:
     // The question asked before mode m's data replaces the running mode's.
     [[nodiscard]] QString replaceQuestion(int mode) const;
 
+    // Write backs the stored mode up first (and goes on without a backup only when the gate
+    // says so); without a gate it writes at once.
+    void setBackupGate(BackupGate gate) { m_backupGate = std::move(gate); }
+
     void readMode();
     void writeMode();
 
@@ -78,8 +83,10 @@ private:
     QPushButton *m_open;
     QPushButton *m_save;
     QCoro::Task<> readSelected(int mode);
+    QCoro::Task<> writeSelected(int mode);
 
     Confirmation m_confirm;
+    BackupGate m_backupGate;
     bool m_busy = false;
 };
 

@@ -98,6 +98,19 @@ void RoomEqFlow::apply(ChannelPanel &panel, const std::vector<model::EqBand> &ba
     QCoro::connect(panel.updateFrequencies(), &panel, [] {});
 }
 
+QCoro::Task<> RoomEqFlow::applyAfterBackup(
+    QPointer<ChannelPanel> panel, std::vector<model::EqBand> bands)
+{
+    if (const BackupGate gate = m_backupGate) {
+        QPointer<RoomEqFlow> self(this);
+        const bool goOn = co_await gate(QStringLiteral("eq-import"), std::nullopt);
+        if (!self || !goOn)
+            co_return;
+    }
+    if (panel)
+        apply(*panel, bands);
+}
+
 QCoro::Task<RoomEqFlow::FileChoice> RoomEqFlow::chooseFile(
     QPointer<ChannelPanel> panel, FileDialog dialog)
 {
@@ -159,10 +172,10 @@ QCoro::Task<> RoomEqFlow::importInto(QPointer<ChannelPanel> panel)
     preview->applyScale(dialog->baseTextSize());
     connect(dialog, &ShellDialog::baseTextSizeChanged, preview, &RoomEqPreview::applyScale);
     connect(preview, &RoomEqPreview::cancelRequested, dialog, &ShellDialog::reject);
-    connect(preview, &RoomEqPreview::applyRequested, dialog, [dialog, preview, panel] {
-        if (panel)
-            apply(*panel, preview->mapping().bands);
+    connect(preview, &RoomEqPreview::applyRequested, dialog, [this, dialog, preview, panel] {
+        std::vector<model::EqBand> bands = preview->mapping().bands;
         dialog->accept();
+        QCoro::connect(applyAfterBackup(panel, std::move(bands)), this, [] {});
     });
     // The dialog goes with the panel it would write to.
     connect(panel, &QObject::destroyed, dialog, &ShellDialog::reject);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/eq/eqband.h"
+#include "ui/dialogs/backupgate.h"
 #include "ui/dialogs/shelldialog.h"
 #include "ui/panels/channelpanel.h"
 
@@ -41,6 +42,10 @@ public:
     void startImport(ChannelPanel *panel);
     void startExport(ChannelPanel *panel);
 
+    // Apply backs the processor up first (the preview closes, then the gate runs); without a
+    // gate the bands go at once.
+    void setBackupGate(BackupGate gate) { m_backupGate = std::move(gate); }
+
     // The open preview, or null.
     [[nodiscard]] ShellDialog *preview() const { return m_preview; }
 
@@ -65,8 +70,13 @@ private:
     [[nodiscard]] QCoro::Task<FileChoice> chooseFile(
         QPointer<ChannelPanel> panel, FileDialog dialog);
 
+    // Apply's step after the preview has closed.
+    [[nodiscard]] QCoro::Task<> applyAfterBackup(
+        QPointer<ChannelPanel> panel, std::vector<model::EqBand> bands);
+
     Platform &m_platform;
     device::FileAccess &m_files;
+    BackupGate m_backupGate;
     QPointer<QWidget> m_window;
     QPointer<ShellDialog> m_preview;
 };

@@ -4,6 +4,7 @@
 #include "ui/base/messageboxservice.h"
 #include "ui/base/platform.h"
 #include "ui/base/toastservice.h"
+#include "ui/dialogs/backupgate.h"
 #include "ui/dialogs/deviceoptionspanel.h"
 #include "ui/dialogs/installerpasswordpanel.h"
 #include "ui/dialogs/presetsection.h"
@@ -43,6 +44,7 @@ ShellDialog *SystemDialogs::openSystem()
         [platform, dialog](QString question) -> QCoro::Task<bool> {
             return platform->askYesNo(dialog, std::move(question));
         });
+    panel->presetSection()->setBackupGate(backupGateOf(m_service, m_platform, dialog));
     dialog->setNameKey(QStringLiteral("tab.sys"));
     connect(panel, &SystemPanel::reportRequested, this,
         [this](Platform::MessageKind kind, const QString &key) {

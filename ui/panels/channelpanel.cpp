@@ -167,6 +167,12 @@ QCoro::Task<> ChannelPanel::resetAndSend()
 {
     if (!m_service || !info())
         co_return;
+    if (const BackupGate gate = m_backupGate) {
+        QPointer<ChannelPanel> self(this);
+        const bool goOn = co_await gate(QStringLiteral("reset"), std::nullopt);
+        if (!self || !goOn || !m_service || !info())
+            co_return;
+    }
     const std::string section = m_spec.section.toStdString();
     for (std::size_t position = 0; position < m_bands.size(); ++position) {
         if (const auto band = model::defaultBand(section, position))

@@ -3,6 +3,7 @@
 #include "model/history/panelhistory.h"
 #include "model/params/fieldcopy.h"
 #include "model/params/paramfield.h"
+#include "ui/dialogs/backupgate.h"
 #include "ui/panels/bottombarhost.h"
 
 #include <QCoro/QCoroTask>
@@ -90,8 +91,10 @@ public:
     void handleEQChange(int position, const model::EqBand &band);
     // Sends the section's bands and filter frequencies one after another, each awaited.
     QCoro::Task<> updateFrequencies();
-    // Default bands and the panel's filter values, then updateFrequencies().
+    // Default bands and the panel's filter values, then updateFrequencies(); with a backup
+    // gate, only once it says to go on (before anything changes).
     QCoro::Task<> resetAndSend();
+    void setBackupGate(BackupGate gate) { m_backupGate = std::move(gate); }
 
     // The bottom bar's Reset (resetAndSend() tied to the panel), undo and redo.
     void resetFrequencies() override;
@@ -141,6 +144,7 @@ private:
 
     EqPageServices &m_services;
     QPointer<device::DeviceService> m_service;
+    BackupGate m_backupGate;
     Spec m_spec;
     EqCurveView *m_curve;
     EqPanel *m_eqPanel;

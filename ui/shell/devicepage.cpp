@@ -1,7 +1,10 @@
 #include "ui/shell/devicepage.h"
 
+#include "device/session/automaticbackups.h"
 #include "host/bridge/hostbridge.h"
 #include "ui/base/textscale.h"
+#include "ui/dialogs/backupgate.h"
+#include "ui/dialogs/backupsdialog.h"
 #include "ui/dialogs/firmwareupdatedialog.h"
 #include "ui/dialogs/licencepage.h"
 #include "ui/dialogs/recdialog.h"
@@ -23,9 +26,11 @@
 #include "ui/shell/splashscreen.h"
 #include "ui/shell/tabrow.h"
 
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -189,6 +194,7 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
     if (auto *effect = qobject_cast<EffectPanel *>(channel))
         effect->setLoading(&m_feedback.loading(), this);
     if (channel) {
+        channel->setBackupGate(backupGateOf(m_service, m_platform, this));
         layout->addWidget(channel, 1);
     } else if (index == kSpeakerEffectPanel) {
         layout->addWidget(new SpeakerEffectPanel(m_eqServices, m_service, m_platform, panel), 1);
@@ -252,6 +258,29 @@ void DevicePage::showLicencePage()
     notices->raise();
     notices->backButton()->setFocus();
     m_feedback.loading().close();
+}
+
+ShellDialog *DevicePage::openBackups()
+{
+    // The window's own backups know their folder and the connected unit's name.
+    auto *backups = dynamic_cast<device::AutomaticBackups *>(m_service.backups());
+    const std::optional<std::filesystem::path> folder
+        = backups ? backups->folder() : device::AutomaticBackups::folderOfEnvironment();
+    const std::string unit = backups && m_service.connected() ? backups->unitName() : std::string();
+    // compareRequested and restoreRequested are the compare's to answer.
+    return BackupsDialog::open(window(), BackupsDialog::listingOf(folder, unit),
+        [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+}
+
+QCoro::Task<> DevicePage::openFirmwareUpdate()
+{
+    QPointer<DevicePage> self(this);
+    // Opening the update lets the normal link go, so the backup is made before.
+    const bool goOn
+        = co_await backUpOrAsk(m_service.backups(), m_platform, this, QStringLiteral("firmware"));
+    if (!self || !goOn)
+        co_return;
+    FirmwareUpdateDialog::open(window(), m_bridge, m_stack, m_platform);
 }
 
 void DevicePage::showEvent(QShowEvent *event)
@@ -334,10 +363,12 @@ void DevicePage::wireLinkAndMenus()
     connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);
     connect(m_menuBar, &ShellMenuBar::aboutRequested, m_menus, &MenuFlows::showAbout);
     connect(m_menuBar, &ShellMenuBar::firmwareUpdateRequested, this,
-        [this] { FirmwareUpdateDialog::open(window(), m_bridge, m_stack, m_platform); });
+        [this] { QCoro::connect(openFirmwareUpdate(), this, [] {}); });
+    connect(m_menuBar, &ShellMenuBar::backupsRequested, this, &DevicePage::openBackups);
     connect(this, &DevicePage::copyModeRequested, m_menus, &MenuFlows::requestCopyMode);
     // Measurement filter files go to and from the channel shown; a tab without one says so.
     auto *roomEq = new RoomEqFlow(m_platform, m_stack.files(), this, this);
+    roomEq->setBackupGate(backupGateOf(m_service, m_platform, this));
     const auto shown = [this] {
         return m_panels->current() ? m_panels->current()->findChild<ChannelPanel *>() : nullptr;
     };

@@ -18,6 +18,7 @@ class HostBridge;
 namespace ui {
 
 class LeftBar;
+class ShellDialog;
 class PanelArea;
 class Platform;
 class ShellMenuBar;
@@ -72,6 +73,8 @@ public:
     // The licence notices over the whole page until their Back button is pressed. While they
     // cannot be read the loading overlay stays.
     void showLicencePage();
+    // File → Backups…: the backup folder's backups, the connected processor's first.
+    ShellDialog *openBackups();
 
 Q_SIGNALS:
     // A bottom bar's Mode Copy button; the flow runs elsewhere.
@@ -89,6 +92,8 @@ private:
     void applyModeLook();
     void showLinkState();
     void wireLinkAndMenus();
+    // The firmware update, after the backup made while the unit is still in its normal mode.
+    QCoro::Task<> openFirmwareUpdate();
 
     device::DeviceStack &m_stack;
     device::DeviceService &m_service;

@@ -3,6 +3,7 @@
 #include "device/session/deviceservice.h"
 #include "device/session/sessionoutcome.h"
 #include "ui/base/logging.h"
+#include "ui/dialogs/backupgate.h"
 #include "ui/text/failuretext.h"
 #include "ui/text/text.h"
 
@@ -74,6 +75,10 @@ QCoro::Task<> MenuFlows::copyMode()
     QPointer<MenuFlows> self(this);
     const bool yes = co_await m_platform.askYesNo(m_dialogParent, copyModeQuestion());
     if (!self || !yes || !m_service)
+        co_return;
+    const bool backedUp = co_await backUpOrAsk(
+        m_service->backups(), m_platform, m_dialogParent, QStringLiteral("copy-mode"));
+    if (!self || !backedUp || !m_service)
         co_return;
     Q_EMIT loadingRequested(QStringLiteral("msg.copying_mode"));
     const device::Result<void> copied = co_await m_service->copyMode();
