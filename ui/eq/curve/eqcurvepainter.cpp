@@ -295,8 +295,16 @@ void EqCurvePainter::paintFrame(
     // The thick sum stroke ends at the plot's right edge; show the background there again.
     paintBackground(painter, QRectF(plot.right() - 2, surface.top(), 3, surface.height()));
     paintGrid(painter);
-    for (EqCurveScene::Handle &handle : scene.handles)
-        paintHandle(painter, handle, now);
+    // The active handle is drawn last, over any it shares a spot with: the one a press takes.
+    EqCurveScene::Handle *active = nullptr;
+    for (EqCurveScene::Handle &handle : scene.handles) {
+        if (handle.active && !active)
+            active = &handle;
+        else
+            paintHandle(painter, handle, now);
+    }
+    if (active)
+        paintHandle(painter, *active, now);
 
     if (bypassed) {
         painter.setPen(m_style.text);
@@ -428,14 +436,15 @@ void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle
         paintDisc(painter, center, m_style.disabledRadius, m_style.disabledHandle);
         return;
     }
-    const double radius
-        = handle.active ? activeHandleRadius(now - handle.activeSince) : m_style.inactiveRadius;
+    const double radius = handle.active
+        ? activeHandleRadius(now - handle.activeSince) * m_style.scale
+        : m_style.inactiveRadius;
     handle.drawnCenter = center;
     handle.drawnRadius = radius;
     paintDisc(painter, center, radius, EqCurveStyle::handleColor(state.id));
     painter.setPen(m_style.text);
-    m_texts.draw(painter, LabelText, state.text, QPointF(center.x(), center.y() + 5),
-        EqTextCache::Align::Centre);
+    m_texts.draw(painter, LabelText, state.text,
+        QPointF(center.x(), center.y() + 5 * m_style.scale), EqTextCache::Align::Centre);
     if (handle.active && !state.isFilter())
         paintHints(painter, *static_cast<const BandHandleState &>(state).info, center);
 }
@@ -488,19 +497,20 @@ void EqCurvePainter::paintHints(
     QPainter &painter, const model::EqBand &band, const QPointF &center) const
 {
     const QRectF plot = m_geometry.plot();
-    const double x = plot.right() - center.x() < 80 ? center.x() - 80 : center.x() + 10;
+    const double k = m_style.scale;
+    const double x = plot.right() - center.x() < 80 * k ? center.x() - 80 * k : center.x() + 10 * k;
     painter.setPen(m_style.text);
     const auto left = EqTextCache::Align::Left;
     m_texts.draw(painter, HintText,
         QString::number(band.frequency / 10.0, 'f', 1) + QStringLiteral(" Hz"),
-        QPointF(x, center.y() + 15), left);
+        QPointF(x, center.y() + 15 * k), left);
     m_texts.draw(painter, HintText,
         QString::number(band.gain / 10.0, 'f', 1) + QStringLiteral(" dB"),
-        QPointF(x, center.y() + 30), left);
+        QPointF(x, center.y() + 30 * k), left);
     m_texts.draw(painter, HintText,
         QString::fromStdString(m_eqService.formatQ(m_eqService.getQValue(band)))
             + QStringLiteral(" Q"),
-        QPointF(x, center.y() + 45), left);
+        QPointF(x, center.y() + 45 * k), left);
 }
 
 } // namespace ui
