@@ -22,6 +22,9 @@ namespace {
 // the smallest window what is left must still be a readable strip of curve (it was 36 pixels
 // while the labels' room stayed at 50 pixels a side).
 constexpr int kCurveMinimumPlot = 60;
+// Every channel's plot at the smallest window, the effect panel's too: what is left of a curve
+// view about 100 px high once the labels' room has given way (it was 42 px on the output tabs).
+constexpr int kSmallCurveMinimumPlot = 58;
 
 // Pixels that carry a colour rather than a grey: the accent, the handles.
 int colouredPixels(const QImage &image)
@@ -128,6 +131,75 @@ TEST(EqLayout, FitsAtTheSmallestWindowAndTheDesignSize)
                         << "curve " << curve->height();
                 }
             }
+        }
+    }
+}
+
+// Every channel's curve at the smallest window, with the processor's default bands, in both
+// languages: a plot tall enough to drag a band in, band handles that stand apart, and labels
+// inside the room their padding keeps. (At 640 x 360 the plot of the output tabs was 42 px,
+// with 20 px handles in it.)
+TEST(EqLayout, CurveAtTheSmallestWindowKeepsItsHandlesApartAndItsLabelsInside)
+{
+    ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    ui::DevicePage &page = *f.page;
+    for (const char *language : { "en", "zh" }) {
+        if (page.language() != QLatin1String(language))
+            page.toggleLanguage();
+        for (const int tab : { 0, 1, 2, 3, 4, 5, 6, 7 }) {
+            SCOPED_TRACE("tab " + std::to_string(tab) + ' ' + language);
+            page.setSelectedTabIndex(tab);
+            page.resize(640, 360);
+            ASSERT_TRUE(shelltest::eventually([&] { return page.size() == QSize(640, 360); }));
+            for (int turn = 0; turn < 10; ++turn)
+                QCoreApplication::processEvents();
+            auto *curve = page.panelArea()->current()->findChild<ui::EqCurveView *>();
+            ASSERT_NE(curve, nullptr);
+            curve->repaint();
+            const ui::EqCurveGeometry &geometry = curve->geometry();
+            EXPECT_GE(geometry.plot().height(), kSmallCurveMinimumPlot)
+                << "curve " << curve->height();
+
+            // The bands' discs at their resting size (the active one pulses above it, on top).
+            std::vector<QRectF> discs;
+            double radius = 0;
+            for (const ui::EqCurveScene::Handle &handle : curve->scene().handles) {
+                if (!handle.active && !handle.state->isFilter())
+                    radius = handle.drawnRadius;
+            }
+            ASSERT_GT(radius, 0);
+            for (const ui::EqCurveScene::Handle &handle : curve->scene().handles) {
+                // A filter may sit on a band: the selected one lies on top, a click goes down.
+                if (handle.state->isFilter())
+                    continue;
+                discs.emplace_back(
+                    handle.drawnCenter - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+            }
+            ASSERT_GE(discs.size(), 5U);
+            for (std::size_t a = 0; a < discs.size(); ++a) {
+                for (std::size_t b = a + 1; b < discs.size(); ++b) {
+                    const QRectF both = discs[a].intersected(discs[b]);
+                    EXPECT_TRUE(both.isEmpty())
+                        << "bands " << a + 1 << " and " << b + 1 << " overlap by " << both.width();
+                }
+            }
+            // A band's number fits its disc.
+            const QFontMetricsF number(curve->curveStyle().labelFont);
+            EXPECT_LE(number.horizontalAdvance(QStringLiteral("15")), 2 * radius);
+            EXPECT_LE(number.capHeight(), 2 * radius);
+            // The gain labels fit left of the plot, the frequency labels below it.
+            const QFontMetricsF grid(curve->curveStyle().gridFont);
+            const QRectF plot = geometry.plot();
+            for (int k = 0; k <= 6; ++k) {
+                EXPECT_LE(grid.horizontalAdvance(geometry.gainLabel(k)), plot.left())
+                    << geometry.gainLabel(k).toStdString();
+            }
+            // Below the plot the lowest gain label's baseline, 5 px under its line, and the
+            // frequency labels' line, 5 px over the edge, keep apart (offsets at 12 px text).
+            const double gaps = 10 * curve->curveStyle().scale;
+            EXPECT_LE(grid.height() + gaps, geometry.surface().bottom() - plot.bottom())
+                << plot.bottom();
         }
     }
 }

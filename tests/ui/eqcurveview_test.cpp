@@ -93,6 +93,55 @@ TEST(EqCurveView, PressesGoToTheHandleDrawnLastAndOnlyInsideItsCircle)
     EXPECT_TRUE(f.view.hasFocus()); // the press still takes the keyboard focus
 }
 
+// A band under a filter handle: the selected handle lies on top and takes the press; a click
+// that moves nothing hands the selection down the stack, and the next press drags what it
+// selected. A drag of the top handle keeps it selected.
+TEST(EqCurveView, ClicksOnAStackWalkDownItAndTheSelectedHandleIsDragged)
+{
+    CurveFixture f(2);
+    f.bands[1].frequency = 150000; // under the low-pass handle, on the 0 dB line
+    f.view.setInfoList(f.pointers());
+    f.view.setLowPass(EqCurveView::FilterInput { 150000, 10, 220000, 0 });
+    ASSERT_TRUE(f.show());
+    f.frame();
+    ASSERT_EQ(f.view.activeId(), HandleState::kLowPassId);
+    const QPoint c = f.centerOf(HandleState::kLowPassId);
+    ASSERT_EQ(c, f.centerOf(1));
+
+    const auto click = [&] {
+        QTest::mousePress(&f.view, Qt::LeftButton, Qt::NoModifier, c);
+        QTest::mouseRelease(&f.view, Qt::LeftButton, Qt::NoModifier, c);
+        f.frame();
+    };
+    click();
+    EXPECT_EQ(f.view.activeId(), 1);
+    EXPECT_EQ(f.view.index(), 1);
+    // Now the band is on top: a press drags it, not the filter.
+    const QPoint to(c.x() - 200, c.y() - 100);
+    f.drag(1, to);
+    EXPECT_LT(f.bands[1].frequency, 150000);
+    EXPECT_GT(f.bands[1].gain, 0);
+    EXPECT_EQ(f.view.lowPass()->frequency, 150000);
+    EXPECT_EQ(f.view.activeId(), 1);
+
+    // Back under the filter, then around the stack: band, filter, band.
+    f.bands[1].frequency = 150000;
+    f.bands[1].gain = 0;
+    f.frame();
+    click();
+    EXPECT_EQ(f.view.activeId(), HandleState::kLowPassId);
+    click();
+    EXPECT_EQ(f.view.activeId(), 1);
+
+    // A drag on the stack moves the handle on top and selects nothing else.
+    f.frame();
+    QTest::mousePress(&f.view, Qt::LeftButton, Qt::NoModifier, c);
+    QTest::mouseMove(&f.view, c + QPoint(0, -80));
+    QTest::mouseRelease(&f.view, Qt::LeftButton, Qt::NoModifier, c + QPoint(0, -80));
+    EXPECT_EQ(f.view.activeId(), 1);
+    EXPECT_GT(f.bands[1].gain, 0);
+}
+
 TEST(EqCurveView, BypassedBandCannotBeDraggedButDrawsItsCurveOutsideTheSum)
 {
     CurveFixture f(2);

@@ -20,9 +20,18 @@ EqCurveGeometry::EqCurveGeometry(
 void EqCurveGeometry::layout(const QSizeF &surface)
 {
     m_surface = QRectF(QPointF(0, 0), surface);
-    m_plot = QRectF(m_padding.left(), m_padding.top(),
+    double top = m_padding.top();
+    double bottom = m_padding.bottom();
+    double lack = m_low.plotHeight - (surface.height() - top - bottom);
+    if (lack > 0) {
+        const double fromTop = std::clamp(top - m_low.top, 0.0, lack);
+        top -= fromTop;
+        lack -= fromTop;
+        bottom -= std::clamp(bottom - m_low.bottom, 0.0, lack);
+    }
+    m_plot = QRectF(m_padding.left(), top,
         std::max(0.0, surface.width() - m_padding.left() - m_padding.right()),
-        std::max(0.0, surface.height() - m_padding.top() - m_padding.bottom()));
+        std::max(0.0, surface.height() - top - bottom));
     m_laidOut = true;
     apply();
     const auto columns = static_cast<std::size_t>(std::max(0.0, std::floor(m_plot.width())));

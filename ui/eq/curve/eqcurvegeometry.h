@@ -67,7 +67,18 @@ public:
     // The room kept around the plot for the labels; takes effect at the next layout().
     void setPadding(const QMarginsF &padding) { m_padding = padding; }
     [[nodiscard]] QMarginsF padding() const { return m_padding; }
-    // Lays out a drawing surface of the given size: the plot is the surface less the padding.
+    // How far a low surface may take from the padding above and below the plot: while the plot
+    // would be lower than `plotHeight`, the top padding gives way down to `top`, then the
+    // bottom one down to `bottom`. Takes effect at the next layout().
+    struct LowSurface
+    {
+        double plotHeight = 0;
+        double top = 0;
+        double bottom = 0;
+    };
+    void setLowSurface(const LowSurface &low) { m_low = low; }
+    // Lays out a drawing surface of the given size: the plot is the surface less the padding,
+    // less on a low surface.
     void layout(const QSizeF &surface);
     // Puts this view's plot size and gain range into the response library.
     void apply() const;
@@ -115,6 +126,7 @@ private:
     std::int32_t m_gainMin;
     std::int32_t m_gainMax;
     QMarginsF m_padding;
+    LowSurface m_low;
     bool m_laidOut = false;
     QRectF m_surface;
     QRectF m_plot;

@@ -319,8 +319,16 @@ void EqCurvePainter::paintFrame(
     // The thick sum stroke ends at the plot's right edge; show the background there again.
     paintBackground(painter, QRectF(plot.right() - 2, surface.top(), 3, surface.height()));
     paintGrid(painter);
-    for (EqCurveScene::Handle &handle : scene.handles)
-        paintHandle(painter, handle, now);
+    // The active handle is drawn last, over any it shares a spot with: the one a press takes.
+    EqCurveScene::Handle *active = nullptr;
+    for (EqCurveScene::Handle &handle : scene.handles) {
+        if (handle.active && !active)
+            active = &handle;
+        else
+            paintHandle(painter, handle, now);
+    }
+    if (active)
+        paintHandle(painter, *active, now);
 
     if (bypassed) {
         drawShadowed(m_texts, painter, m_style, BannerText, QStringLiteral("EQ BYPASS"),
@@ -451,8 +459,9 @@ void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle
         paintDisc(painter, center, m_style.disabledRadius, m_style.disabledHandle);
         return;
     }
-    const double radius
-        = handle.active ? activeHandleRadius(now - handle.activeSince) : m_style.inactiveRadius;
+    const double radius = handle.active
+        ? activeHandleRadius(now - handle.activeSince) * m_style.scale
+        : m_style.inactiveRadius;
     handle.drawnCenter = center;
     handle.drawnRadius = radius;
     const QColor color = EqCurveStyle::handleColor(state.id);
@@ -460,8 +469,8 @@ void EqCurvePainter::paintHandle(QPainter &painter, EqCurveScene::Handle &handle
     // White numbers on the light handles (the yellow of band 3, the cyan of band 12) could
     // hardly be read: the number takes whichever of black and white stands out more.
     painter.setPen(readableTextOn(color));
-    m_texts.draw(painter, LabelText, state.text, QPointF(center.x(), center.y() + 5),
-        EqTextCache::Align::Centre);
+    m_texts.draw(painter, LabelText, state.text,
+        QPointF(center.x(), center.y() + 5 * m_style.scale), EqTextCache::Align::Centre);
     if (handle.active && !state.isFilter())
         paintHints(painter, *static_cast<const BandHandleState &>(state).info, center);
 }
@@ -514,18 +523,19 @@ void EqCurvePainter::paintHints(
     QPainter &painter, const model::EqBand &band, const QPointF &center) const
 {
     const QRectF plot = m_geometry.plot();
-    const double x = plot.right() - center.x() < 80 ? center.x() - 80 : center.x() + 10;
+    const double k = m_style.scale;
+    const double x = plot.right() - center.x() < 80 * k ? center.x() - 80 * k : center.x() + 10 * k;
     const auto left = EqTextCache::Align::Left;
     drawOnBacking(m_texts, painter, m_style, HintText,
         QString::number(band.frequency / 10.0, 'f', 1) + QStringLiteral(" Hz"),
-        QPointF(x, center.y() + 15), left);
+        QPointF(x, center.y() + 15 * k), left);
     drawOnBacking(m_texts, painter, m_style, HintText,
         QString::number(band.gain / 10.0, 'f', 1) + QStringLiteral(" dB"),
-        QPointF(x, center.y() + 30), left);
+        QPointF(x, center.y() + 30 * k), left);
     drawOnBacking(m_texts, painter, m_style, HintText,
         QString::fromStdString(m_eqService.formatQ(m_eqService.getQValue(band)))
             + QStringLiteral(" Q"),
-        QPointF(x, center.y() + 45), left);
+        QPointF(x, center.y() + 45 * k), left);
 }
 
 } // namespace ui

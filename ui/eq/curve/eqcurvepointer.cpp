@@ -14,25 +14,46 @@ EqCurvePointer::EqCurvePointer(EqHandleModel &model, EqCurveGeometry &geometry,
     , m_prepareGeometry(std::move(prepareGeometry))
 { }
 
+std::vector<int> EqCurvePointer::handlesAt(const QPointF &position) const
+{
+    std::vector<int> ids;
+    const std::vector<EqCurveScene::Handle> &handles = m_model.scene().handles;
+    const auto take = [&](const EqCurveScene::Handle &handle) {
+        const HandleState &state = *handle.state;
+        if (state.isDisabled() || state.isAutoEq)
+            return;
+        if (EqCurveGeometry::hitsCircle(handle.drawnCenter, handle.drawnRadius, position))
+            ids.push_back(state.id);
+    };
+    // The active handle is drawn on top, then the rest lie in reverse drawing order.
+    for (const EqCurveScene::Handle &handle : handles) {
+        if (handle.active)
+            take(handle);
+    }
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
+        if (!it->active)
+            take(*it);
+    }
+    return ids;
+}
+
 bool EqCurvePointer::press(
     Qt::MouseButton button, const QPointF &position, const QPointF &globalPosition)
 {
     if (button != Qt::LeftButton || m_model.isAutoEq())
         return false;
-    const std::vector<EqCurveScene::Handle> &handles = m_model.scene().handles;
-    // The handle drawn last lies on top.
-    for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
-        const HandleState &state = *it->state;
-        if (state.isDisabled() || state.isAutoEq)
-            continue;
-        if (!EqCurveGeometry::hitsCircle(it->drawnCenter, it->drawnRadius, position))
-            continue;
-        const int id = state.id;
-        m_model.select(id);
-        m_drag = Drag { id, position, globalPosition };
-        return true;
-    }
-    return false;
+    const std::vector<int> ids = handlesAt(position);
+    if (ids.empty())
+        return false;
+    const int id = ids.front();
+    // A click on the selected handle where others lie under it hands the selection down the
+    // stack on release, so a band hidden under a filter (or another band) can be reached.
+    std::optional<int> below;
+    if (id == m_model.activeId() && ids.size() > 1)
+        below = ids[1];
+    m_model.select(id);
+    m_drag = Drag { id, position, globalPosition, below };
+    return true;
 }
 
 bool EqCurvePointer::move(const QPointF &globalPosition)
@@ -60,6 +81,8 @@ void EqCurvePointer::dragTo(int id, const QPointF &position)
         if (frequency == filter.frequency)
             return;
         filter.frequency = frequency;
+        if (m_drag)
+            m_drag->below.reset();
         m_model.filterEdited(filter);
         return;
     }
@@ -73,6 +96,8 @@ void EqCurvePointer::dragTo(int id, const QPointF &position)
         return;
     info.frequency = frequency;
     info.gain = gain;
+    if (m_drag)
+        m_drag->below.reset();
     m_model.bandEdited(band);
 }
 
@@ -81,7 +106,13 @@ bool EqCurvePointer::release(Qt::MouseButton button)
     if (!m_drag || button != Qt::LeftButton)
         return false;
     const int id = m_drag->id;
+    const std::optional<int> below = m_drag->below;
     stopDragging();
+    // A click that moved nothing passes the selection to the next handle of the stack.
+    if (below && m_model.scene().state(*below)) {
+        m_model.select(*below);
+        return true;
+    }
     m_model.release(id);
     return true;
 }

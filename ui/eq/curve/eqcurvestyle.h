@@ -30,6 +30,9 @@ struct EqCurveStyle
     double sumLineWidth = 2.0;
     double disabledRadius = 5.0;
     double inactiveRadius = 10.0;
+    // The view's text size over the design text size. The radii and fonts above are given
+    // already scaled; the painter scales its text offsets and the active handle's pulse by it.
+    double scale = 1.0;
 
     QFont gridFont;
     QFont hintFont;

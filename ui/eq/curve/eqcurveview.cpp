@@ -8,6 +8,7 @@
 #include "ui/eq/curve/eqcurveservice.h"
 #include "ui/eq/eqpageservices.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,10 @@ namespace {
 
 // The least plot height (and width) worth drawing, in pixels.
 constexpr int kMinimumPlot = 30;
+// At the design text size: the active handle's largest radius, and the gaps of the gain label
+// below the plot's bottom line and of the frequency labels above the surface's edge.
+constexpr double kPulseReach = 15.0;
+constexpr double kLabelGaps = 10.0;
 
 } // namespace
 
@@ -101,9 +106,23 @@ void EqCurveView::applyTextScale()
     m_style.hintFont = scaled(m_designStyle.hintFont);
     m_style.labelFont = scaled(m_designStyle.labelFont);
     m_style.bypassFont = scaled(m_designStyle.bypassFont);
+    // The handles keep their size to their labels, so a small window's bands stay apart.
+    m_style.scale = scale;
+    m_style.inactiveRadius = m_designStyle.inactiveRadius * scale;
+    m_style.disabledRadius = m_designStyle.disabledRadius * scale;
+    // A low view keeps a plot of 100 px at 12 px text (the design padding's own height) where it
+    // can: the empty room above the plot goes first, down to the pulsing handle's reach at the
+    // top line, then the room below, down to the frequency labels' line under the lowest gain
+    // label.
+    const double lineHeight = QFontMetricsF(m_style.gridFont).height();
+    m_geometry.setLowSurface({ (m_designPadding.top() + m_designPadding.bottom()) * scale,
+        kPulseReach * scale, lineHeight + kLabelGaps * scale });
     const QMarginsF padding = m_designPadding * scale;
-    if (padding == m_geometry.padding())
+    if (padding == m_geometry.padding()) {
+        if (m_geometry.isLaidOut())
+            layoutView();
         return;
+    }
     m_geometry.setPadding(padding);
     updateGeometry();
     if (m_geometry.isLaidOut())

@@ -68,6 +68,8 @@ public:
     std::optional<FilterInput> highPass() const { return m_model.filter(FilterKind::High); }
     std::optional<FilterInput> lowPass() const { return m_model.filter(FilterKind::Low); }
     const EqCurveGeometry &geometry() const { return m_geometry; }
+    // The colours, sizes and fonts as drawn at the view's text size.
+    const EqCurveStyle &curveStyle() const { return m_style; }
     const EqCurveScene &scene() const { return m_model.scene(); }
     // Where the handle was drawn last (the circle presses are tested against).
     std::optional<QPointF> handleCenter(int id) const { return m_model.handleCenter(id); }
