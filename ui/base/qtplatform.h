@@ -14,6 +14,8 @@ class QtPlatform : public Platform
 {
 public:
     QCoro::Task<> showMessage(QWidget *parent, MessageKind kind, QString text) override;
+    QCoro::Task<> showClosableMessage(
+        QWidget *parent, MessageKind kind, QString text, QPointer<QObject> closer) override;
     QCoro::Task<bool> askYesNo(QWidget *parent, QString question) override;
     QCoro::Task<std::optional<QString>> openFileName(
         QWidget *parent, QString caption, QString filter) override;
