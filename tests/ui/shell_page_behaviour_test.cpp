@@ -13,6 +13,7 @@
 #include "ui/text/text.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 #include <functional>
@@ -191,6 +192,37 @@ TEST(ShellPageBehaviour, FailedClickOpensOneTroubleshootingDialog)
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_TRUE(dialogs.front()->isVisible());
     EXPECT_EQ(connectButton->text(), ui::text::text(u"disconnected"));
+}
+
+// On Linux the dialog after a failed click says what the search listed and gives the steps that
+// apply there, not the Windows advice.
+TEST(ShellPageBehaviour, FailedClickOnLinuxNamesWhatTheSearchListed)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows shows the processor's own advice";
+#endif
+    ShellPage f;
+    pullCable(f);
+    f.page->resize(980, 650);
+    f.page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.page.get()));
+    ui::ConnectionController &link = *f.page->findChild<ui::ConnectionController *>();
+    QTRY_VERIFY_WITH_TIMEOUT(f.processor->isUnplugged() && !link.isConnecting(), 10000);
+    QTest::mouseClick(f.page->leftBar()->connectButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!link.isConnecting(), 10000);
+    const QList<ui::TroubleshootDialog *> dialogs
+        = f.page->findChildren<ui::TroubleshootDialog *>();
+    ASSERT_EQ(dialogs.size(), 1);
+    const QStringList ids = f.stack.connection().lastAttempt().usbIds;
+    const QString tried = ids.isEmpty()
+        ? ui::text::text(u"troubleshoot.usbNone")
+        : ui::text::text(u"troubleshoot.usbFound", { { QStringLiteral("ids"), ids.join(u", ") } });
+    QStringList rows;
+    for (const QLabel *row : dialogs.front()->findChildren<QLabel *>())
+        rows << row->text();
+    EXPECT_TRUE(rows.contains(tried)) << rows.join(u'|').toStdString();
+    EXPECT_TRUE(rows.contains(ui::text::text(u"troubleshoot.udev")));
+    EXPECT_FALSE(rows.contains(ui::text::text(u"troubleshoot.msg2")));
 }
 
 // The bottom bar's Mode Copy button in Disco mode names Disco (劲舞) as the source and Sing (唱歌)

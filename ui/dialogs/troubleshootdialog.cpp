@@ -93,7 +93,7 @@ void TroubleshootDialog::build(std::vector<Row> rows)
     cardLayout->addLayout(logos);
     cardLayout->addStretch(1);
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        QLabel *label = new QLabel(m_card);
+        auto *label = new QLabel(m_card);
         m_rows[i].label = label;
         label->setObjectName(m_rows[i].key);
         label->setAlignment(Qt::AlignCenter);
