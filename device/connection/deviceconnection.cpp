@@ -296,16 +296,38 @@ QCoro::Task<Result<void>> DeviceConnection::attemptConnection()
     Result<std::vector<Candidate>> listing = co_await listCandidates(type);
     if (!self)
         co_return Result<void>::fail(QStringLiteral("no io found"));
+    AttemptReport report;
+    report.type = type;
+    const auto ended = [&self, &report](Result<void> outcome) {
+        if (!outcome)
+            report.error = outcome.error();
+        if (self)
+            self->m_lastAttempt = std::move(report);
+        return outcome;
+    };
     if (!listing)
-        co_return Result<void>::fail(listing.error());
+        co_return ended(Result<void>::fail(listing.error()));
+    for (const Candidate &candidate : listing.value()) {
+        if (const auto *hid = dynamic_cast<const HidDeviceIo *>(candidate.io.get())) {
+            report.usbIds << QStringLiteral("%1:%2")
+                                 .arg(hid->vid(), 4, 16, QLatin1Char('0'))
+                                 .arg(hid->pid(), 4, 16, QLatin1Char('0'));
+        } else if (const auto *net = dynamic_cast<const NetDeviceIo *>(candidate.io.get())) {
+            report.addresses << net->addr() + QLatin1Char(':') + QString::number(net->port());
+        }
+    }
     for (const Candidate &candidate : listing.value()) {
         const auto *hid = dynamic_cast<const HidDeviceIo *>(candidate.io.get());
         if (hid && hid->vid() == host::kUpdateModeVendorId
             && hid->pid() == host::kUpdateModeProductId)
-            co_return Result<void>::fail(QStringLiteral("device in firmware update mode"));
+            co_return ended(Result<void>::fail(QStringLiteral("device in firmware update mode")));
     }
+    // With a known endpoint and nothing listed, the address tried is still the one given.
+    if (type == QLatin1String("net") && report.addresses.isEmpty() && m_netEndpoint)
+        report.addresses << m_netEndpoint->address + QLatin1Char(':')
+                + QString::number(m_netEndpoint->port);
     const int passes = type == QLatin1String("net") ? kProbePasses : 1;
-    co_return co_await selectFrom(std::move(listing.value()), passes, epoch);
+    co_return ended(co_await selectFrom(std::move(listing.value()), passes, epoch));
 }
 
 QCoro::Task<Result<void>> DeviceConnection::connectTo(std::shared_ptr<DeviceIo> io)

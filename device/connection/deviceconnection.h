@@ -39,6 +39,19 @@ struct ConnectionTiming
     int probeReadTimeoutMs = 1000;
 };
 
+// What the last connection attempt looked at, for the troubleshooting dialog.
+struct AttemptReport
+{
+    // "hid" or "net"; empty before the first attempt.
+    QString type;
+    // "vvvv:pppp" (hexadecimal) of every USB device the listing offered, in its order.
+    QStringList usbIds;
+    // "ADDR:PORT" of each network unit tried.
+    QStringList addresses;
+    // Why it failed (the attempt's error text); empty after a success.
+    QString error;
+};
+
 // A transport that discovery may probe.
 struct Candidate
 {
@@ -112,6 +125,8 @@ public:
     // Why the last candidate that gave no answer at all failed its probe ("resp is null", the
     // host's read or write error); kept until another candidate fails.
     [[nodiscard]] const QString &lastProbeError() const { return m_lastProbeError; }
+    // What the last attempt (a click's or the reconnection loop's) listed and how it ended.
+    [[nodiscard]] const AttemptReport &lastAttempt() const { return m_lastAttempt; }
 
 Q_SIGNALS:
     void connectionEstablished();
@@ -135,6 +150,7 @@ private:
     QPointer<AppLogger> m_logger;
     ConnectionTiming m_timing;
     QString m_lastProbeError;
+    AttemptReport m_lastAttempt;
     std::shared_ptr<DeviceIo> m_current;
     bool m_shouldReconnect = false;
     QString m_selectedType = QStringLiteral("hid");

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <deque>
+#include <utility>
 
 namespace device {
 
@@ -52,6 +53,11 @@ struct EngineCore
     std::deque<QueueItem> queue;
     QHash<QString, PendingWrite> pendingWrites;
     QHash<QString, PendingWrite> unsentWrites;
+    // A link has been selected since the engine was made: from then on a write that finds none,
+    // or that the link's end leaves unsent, is an edit the processor never got.
+    bool hadLink = false;
+    // Field keys of such writes, in the order they were lost, each once.
+    QStringList lostWrites;
     quint64 nextTicket = 1;
     int heartbeatSuspensions = 0;
     bool longOperation = false;
@@ -121,11 +127,19 @@ void forgetUnsent(EngineCore &core, const QString &fieldKey, int mode)
     }
 }
 
+void noteLost(EngineCore &core, const QString &fieldKey)
+{
+    if (core.hadLink && !core.lostWrites.contains(fieldKey))
+        core.lostWrites.append(fieldKey);
+}
+
 // Completes every waiting request as not sent and forgets waiting writes.
 void dropQueue(EngineCore &core)
 {
     std::deque<detail::QueueItem> queue;
     queue.swap(core.queue);
+    for (const detail::PendingWrite &write : std::as_const(core.pendingWrites))
+        noteLost(core, write.field.key);
     core.pendingWrites.clear();
     for (const auto &item : queue) {
         if (item.request)
@@ -368,8 +382,11 @@ QCoro::Task<> runWrite(std::shared_ptr<EngineCore> core, quint64 generation,
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         auto request = writeRequest(*core, write);
         co_await runRequest(core, generation, io, request);
-        if (request->cancelled)
+        if (request->cancelled) {
+            // Stopped with the link: the value never reached the processor.
+            noteLost(*core, write.field.key);
             co_return;
+        }
         if (!request->err)
             co_return;
         // A newer value already waiting for the field makes repeating this one pointless.
@@ -498,6 +515,8 @@ QCoro::Task<bool> RequestEngine::selectDeviceIo(std::shared_ptr<DeviceIo> io)
     ++core->generation;
     core->io.reset();
     dropQueue(*core);
+    for (const detail::PendingWrite &write : std::as_const(core->unsentWrites))
+        noteLost(*core, write.field.key);
     core->unsentWrites.clear();
     core->owed = 0;
     if (!io)
@@ -510,6 +529,7 @@ QCoro::Task<bool> RequestEngine::selectDeviceIo(std::shared_ptr<DeviceIo> io)
             co_return false;
     }
     core->io = std::move(io);
+    core->hadLink = true;
     core->lastKeepAlive = core->now();
     std::weak_ptr<EngineCore> weak = core;
     core->clock->startTicker(core->timing.tick, [weak] {
@@ -555,8 +575,10 @@ QCoro::Task<Result<std::optional<QByteArray>>> RequestEngine::exchange(
 
 void RequestEngine::submitWrite(FieldWrite field, std::optional<int> mode)
 {
-    if (!m_core->linkUp())
+    if (!m_core->linkUp()) {
+        noteLost(*m_core, field.key);
         return;
+    }
     const QString key = writeKeyOf(field.key, mode);
     m_core->unsentWrites.remove(key);
     const auto waiting = m_core->pendingWrites.constFind(key);
@@ -627,6 +649,11 @@ QStringList RequestEngine::unsentWrites() const
         keys.append(unsentWrite.field.key);
     keys.sort();
     return keys;
+}
+
+QStringList RequestEngine::takeLostWrites()
+{
+    return std::exchange(m_core->lostWrites, {});
 }
 
 int RequestEngine::pendingWriteCount() const

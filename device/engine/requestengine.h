@@ -128,6 +128,11 @@ public:
     [[nodiscard]] QStringList unsentWrites() const;
     // Writes waiting for the link.
     [[nodiscard]] int pendingWriteCount() const;
+    // Field keys of the single-parameter writes that never reached the processor since a link
+    // was first selected: dropped for want of a link, waiting or in flight when the link was let
+    // go, or failed twice before it was; each once, in the order they were lost. Taking them
+    // empties the list (the shell names them once the processor has been read again).
+    [[nodiscard]] QStringList takeLostWrites();
 
     // Keep-alives are off while the returned object lives.
     HeartbeatSuspension suspendHeartbeat();

@@ -136,6 +136,34 @@ std::string fieldValueText(std::string_view path, std::int32_t stored, const Tex
         fill(text("field.value"), "name", where), "value", fieldShownText(path, stored, text));
 }
 
+std::string fieldNameText(std::string_view path, const TextLookup &text)
+{
+    const std::vector<std::string_view> parts = segments(path);
+    std::string where = fieldSectionText(parts[0], text);
+    if (parts.size() == 1)
+        return where;
+    // A band, whole or one of its members: "music.eq.2", "music.eq.2.gain".
+    if (parts.size() >= 3) {
+        if (const auto band = indexOf(parts[2])) {
+            where = within(where, bandText(parts[1], *band, text), text);
+            if (parts.size() == 3)
+                return where;
+        }
+    }
+    std::string_view key;
+    if (const auto entry = findField(path))
+        key = entry->captionKey;
+    // A level as a whole is named by its amount ("lr.mscVol" by "lr.mscVol.num").
+    if (key.empty() && parts.size() == 2) {
+        if (const auto entry = findField(std::string(path) + ".num"))
+            key = entry->captionKey;
+    }
+    where = within(where, key.empty() ? std::string(parts.back()) : text(key), text);
+    if (parts.size() == 3 && parts[2] == "phase")
+        where = within(where, text("a11y.polarity"), text);
+    return where;
+}
+
 std::string fieldSectionText(std::string_view section, const TextLookup &text)
 {
     for (const SectionCaption &entry : kSections) {

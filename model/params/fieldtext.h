@@ -19,6 +19,11 @@ using TextLookup = std::function<std::string(std::string_view key)>;
 [[nodiscard]] std::string fieldValueText(
     std::string_view path, std::int32_t stored, const TextLookup &text);
 
+// Where a field is and what it is called, without its value: "Music · EQ 3" for a band as a
+// whole (music.eq.2), "Music · EQ 3 · Gain", "Main · Music" for a level (lr.mscVol). A path the
+// catalogue does not know reads as its channel and its last member.
+[[nodiscard]] std::string fieldNameText(std::string_view path, const TextLookup &text);
+
 // Only the value with its unit ("-4.5 dB", "Room", "OFF").
 [[nodiscard]] std::string fieldShownText(
     std::string_view path, std::int32_t stored, const TextLookup &text);

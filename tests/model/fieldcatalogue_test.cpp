@@ -379,4 +379,18 @@ TEST(FieldCatalogue, ValueTextNamesChannelItemAndMember)
     };
     for (const Case &c : cases)
         EXPECT_EQ(model::fieldValueText(c.path, c.stored, text), c.expected) << c.path;
+
+    // The same place and caption without a value, for a whole band or level as a write names it.
+    const std::pair<const char *, const char *> names[] = {
+        { "music.eq.2", "<tab.msc> · EQ 3" },
+        { "music.eq.2.gain", "<tab.msc> · EQ 3 · <eq.gain>" },
+        { "effect.revEq.0", "<tab.effect> · <eff.eqType.reverb> 1" },
+        { "lr.mscVol", "<tab.lr> · <mscVol>" },
+        { "lr.mscVol.phase", "<tab.lr> · <mscVol> · <a11y.polarity>" },
+        { "rec2.micVol", "Rec.R · <rec.rec2MicVol>" },
+        { "music.input", "<tab.msc> · <msc.input>" },
+        { "system._input", "<tab.sys> · _input" },
+    };
+    for (const auto &[path, expected] : names)
+        EXPECT_EQ(model::fieldNameText(path, text), expected) << path;
 }

@@ -136,6 +136,37 @@ TEST(DeviceConnection, NetworkProbesTenPassesAndPassesTheHostErrorOn)
     EXPECT_EQ(d.connect("bluetooth").error(), QStringLiteral("no io found"));
 }
 
+// What the last attempt looked at, as the troubleshooting dialog names it: the USB ids the
+// listing offered with the attempt's error, the --net address given, or the network unit the
+// host's discovery found; a success leaves no error.
+TEST(DeviceConnection, LastAttemptReportsWhatWasListedAndTried)
+{
+    Discovery d;
+    d.host.setDevices(
+        { { 2, 0x046d, 0xc077, identity("MOUSE") }, { 7, 0x1210, 0x0350, std::nullopt } });
+    EXPECT_FALSE(d.connect("hid").isOk());
+    EXPECT_EQ(d.connection.lastAttempt().type, QStringLiteral("hid"));
+    EXPECT_EQ(d.connection.lastAttempt().usbIds,
+        (QStringList { QStringLiteral("046d:c077"), QStringLiteral("1210:0350") }));
+    EXPECT_TRUE(d.connection.lastAttempt().addresses.isEmpty());
+    EXPECT_EQ(d.connection.lastAttempt().error, QStringLiteral("no io found"));
+
+    d.connection.setNetEndpoint(NetEndpoint { QStringLiteral("10.213.0.9"), 5000 });
+    EXPECT_FALSE(d.connect("net").isOk());
+    EXPECT_EQ(d.connection.lastAttempt().type, QStringLiteral("net"));
+    EXPECT_TRUE(d.connection.lastAttempt().usbIds.isEmpty());
+    EXPECT_EQ(
+        d.connection.lastAttempt().addresses, QStringList { QStringLiteral("10.213.0.9:5000") });
+
+    d.connection.setNetEndpoint(std::nullopt);
+    d.host.setNetEndpoint(QStringLiteral("10.213.0.2"));
+    d.host.setNetAnswer(identity("MZ-350 NET"));
+    ASSERT_TRUE(d.connect("net").isOk());
+    ASSERT_EQ(d.connection.lastAttempt().addresses.size(), 1);
+    EXPECT_TRUE(d.connection.lastAttempt().addresses.front().startsWith(u"10.213.0.2:"));
+    EXPECT_TRUE(d.connection.lastAttempt().error.isEmpty());
+}
+
 TEST(DeviceConnection, ConnectToProbesOneGivenTransport)
 {
     Discovery d;

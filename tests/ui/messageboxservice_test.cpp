@@ -71,3 +71,35 @@ TEST(MessageBoxService, TheBoxOutlivesTheServiceThatOpenedIt)
     box->button(QMessageBox::Ok)->click();
     QTRY_VERIFY(guard.isNull());
 }
+
+// A box about a state that ends by itself (the link lost), with the program's own boxes: asked
+// again while it is open, no second box opens; closing it takes it down; once the user has
+// dismissed it, the next report opens a box again.
+TEST(MessageBoxService, AStateBoxOpensOnceAndGoesWhenClosedOrDismissed)
+{
+    QWidget page;
+    page.show();
+    ui::QtPlatform platform;
+    MessageBoxService boxes(&page, platform);
+    const auto shown = [&page] { return page.findChildren<QMessageBox *>().size(); };
+
+    boxes.openUntilClosed(Platform::MessageKind::Error, u"Device disconnected");
+    boxes.openUntilClosed(Platform::MessageKind::Error, u"Device disconnected");
+    ASSERT_EQ(shown(), 1);
+    QPointer<QMessageBox> first = page.findChild<QMessageBox *>();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(boxes.isOpen(u"Device disconnected"));
+    boxes.close(u"Device disconnected");
+    EXPECT_FALSE(boxes.isOpen(u"Device disconnected"));
+    QTRY_VERIFY(first.isNull());
+
+    boxes.openUntilClosed(Platform::MessageKind::Error, u"Device disconnected");
+    ASSERT_EQ(shown(), 1);
+    QPointer<QMessageBox> second = page.findChild<QMessageBox *>();
+    second->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(second.isNull());
+    QTRY_VERIFY(!boxes.isOpen(u"Device disconnected"));
+    boxes.openUntilClosed(Platform::MessageKind::Error, u"Device disconnected");
+    EXPECT_EQ(shown(), 1);
+    boxes.close(u"Device disconnected");
+}

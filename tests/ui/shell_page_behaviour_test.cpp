@@ -1,14 +1,19 @@
 #include "tests/ui/shellpage.h"
+#include "ui/base/toastnotice.h"
 #include "ui/controls/volumeslider.h"
 #include "ui/dialogs/troubleshootdialog.h"
+#include "ui/eq/curve/eqcurveview.h"
+#include "ui/panels/channelpanel.h"
 #include "ui/shell/bottombar.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/leftbar.h"
 #include "ui/shell/mastervolume.h"
 #include "ui/shell/panelarea.h"
+#include "ui/text/fieldtext.h"
 #include "ui/text/text.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 #include <functional>
@@ -61,6 +66,107 @@ TEST(ShellPageBehaviour, PulledCableShowsOfflineThenReconnectsAndResynchronises)
     EXPECT_TRUE(f.page->findChildren<ui::TroubleshootDialog *>().isEmpty());
 }
 
+void pullCable(ShellPage &f)
+{
+    sim::SimKnobs knobs = f.processor->knobs();
+    knobs.unplugAfter = 0; // the next packet finds it gone
+    f.processor->setKnobs(knobs);
+}
+
+QStringList noticeTexts(ShellPage &f)
+{
+    QStringList texts;
+    for (const ui::ToastNotice *notice : f.feedback.toasts().notices())
+        texts << notice->text();
+    return texts;
+}
+
+// The cable is pulled three times in a row. Each loss leaves one box at most, which goes by
+// itself when the processor is back, and a notice says what was read again; while offline the
+// panels and the master volumes are disabled, and they take input again after the return.
+TEST(ShellPageBehaviour, ThreeLossesInARowLeaveOneBoxAtMostClosedOnEachReturn)
+{
+    ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    QPushButton *connectButton = f.page->leftBar()->connectButton();
+    auto *editor = f.page->panelArea()->current()->findChild<ui::ChannelPanel *>();
+    ASSERT_NE(editor, nullptr);
+    QWidget *curve = editor->curve();
+    QWidget *volume = f.page->leftBar()->volume(0);
+    EXPECT_TRUE(curve->isEnabled());
+    EXPECT_TRUE(volume->isEnabled());
+    for (int loss = 1; loss <= 3; ++loss) {
+        SCOPED_TRACE(loss);
+        pullCable(f);
+        ASSERT_TRUE(shelltest::eventually([&] {
+            return connectButton->text() == ui::text::text(u"disconnected")
+                && callsOf(f.platform, FakePlatform::Call::Message) == loss;
+        })) << callsOf(f.platform, FakePlatform::Call::Message);
+        EXPECT_EQ(f.platform.openBoxes(), 1);
+        EXPECT_EQ(f.platform.calls.back().text, ui::text::text(u"msg.device_disconnected"));
+        EXPECT_FALSE(curve->isEnabled());
+        EXPECT_FALSE(volume->isEnabled());
+        EXPECT_TRUE(connectButton->isEnabled());
+
+        f.processor->replug();
+        ASSERT_TRUE(shelltest::eventually(
+            [&] { return completedSynchronisations(f.synchronised) == loss + 1; }, 10000));
+        EXPECT_EQ(f.platform.openBoxes(), 0);
+        EXPECT_EQ(connectButton->text(), ui::text::text(u"connected"));
+        EXPECT_TRUE(curve->isEnabled());
+        EXPECT_TRUE(volume->isEnabled());
+        const QString reread
+            = ui::text::text(u"link.reread", { { QStringLiteral("mode"), QStringLiteral("POP") } });
+        EXPECT_TRUE(noticeTexts(f).contains(reread)) << noticeTexts(f).join(u'|').toStdString();
+    }
+    EXPECT_EQ(callsOf(f.platform, FakePlatform::Call::Message), 3);
+}
+
+// A band dragged as the cable goes, and a field changed while the processor is away (as a
+// dialog's control does), never reach it: the reading after the return shows the processor's
+// values again, and the notice names both edits in the page's language.
+TEST(ShellPageBehaviour, EditsThatMissedTheProcessorAreNamedWhenItIsBack)
+{
+    ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    ASSERT_TRUE(f.settled());
+    auto *editor = f.page->panelArea()->current()->findChild<ui::ChannelPanel *>();
+    ASSERT_NE(editor, nullptr);
+    ui::EqCurveView *curve = editor->curve();
+    const int storedGain = curve->infoList()[4]->gain;
+    const auto center = curve->handleCenter(4);
+    ASSERT_TRUE(center);
+
+    pullCable(f);
+    const QPoint from = center->toPoint();
+    QTest::mousePress(curve, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(curve, from - QPoint(0, 40));
+    QTest::mouseRelease(curve, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, 40));
+    ASSERT_NE(curve->infoList()[4]->gain, storedGain);
+    ASSERT_TRUE(shelltest::eventually([&] { return !f.stack.service().connected(); }));
+    f.stack.service().setFieldValue("music.input", 1 - f.stack.service().fieldValue("music.input"));
+
+    f.processor->replug();
+    ASSERT_TRUE(shelltest::eventually(
+        [&] { return completedSynchronisations(f.synchronised) == 2; }, 10000));
+    EXPECT_EQ(curve->infoList()[4]->gain, storedGain);
+    // In the order they were lost: the drag's write may fail after the later edit was dropped.
+    const QString band = ui::text::fieldNameText(u"music.eq.4");
+    const QString input = ui::text::fieldNameText(u"music.input");
+    EXPECT_EQ(band, QStringLiteral("音乐 · EQ 5"));
+    EXPECT_EQ(input, QStringLiteral("音乐 · 信号源"));
+    const auto unsentLine = [](const QString &first, const QString &second) {
+        return ui::text::text(u"link.unsent",
+            { { QStringLiteral("fields"), first + ui::text::text(u"link.separator") + second } });
+    };
+    ASSERT_TRUE(shelltest::eventually([&] {
+        const QStringList lines = noticeTexts(f).join(u'\n').split(u'\n');
+        return lines.contains(unsentLine(band, input)) || lines.contains(unsentLine(input, band));
+    })) << noticeTexts(f).join(u'|').toStdString();
+    // Said once: the next reading has nothing more to name.
+    EXPECT_TRUE(f.stack.engine().takeLostWrites().isEmpty());
+}
+
 // No processor: the start-up attempt stays silent; a click that fails opens exactly one
 // troubleshooting dialog and leaves the caption at Offline.
 TEST(ShellPageBehaviour, FailedClickOpensOneTroubleshootingDialog)
@@ -86,6 +192,37 @@ TEST(ShellPageBehaviour, FailedClickOpensOneTroubleshootingDialog)
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_TRUE(dialogs.front()->isVisible());
     EXPECT_EQ(connectButton->text(), ui::text::text(u"disconnected"));
+}
+
+// On Linux the dialog after a failed click says what the search listed and gives the steps that
+// apply there, not the Windows advice.
+TEST(ShellPageBehaviour, FailedClickOnLinuxNamesWhatTheSearchListed)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows shows the processor's own advice";
+#endif
+    ShellPage f;
+    pullCable(f);
+    f.page->resize(980, 650);
+    f.page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.page.get()));
+    ui::ConnectionController &link = *f.page->findChild<ui::ConnectionController *>();
+    QTRY_VERIFY_WITH_TIMEOUT(f.processor->isUnplugged() && !link.isConnecting(), 10000);
+    QTest::mouseClick(f.page->leftBar()->connectButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!link.isConnecting(), 10000);
+    const QList<ui::TroubleshootDialog *> dialogs
+        = f.page->findChildren<ui::TroubleshootDialog *>();
+    ASSERT_EQ(dialogs.size(), 1);
+    const QStringList ids = f.stack.connection().lastAttempt().usbIds;
+    const QString tried = ids.isEmpty()
+        ? ui::text::text(u"troubleshoot.usbNone")
+        : ui::text::text(u"troubleshoot.usbFound", { { QStringLiteral("ids"), ids.join(u", ") } });
+    QStringList rows;
+    for (const QLabel *row : dialogs.front()->findChildren<QLabel *>())
+        rows << row->text();
+    EXPECT_TRUE(rows.contains(tried)) << rows.join(u'|').toStdString();
+    EXPECT_TRUE(rows.contains(ui::text::text(u"troubleshoot.udev")));
+    EXPECT_FALSE(rows.contains(ui::text::text(u"troubleshoot.msg2")));
 }
 
 // The bottom bar's Mode Copy button in Disco mode names Disco (劲舞) as the source and Sing (唱歌)

@@ -2,13 +2,17 @@
 // <build>/tests/ui/pictures/shell-*.png.
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
+#include "ui/base/toastnotice.h"
 #include "ui/shell/bottombar.h"
 #include "ui/shell/leftbar.h"
+#include "ui/shell/panelarea.h"
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/tabrow.h"
+#include "ui/text/fieldtext.h"
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using shelltest::ShellPage;
@@ -77,5 +81,64 @@ TEST(ShellPictures, WholePageInBothLanguagesAndSizes)
         const QImage image = page.grab().toImage();
         ASSERT_EQ(image.size(), picture.size);
         EXPECT_TRUE(image.save(uitest::picturePath(QString::fromLatin1(picture.name))));
+    }
+}
+
+// The page while the processor is away, in both languages at the design size and the small
+// one: the panels and master volumes drawn disabled, the connect button live. Then the page
+// after the return, with the notice of what was read again and of an edit that never arrived,
+// which must lie wholly on the page.
+TEST(ShellPictures, OfflineAndReturnedInBothLanguagesAndSizes)
+{
+    ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    ui::DevicePage &page = *f.page;
+    const auto shoot = [&page](const QString &name, QSize size) {
+        page.resize(size);
+        ASSERT_TRUE(shelltest::eventually([&] { return page.size() == size; })) << "size";
+        QCoreApplication::processEvents();
+        const QImage image = page.grab().toImage();
+        ASSERT_EQ(image.size(), size);
+        EXPECT_TRUE(image.save(uitest::picturePath(name)));
+    };
+    for (const bool english : { false, true }) {
+        const QString language = english ? QStringLiteral("en") : QStringLiteral("zh");
+        SCOPED_TRACE(language.toStdString());
+        if (page.language() != language)
+            page.toggleLanguage();
+        sim::SimKnobs knobs = f.processor->knobs();
+        knobs.unplugAfter = 0;
+        f.processor->setKnobs(knobs);
+        ASSERT_TRUE(shelltest::eventually([&] { return !page.panelArea()->isEnabled(); }));
+        for (const QSize size : { QSize(980, 650), QSize(640, 360) }) {
+            shoot(QStringLiteral("shell-offline-%1x%2-%3.png")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(language),
+                size);
+            EXPECT_FALSE(page.panelArea()->isEnabled());
+            EXPECT_TRUE(page.leftBar()->connectButton()->isEnabled());
+        }
+
+        // An edit made while away, then the return.
+        f.stack.service().setFieldValue(
+            "music.input", 1 - f.stack.service().fieldValue("music.input"));
+        f.processor->replug();
+        // The notice of this return, in this language, names the edit.
+        const QString named = ui::text::fieldNameText(u"music.input");
+        ASSERT_TRUE(shelltest::eventually(
+            [&] {
+                const QList<ui::ToastNotice *> notices = f.feedback.toasts().notices();
+                return !f.feedback.loading().isShown()
+                    && std::any_of(notices.cbegin(), notices.cend(),
+                        [&named](const ui::ToastNotice *n) { return n->text().contains(named); });
+            },
+            10000));
+        shoot(QStringLiteral("shell-returned-640x360-%1.png").arg(language), { 640, 360 });
+        for (const ui::ToastNotice *notice : f.feedback.toasts().notices())
+            EXPECT_TRUE(page.rect().contains(notice->geometry())) << notice->text().toStdString();
+        EXPECT_TRUE(page.panelArea()->isEnabled());
+        // The next language's pictures show its own notice only.
+        ASSERT_TRUE(shelltest::eventually([&] { return f.feedback.toasts().notices().isEmpty(); }));
     }
 }

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using ui::TroubleshootDialog;
@@ -27,6 +28,19 @@ struct Window
         window.show();
     }
 };
+
+// The rows' texts from top to bottom.
+QStringList shownRows(const TroubleshootDialog &dialog)
+{
+    QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+    std::sort(labels.begin(), labels.end(), [&dialog](const QLabel *a, const QLabel *b) {
+        return a->mapTo(&dialog, QPoint()).y() < b->mapTo(&dialog, QPoint()).y();
+    });
+    QStringList texts;
+    for (const QLabel *label : std::as_const(labels))
+        texts << label->text();
+    return texts;
+}
 
 QStringList rows(const TroubleshootDialog &dialog)
 {
@@ -130,6 +144,103 @@ TEST(TroubleshootDialog, Pictures)
         const QImage picture = dialog.grab().toImage();
         EXPECT_TRUE(picture.save(uitest::picturePath(c.file)));
         EXPECT_EQ(picture.pixelColor(1, 1), QColor(0xee, 0xee, 0xee)); // the frame
+        for (const QLabel *row : dialog.findChildren<QLabel *>()) {
+            const QRect inDialog(row->mapTo(&dialog, QPoint(0, 0)), row->size());
+            EXPECT_TRUE(dialog.rect().contains(inDialog)) << row->text().toStdString();
+            EXPECT_GE(row->height(), row->heightForWidth(row->width()))
+                << row->text().toStdString();
+        }
+    }
+}
+
+// Given what the attempt found (as on Linux), the dialog names what was tried and the steps that
+// apply there, between the processor's first and last rows, and never sends the user to Windows.
+TEST(TroubleshootDialog, NamesWhatWasTriedAndTheStepsThatApply)
+{
+    using Findings = TroubleshootDialog::Findings;
+    struct Case
+    {
+        const char *name;
+        Findings findings;
+        QStringList middle;
+    };
+    const Case cases[] = {
+        { "USB devices listed",
+            { QStringLiteral("hid"), { QStringLiteral("1210:0350"), QStringLiteral("046d:c52b") },
+                {} },
+            { QStringLiteral(
+                  "USB devices found: 1210:0350, 046d:c52b; none answered as a processor"),
+                QStringLiteral("Check the cable and that the processor is switched on"),
+                QStringLiteral(
+                    "Install the udev rule (docs/usb-access.md), then plug the processor in again"),
+                QStringLiteral(
+                    "Check your access: getfacl /dev/bus/usb/BUS/DEVICE lists you with rw") } },
+        { "no USB device", { QStringLiteral("hid"), {}, {} },
+            { QStringLiteral("No USB device found that this program may open"),
+                QStringLiteral("Check the cable and that the processor is switched on"),
+                QStringLiteral(
+                    "Install the udev rule (docs/usb-access.md), then plug the processor in again"),
+                QStringLiteral(
+                    "Check your access: getfacl /dev/bus/usb/BUS/DEVICE lists you with rw") } },
+        { "--net address", { QStringLiteral("net"), {}, { QStringLiteral("192.168.1.20:5000") } },
+            { QStringLiteral("Tried the processor at 192.168.1.20:5000: no answer"),
+                QStringLiteral(
+                    "Check the address, the network cable and that UDP is not blocked") } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w(QSize(980, 650));
+        w.texts.setLanguage(Language::En);
+        TroubleshootDialog dialog(&w.window, c.findings);
+        dialog.open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QStringList expected = QStringList { QStringLiteral("Failed to connect to device") }
+            + c.middle + QStringList { QStringLiteral("Or contact your local dealer") };
+        EXPECT_EQ(shownRows(dialog), expected);
+        EXPECT_EQ(dialog.size(), QSize(588, 390));
+        // The rows follow a language switch, what was tried included.
+        w.texts.setLanguage(Language::Zh);
+        QTRY_COMPARE(shownRows(dialog).constFirst(), QStringLiteral("尝试联机连接失败"));
+        if (!c.findings.usbIds.isEmpty()) {
+            EXPECT_EQ(shownRows(dialog).at(1),
+                QStringLiteral("找到的 USB 设备：1210:0350, 046d:c52b，均未作为处理器应答"));
+        }
+        for (const QString &row : shownRows(dialog))
+            EXPECT_FALSE(row.contains(QStringLiteral("Win"))) << row.toStdString();
+    }
+}
+
+// Pictures of the dialog as Linux shows it, in both languages at the design size and at the
+// small window; nothing may be cut off.
+TEST(TroubleshootDialog, PicturesWithWhatWasTried)
+{
+    const TroubleshootDialog::Findings usb { QStringLiteral("hid"), { QStringLiteral("1210:0350") },
+        {} };
+    const TroubleshootDialog::Findings net { QStringLiteral("net"), {},
+        { QStringLiteral("192.168.1.20:5000") } };
+    struct Case
+    {
+        Language language;
+        QSize window;
+        const TroubleshootDialog::Findings *findings;
+        const char *file;
+    };
+    const Case cases[] = {
+        { Language::Zh, QSize(980, 650), &usb, "troubleshoot-linux-zh.png" },
+        { Language::En, QSize(980, 650), &usb, "troubleshoot-linux-en.png" },
+        { Language::Zh, QSize(640, 360), &usb, "troubleshoot-linux-zh-640.png" },
+        { Language::En, QSize(640, 360), &usb, "troubleshoot-linux-en-640.png" },
+        { Language::En, QSize(640, 360), &net, "troubleshoot-net-en-640.png" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Window w(c.window);
+        w.texts.setLanguage(c.language);
+        TroubleshootDialog dialog(&w.window, *c.findings);
+        dialog.open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QImage picture = dialog.grab().toImage();
+        EXPECT_TRUE(picture.save(uitest::picturePath(c.file)));
         for (const QLabel *row : dialog.findChildren<QLabel *>()) {
             const QRect inDialog(row->mapTo(&dialog, QPoint(0, 0)), row->size());
             EXPECT_TRUE(dialog.rect().contains(inDialog)) << row->text().toStdString();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -21,6 +23,11 @@ public:
     // Shows a native modal message box; completes when the user dismisses it. Callers that must
     // not wait simply do not co_await it.
     virtual QCoro::Task<> showMessage(QWidget *parent, MessageKind kind, QString text) = 0;
+    // As showMessage, for a box about a state that may end by itself (the link lost): it also
+    // goes, and the task completes, when `closer` is destroyed (at once when it is null).
+    virtual QCoro::Task<> showClosableMessage(
+        QWidget *parent, MessageKind kind, QString text, QPointer<QObject> closer)
+        = 0;
     // A native question with the buttons "Yes" and "No"; true for Yes.
     virtual QCoro::Task<bool> askYesNo(QWidget *parent, QString question) = 0;
     // A file chosen to open or to save to (filter as QFileDialog takes it); nothing when cancelled.

@@ -130,6 +130,21 @@ QCoro::Task<> QtPlatform::showMessage(QWidget *parent, MessageKind kind, QString
     dispose(box);
 }
 
+QCoro::Task<> QtPlatform::showClosableMessage(
+    QWidget *parent, MessageKind kind, QString text, QPointer<QObject> closer)
+{
+    if (!closer)
+        co_return;
+    QPointer<QMessageBox> box
+        = new QMessageBox(iconOf(kind), titleFor(parent), text, QMessageBox::Ok, ownerFor(parent));
+    QObject::connect(closer, &QObject::destroyed, box, [box] {
+        if (box)
+            box->reject();
+    });
+    co_await closedOrGone(box);
+    dispose(box);
+}
+
 QCoro::Task<bool> QtPlatform::askYesNo(QWidget *parent, QString question)
 {
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, titleFor(parent), question,

@@ -21,6 +21,8 @@ public:
     explicit QtPlatform(RememberedSettings *remembered = nullptr);
 
     QCoro::Task<> showMessage(QWidget *parent, MessageKind kind, QString text) override;
+    QCoro::Task<> showClosableMessage(
+        QWidget *parent, MessageKind kind, QString text, QPointer<QObject> closer) override;
     QCoro::Task<bool> askYesNo(QWidget *parent, QString question) override;
     QCoro::Task<std::optional<QString>> openFileName(
         QWidget *parent, QString caption, QString filter) override;

@@ -13,18 +13,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
 namespace {
 
-constexpr std::array<QStringView, 3> kRowKeys
-    = { u"troubleshoot.msg1", u"troubleshoot.msg2", u"troubleshoot.msg3" };
-constexpr int kPercentOfWindow = 35;
+constexpr int kWindowsPercent = 35;
+constexpr int kFindingsPercent = 60;
 
 } // namespace
 
 TroubleshootDialog::TroubleshootDialog(QWidget *parent)
+    : TroubleshootDialog(parent, std::nullopt)
+{ }
+
+TroubleshootDialog::TroubleshootDialog(QWidget *parent, Findings findings)
+    : TroubleshootDialog(parent, std::optional<Findings>(std::move(findings)))
+{ }
+
+TroubleshootDialog::TroubleshootDialog(QWidget *parent, std::optional<Findings> findings)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_window(parent ? parent->window() : nullptr)
     , m_close(new QToolButton(this))
@@ -42,6 +50,40 @@ TroubleshootDialog::TroubleshootDialog(QWidget *parent)
     m_close->setCursor(Qt::PointingHandCursor);
     connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
 
+    m_percentOfWindow = findings ? kFindingsPercent : kWindowsPercent;
+    std::vector<Row> rows;
+    rows.push_back({ QStringLiteral("troubleshoot.msg1"), {}, {} });
+    if (!findings) {
+        rows.push_back({ QStringLiteral("troubleshoot.msg2"), {}, {} });
+    } else {
+        if (findings->type == QLatin1String("net")) {
+            if (!findings->addresses.isEmpty())
+                rows.push_back({ QStringLiteral("troubleshoot.netTried"), QStringLiteral("address"),
+                    findings->addresses.join(QStringLiteral(", ")) });
+            rows.push_back({ QStringLiteral("troubleshoot.netSteps"), {}, {} });
+        } else {
+            if (findings->usbIds.isEmpty())
+                rows.push_back({ QStringLiteral("troubleshoot.usbNone"), {}, {} });
+            else
+                rows.push_back({ QStringLiteral("troubleshoot.usbFound"), QStringLiteral("ids"),
+                    findings->usbIds.join(QStringLiteral(", ")) });
+            rows.push_back({ QStringLiteral("troubleshoot.cable"), {}, {} });
+            rows.push_back({ QStringLiteral("troubleshoot.udev"), {}, {} });
+            rows.push_back({ QStringLiteral("troubleshoot.permission"), {}, {} });
+        }
+    }
+    rows.push_back({ QStringLiteral("troubleshoot.msg3"), {}, {} });
+    build(std::move(rows));
+
+    retranslate();
+    if (m_window)
+        m_window->installEventFilter(this);
+    fitToWindow();
+}
+
+void TroubleshootDialog::build(std::vector<Row> rows)
+{
+    m_rows = std::move(rows);
     m_card->setObjectName(QStringLiteral("card"));
     auto *cardLayout = new QVBoxLayout(m_card);
     auto *logos = new QHBoxLayout;
@@ -51,20 +93,23 @@ TroubleshootDialog::TroubleshootDialog(QWidget *parent)
     cardLayout->addLayout(logos);
     cardLayout->addStretch(1);
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        m_rows[i] = new QLabel(m_card);
-        m_rows[i]->setObjectName(kRowKeys[i].toString());
-        m_rows[i]->setAlignment(Qt::AlignCenter);
+        auto *label = new QLabel(m_card);
+        m_rows[i].label = label;
+        label->setObjectName(m_rows[i].key);
+        label->setAlignment(Qt::AlignCenter);
         // The first row shares its line with the icon; the longer ones may wrap in a small window.
-        m_rows[i]->setWordWrap(i > 0);
+        label->setWordWrap(i > 0);
+        if (i == 0) {
+            auto *first = new QHBoxLayout;
+            first->addStretch(1);
+            first->addWidget(m_warning, 0, Qt::AlignVCenter);
+            first->addWidget(label);
+            first->addStretch(1);
+            cardLayout->addLayout(first);
+        } else {
+            cardLayout->addWidget(label);
+        }
     }
-    auto *first = new QHBoxLayout;
-    first->addStretch(1);
-    first->addWidget(m_warning, 0, Qt::AlignVCenter);
-    first->addWidget(m_rows[0]);
-    first->addStretch(1);
-    cardLayout->addLayout(first);
-    cardLayout->addWidget(m_rows[1]);
-    cardLayout->addWidget(m_rows[2]);
     cardLayout->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
@@ -73,11 +118,6 @@ TroubleshootDialog::TroubleshootDialog(QWidget *parent)
     header->addWidget(m_close);
     layout->addLayout(header);
     layout->addWidget(m_card, 1);
-
-    retranslate();
-    if (m_window)
-        m_window->installEventFilter(this);
-    fitToWindow();
 }
 
 bool TroubleshootDialog::eventFilter(QObject *watched, QEvent *event)
@@ -103,9 +143,12 @@ void TroubleshootDialog::showEvent(QShowEvent *event)
 void TroubleshootDialog::retranslate()
 {
     m_close->setAccessibleName(text::text(u"a11y.close"));
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        m_rows[i]->setText(text::text(kRowKeys[i]));
-        m_rows[i]->setAccessibleName(m_rows[i]->text());
+    for (const Row &row : m_rows) {
+        text::Placeholders values;
+        if (!row.marker.isEmpty())
+            values.insert(row.marker, row.value);
+        row.label->setText(text::text(row.key, values));
+        row.label->setAccessibleName(row.label->text());
     }
 }
 
@@ -136,7 +179,7 @@ void TroubleshootDialog::fitToWindow()
             .arg(base / 2)
             .arg(base * 3 / 2));
 
-    setFixedSize(area.width() * kPercentOfWindow / 100, area.height() * kPercentOfWindow / 100);
+    setFixedSize(area.width() * m_percentOfWindow / 100, area.height() * m_percentOfWindow / 100);
     const QPoint centre = m_window->mapToGlobal(m_window->rect().center());
     move(centre - rect().center());
 }

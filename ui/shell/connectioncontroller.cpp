@@ -2,11 +2,17 @@
 
 #include "device/connection/deviceconnection.h"
 #include "device/connection/netendpoint.h"
+#include "device/engine/requestengine.h"
 #include "device/session/deviceservice.h"
 #include "device/session/sessionoutcome.h"
 #include "ui/base/logging.h"
+#include "ui/text/fieldtext.h"
+#include "ui/text/text.h"
 
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -21,8 +27,12 @@ ConnectionController::ConnectionController(device::DeviceService &service,
         &ConnectionController::onConnectionLost);
     connect(&service, &device::DeviceService::synchoronizeState, this,
         &ConnectionController::onSynchronisationState);
-    // The session has already let the link go and cleared the installer state; the user is told.
+    connect(&connection, &device::DeviceConnection::connectionEstablished, this,
+        &ConnectionController::onEstablished);
+    // The session has already let the link go and cleared the installer state; the user is told
+    // (the page keeps one box for the loss however often it is reported).
     connect(&service, &device::DeviceService::deviceLost, this, [this] {
+        m_recovering = true;
         Q_EMIT messageRequested(Platform::MessageKind::Error,
             device::messageKey(device::SessionOutcome::DeviceDisconnected));
     });
@@ -47,6 +57,36 @@ QCoro::Task<> ConnectionController::connectOverNetwork(QString address)
     m_connection->setNetEndpoint(endpoint);
     m_options.linkType = QStringLiteral("net");
     co_await toggleConnect();
+}
+
+void ConnectionController::watchWrites(device::RequestEngine *engine)
+{
+    m_engine = engine;
+}
+
+void ConnectionController::onEstablished()
+{
+    if (m_recovering)
+        Q_EMIT lossEnded();
+}
+
+QString ConnectionController::returnNotice(
+    bool read, const QString &mode, const QStringList &unsent)
+{
+    QString notice = read ? text::text(u"link.reread", { { QStringLiteral("mode"), mode } })
+                          : text::text(u"link.rereadFailed");
+    if (unsent.isEmpty())
+        return notice;
+    constexpr qsizetype kNamed = 3;
+    QStringList names;
+    for (qsizetype i = 0; i < std::min(kNamed, unsent.size()); ++i)
+        names << text::fieldNameText(unsent.at(i));
+    QString fields = names.join(text::text(u"link.separator"));
+    if (unsent.size() > kNamed)
+        fields += text::text(
+            u"link.more", { { QStringLiteral("count"), QString::number(unsent.size() - kNamed) } });
+    return notice + QLatin1Char('\n')
+        + text::text(u"link.unsent", { { QStringLiteral("fields"), fields } });
 }
 
 bool ConnectionController::isLinked() const
@@ -130,9 +170,24 @@ void ConnectionController::onSynchronisationState(const QString &state)
 {
     if (state == QLatin1String("begin")) {
         Q_EMIT loadingRequested(QStringLiteral("msg.syncing_data"));
+    } else if (state == QLatin1String("success") || state == QLatin1String("fail")) {
+        m_readOk = state == QLatin1String("success");
     } else if (state == QLatin1String("complete")) {
         Q_EMIT loadingCloseRequested();
         Q_EMIT redrawRequested();
+        // Edits that never reached the processor are now replaced by what it holds: said once,
+        // with what was read, after a return (or any reading that finds some).
+        const QStringList unsent = m_engine ? m_engine->takeLostWrites() : QStringList();
+        if (std::exchange(m_recovering, false) || !unsent.isEmpty()) {
+            const int mode
+                = device::ModeOperations::singModeNumOf(m_service ? m_service->currentMode() : 0);
+            QString name = QString::number(mode);
+            if (mode >= 0 && std::size_t(mode) < device::ModeOperations::kModes.size()) {
+                const std::string_view known = device::ModeOperations::kModes[std::size_t(mode)];
+                name = QString::fromLatin1(known.data(), qsizetype(known.size()));
+            }
+            Q_EMIT noticeRequested(returnNotice(m_readOk, name, unsent));
+        }
     }
 }
 

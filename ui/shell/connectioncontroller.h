@@ -12,6 +12,7 @@
 namespace device {
 class DeviceConnection;
 class DeviceService;
+class RequestEngine;
 } // namespace device
 
 namespace ui {
@@ -57,6 +58,14 @@ public:
     [[nodiscard]] const Options &options() const { return m_options; }
     // Before the first attempt: the transport the attempts use from then on.
     void setLinkType(QString type) { m_options.linkType = std::move(type); }
+    // The engine whose lost writes the notice after a return names (none: it names none).
+    void watchWrites(device::RequestEngine *engine);
+    // Between a loss and the end of the reading that follows the link's return.
+    [[nodiscard]] bool isRecovering() const { return m_recovering; }
+    // The notice after a return: what was read again and, in `unsent`'s order, the fields whose
+    // edits never reached the processor (at most three by name, then how many more).
+    [[nodiscard]] static QString returnNotice(
+        bool read, const QString &mode, const QStringList &unsent);
 
 Q_SIGNALS:
     // The link state changed: the connect button's caption and colour follow.
@@ -66,19 +75,27 @@ Q_SIGNALS:
     void loadingRequested(const QString &key);
     void loadingCloseRequested();
     void troubleshootingRequested();
+    // The lost link is back: the box that reported its loss goes.
+    void lossEnded();
+    // A short notice, already in the page's language.
+    void noticeRequested(const QString &text);
 
 private:
     QCoro::Task<> connectOverNetwork(QString address);
     void onSynchronisationState(const QString &state);
     void onConnectionLost();
+    void onEstablished();
     // The reconnection loop: one attempt after each wait until one succeeds.
     void searchInBackground();
 
     QPointer<device::DeviceService> m_service;
     QPointer<device::DeviceConnection> m_connection;
     Options m_options;
+    QPointer<device::RequestEngine> m_engine;
     bool m_connecting = false;
     bool m_firstAttemptScheduled = false;
+    bool m_recovering = false;
+    bool m_readOk = false;
 };
 
 } // namespace ui

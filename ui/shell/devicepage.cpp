@@ -1,6 +1,7 @@
 #include "ui/shell/devicepage.h"
 
 #include "device/session/automaticbackups.h"
+#include "device/session/sessionoutcome.h"
 #include "host/bridge/hostbridge.h"
 #include "ui/base/textscale.h"
 #include "ui/dialogs/backupgate.h"
@@ -19,6 +20,7 @@
 #include "ui/shell/bottombar.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/leftbar.h"
+#include "ui/shell/mastervolume.h"
 #include "ui/shell/menuflows.h"
 #include "ui/shell/pagekeyfilter.h"
 #include "ui/shell/panelarea.h"
@@ -27,6 +29,7 @@
 #include "ui/shell/tabrow.h"
 
 #include <QDesktopServices>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -64,6 +67,8 @@ constexpr int kPanelsWithBottomBar = 8;
 // The share of the width the left bar takes; the tab row and panels take the rest.
 constexpr int kLeftBarShare = 12;
 constexpr int kRightShare = 88;
+// How much of the controls shows through while the link is down.
+constexpr qreal kOfflineOpacity = 0.45;
 
 } // namespace
 
@@ -83,6 +88,7 @@ DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Pla
     setObjectName(QStringLiteral("device-page"));
     m_feedback.bind(this);
     m_link = new ConnectionController(m_service, stack.connection(), std::move(link), this);
+    m_link->watchWrites(&stack.engine());
     m_menus = new MenuFlows(m_service, platform, this, this);
     buildFrame();
 
@@ -329,7 +335,28 @@ QColor DevicePage::accentColor() const
 
 void DevicePage::showLinkState()
 {
-    m_leftBar->setLinked(m_stack.connection().connected());
+    const bool linked = m_stack.connection().connected();
+    m_leftBar->setLinked(linked);
+    // Once a processor has been linked, nothing that writes stays live while the link is down
+    // (its writes would go nowhere): the panels and the master volumes are disabled until the
+    // link is back. Before the first link the page shows the defaults as they are.
+    m_hadLink = m_hadLink || linked;
+    const bool live = linked || !m_hadLink;
+    // Disabled and drawn faded as a whole: the curve and the sliders paint themselves and would
+    // otherwise look as live as before.
+    const auto disable = [live](QWidget *part) {
+        part->setEnabled(live);
+        if (live) {
+            part->setGraphicsEffect(nullptr);
+        } else if (!part->graphicsEffect()) {
+            auto *faded = new QGraphicsOpacityEffect(part);
+            faded->setOpacity(kOfflineOpacity);
+            part->setGraphicsEffect(faded);
+        }
+    };
+    disable(m_panels);
+    for (int position = 0; position < 3; ++position)
+        disable(m_leftBar->volume(position));
 }
 
 void DevicePage::wireLinkAndMenus()
@@ -340,7 +367,15 @@ void DevicePage::wireLinkAndMenus()
         &ConnectionController::requestOfferedNetwork);
     connect(m_link, &ConnectionController::redrawRequested, this, &DevicePage::showLinkState);
     connect(m_link, &ConnectionController::troubleshootingRequested, this, [this] {
+#ifdef Q_OS_WIN
         auto *dialog = new TroubleshootDialog(window());
+#else
+        // Elsewhere the dialog says what the attempt looked at and the steps that apply there.
+        const device::AttemptReport &tried = m_stack.connection().lastAttempt();
+        auto *dialog = new TroubleshootDialog(window(),
+            { tried.type.isEmpty() ? m_link->options().linkType : tried.type, tried.usbIds,
+                tried.addresses });
+#endif
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
@@ -403,7 +438,18 @@ void DevicePage::wireLinkAndMenus()
             break;
         }
     };
-    connect(m_link, &ConnectionController::messageRequested, this, showMessage);
+    // The link's loss keeps one box however often it is reported; the box goes when the link
+    // is back, and a notice then says what was read again.
+    connect(m_link, &ConnectionController::messageRequested, this,
+        [this](Platform::MessageKind kind, const QString &key) {
+            m_feedback.messageBoxes().openUntilClosed(kind, key);
+        });
+    connect(m_link, &ConnectionController::lossEnded, this, [this] {
+        m_feedback.messageBoxes().close(
+            device::messageKey(device::SessionOutcome::DeviceDisconnected));
+    });
+    connect(m_link, &ConnectionController::noticeRequested, this,
+        [this](const QString &notice) { m_feedback.toasts().show(notice); });
     connect(m_menus, &MenuFlows::messageRequested, this, showMessage);
     const auto showLoading = [this](const QString &key) { m_feedback.loading().show(key); };
     const auto closeLoading = [this] { m_feedback.loading().close(); };

@@ -112,6 +112,8 @@ private:
     QPointer<SplashScreen> m_splash;
     QPointer<ConnectionController> m_link;
     QPointer<MenuFlows> m_menus;
+    // A processor has been linked since the page was made.
+    bool m_hadLink = false;
 };
 
 } // namespace ui

@@ -26,4 +26,9 @@ QString fieldShownText(QStringView path, int stored)
         model::fieldShownText(path.toString().toStdString(), stored, lookUp));
 }
 
+QString fieldNameText(QStringView path)
+{
+    return QString::fromStdString(model::fieldNameText(path.toString().toStdString(), lookUp));
+}
+
 } // namespace ui::text

@@ -9,5 +9,7 @@ namespace ui::text {
 // the value alone with its unit ("-4.5 dB"): model::fieldValueText over this table of texts.
 [[nodiscard]] QString fieldValueText(QStringView path, int stored);
 [[nodiscard]] QString fieldShownText(QStringView path, int stored);
+// Where the field is and what it is called ("Music · EQ 3"): model::fieldNameText.
+[[nodiscard]] QString fieldNameText(QStringView path);
 
 } // namespace ui::text

@@ -329,6 +329,21 @@ const LanguageTable::Entry kEnglish[] = {
     { u"exportReport.written", u"The report was written to {{path}}." },
     // The status strip, unsaved changes and confirmations (our additions).
     // The link's losses and returns, troubleshooting (our additions).
+    { u"link.reread", u"Connected again: mode {{mode}} read back from the processor" },
+    { u"link.rereadFailed", u"Connected again, but reading the processor failed" },
+    { u"link.unsent", u"Not sent, the processor's values again: {{fields}}" },
+    { u"link.more", u" and {{count}} more" },
+    { u"link.separator", u", " },
+    { u"troubleshoot.usbFound", u"USB devices found: {{ids}}; none answered as a processor" },
+    { u"troubleshoot.usbNone", u"No USB device found that this program may open" },
+    { u"troubleshoot.netTried", u"Tried the processor at {{address}}: no answer" },
+    { u"troubleshoot.cable", u"Check the cable and that the processor is switched on" },
+    { u"troubleshoot.udev",
+        u"Install the udev rule (docs/usb-access.md), then plug the processor in again" },
+    { u"troubleshoot.permission",
+        u"Check your access: getfacl /dev/bus/usb/BUS/DEVICE lists you with rw" },
+    { u"troubleshoot.netSteps",
+        u"Check the address, the network cable and that UDP is not blocked" },
     // Keyboard, tooltips and titles (our additions).
     // Settings, look and Qt's own texts (our additions).
     { u"connect.overNetwork", u"Connect over the network to {{address}}" },
@@ -651,6 +666,18 @@ const LanguageTable::Entry kChinese[] = {
     { u"exportReport.written", u"报告已写入 {{path}}。" },
     // The status strip, unsaved changes and confirmations (our additions).
     // The link's losses and returns, troubleshooting (our additions).
+    { u"link.reread", u"已重新连接：已从处理器重新读取模式 {{mode}}" },
+    { u"link.rereadFailed", u"已重新连接，但读取处理器数据失败" },
+    { u"link.unsent", u"以下修改未送达处理器，已恢复为处理器中的值：{{fields}}" },
+    { u"link.more", u"等另外 {{count}} 项" },
+    { u"link.separator", u"、" },
+    { u"troubleshoot.usbFound", u"找到的 USB 设备：{{ids}}，均未作为处理器应答" },
+    { u"troubleshoot.usbNone", u"未找到本程序可打开的 USB 设备" },
+    { u"troubleshoot.netTried", u"已尝试连接 {{address}} 的处理器：无应答" },
+    { u"troubleshoot.cable", u"检查连接线，并确认处理器已开机" },
+    { u"troubleshoot.udev", u"安装 udev 规则（docs/usb-access.md）后重新插入处理器" },
+    { u"troubleshoot.permission", u"检查权限：getfacl /dev/bus/usb/总线/设备 应列出您的 rw 权限" },
+    { u"troubleshoot.netSteps", u"检查地址、网线，以及 UDP 是否被阻止" },
     // Keyboard, tooltips and titles (our additions).
     // Settings, look and Qt's own texts (our additions).
     { u"connect.overNetwork", u"通过网络连接 {{address}}" },
