@@ -288,6 +288,11 @@ const LanguageTable::Entry kEnglish[] = {
     // The status strip, unsaved changes and confirmations (our additions).
     // The link's losses and returns, troubleshooting (our additions).
     // Keyboard, tooltips and titles (our additions).
+    { u"tip.withKey", u"{{name}} ({{key}})" },
+    { u"menu.edit.title", u"Edit" },
+    { u"menu.edit.singDance", u"Sing / Disco" },
+    { u"menu.edit.manualAuto", u"Manual / Auto" },
+    { u"menu.device.speakerEffect", u"Speaker effect" },
     // Settings, look and Qt's own texts (our additions).
     // The band type's caption in field texts.
     { u"eq.type", u"Type" },
@@ -568,6 +573,11 @@ const LanguageTable::Entry kChinese[] = {
     // The status strip, unsaved changes and confirmations (our additions).
     // The link's losses and returns, troubleshooting (our additions).
     // Keyboard, tooltips and titles (our additions).
+    { u"tip.withKey", u"{{name}}（{{key}}）" },
+    { u"menu.edit.title", u"编辑" },
+    { u"menu.edit.singDance", u"唱歌 / 劲舞" },
+    { u"menu.edit.manualAuto", u"手动 / 自动" },
+    { u"menu.device.speakerEffect", u"音箱效果" },
     // Settings, look and Qt's own texts (our additions).
     // The band type's caption in field texts.
     { u"eq.type", u"类型" },
