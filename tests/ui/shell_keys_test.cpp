@@ -2,6 +2,7 @@
 #include "tests/ui/shellpage.h"
 #include "ui/controls/iconbutton.h"
 #include "ui/controls/selectoritem.h"
+#include "ui/eq/curve/eqcurvescene.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/panels/channelpanel.h"
 #include "ui/shell/bottombar.h"
@@ -151,8 +152,9 @@ TEST(ShellKeys, MenusOpenFromTheKeyboardAndShowTheBarsKeys)
     EXPECT_EQ(f.stack.service().fieldValue("system.mscBypassed"), bypassed ? 0 : 1);
 }
 
-// A curve that takes the focus by Tab starts on a band: Left lowers the selected band's
-// frequency and leaves the low-pass filter where it was (it used to move it from OFF).
+// A curve that takes the focus by Tab starts on a band, even when a new layout left the
+// low-pass handle active: Left lowers the selected band's frequency and leaves the low-pass
+// filter where it was (it used to move it from OFF to 20.2 kHz).
 TEST(ShellKeys, FocusOnTheCurveThenLeftMovesABandNotTheLowPass)
 {
     ShellPage f;
@@ -166,6 +168,10 @@ TEST(ShellKeys, FocusOnTheCurveThenLeftMovesABandNotTheLowPass)
     const int position = panel->selectedEqIndex();
     const std::int32_t frequency = panel->eqInfoList().at(std::size_t(position))->frequency;
 
+    // A new layout of the curve (the window resized) leaves the low-pass handle active.
+    f.page->resize(f.page->size() + QSize(20, 0));
+    ASSERT_TRUE(
+        shelltest::eventually([&] { return curve->activeId() == ui::HandleState::kLowPassId; }));
     curve->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(shelltest::eventually([&] { return curve->hasFocus(); }));
     QTest::keyClick(curve, Qt::Key_Left);
