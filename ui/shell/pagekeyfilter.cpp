@@ -58,6 +58,9 @@ bool PageKeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (!m_page || !watched->isWidgetType())
         return false;
     const QEvent::Type type = event->type();
+    // Alt held for a click (a window move) is no menu key.
+    if (type == QEvent::MouseButtonPress)
+        m_altAlone = false;
     if (type != QEvent::ContextMenu && type != QEvent::ShortcutOverride && type != QEvent::KeyPress
         && type != QEvent::KeyRelease)
         return false;
