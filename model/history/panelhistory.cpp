@@ -45,6 +45,13 @@ void PanelHistory::decodeFields(const Snapshot &snapshot)
         m_updateFrequencies();
 }
 
+void PanelHistory::setSender(
+    std::function<void()> updateFrequencies, std::function<void(std::function<void()>)> post)
+{
+    m_updateFrequencies = std::move(updateFrequencies);
+    m_post = std::move(post);
+}
+
 SnapshotPart PanelHistory::bandPart(EqBand &band)
 {
     return {

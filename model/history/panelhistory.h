@@ -48,6 +48,11 @@ public:
     // must outlive the history.
     static SnapshotPart bandPart(EqBand &band);
 
+    // Replaces how applied snapshots are sent: a panel that takes over the history of a closed
+    // one sends through itself from now on.
+    void setSender(
+        std::function<void()> updateFrequencies, std::function<void(std::function<void()>)> post);
+
 private:
     [[nodiscard]] Result<Snapshot> encodeFields() const;
     void decodeFields(const Snapshot &snapshot);

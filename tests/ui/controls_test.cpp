@@ -480,6 +480,41 @@ TEST(ValueBox, ReadOnlyOutsideAnEditAndNeverInTheTabOrder)
     EXPECT_TRUE(second->valueBox()->isReadOnly());
 }
 
+// A click is enough to edit a box: the number is selected, so typing replaces it. A box that
+// only shows its value (a volume whose Enter mutes) takes no click, selects nothing and has
+// neither frame nor field colour.
+TEST(ValueBox, AClickEditsAndAShownValueLooksPlain)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *delay = new NamedSlider(QStringLiteral("lr.lchDelay"));
+    auto *volume = new VolumeSlider(QStringLiteral("lr.lchVol"));
+    volume->setMutable(true);
+    layout->addWidget(delay);
+    layout->addWidget(volume);
+    QSignalSpy spy(delay, &SliderControl::valueChange);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    ValueBox *box = delay->valueBox();
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->isEditing());
+    EXPECT_EQ(box->selectedText(), box->text());
+    QTest::keyClicks(box, QStringLiteral("7"));
+    QTest::keyClick(box, Qt::Key_Enter);
+    EXPECT_EQ(values(spy), (std::vector<int> { 7 }));
+
+    ValueBox *shown = volume->valueBox();
+    QTest::mouseClick(shown, Qt::LeftButton);
+    QTest::mouseDClick(shown, Qt::LeftButton);
+    EXPECT_FALSE(shown->isEditing());
+    EXPECT_FALSE(shown->hasSelectedText());
+    EXPECT_FALSE(shown->hasFrame());
+    EXPECT_TRUE(box->hasFrame());
+    EXPECT_EQ(shown->palette().color(QPalette::Base).alpha(), 0);
+    EXPECT_NE(box->palette().color(QPalette::Base).alpha(), 0);
+}
+
 TEST(InputDisabler, OnlyTabGetsThroughWhileOn)
 {
     QWidget window;

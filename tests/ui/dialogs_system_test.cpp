@@ -697,6 +697,37 @@ TEST(SystemDialog, ShownDigitsAreMaskedAgainWhenTheFieldGoes)
     EXPECT_EQ(entries[1].field->echoMode(), QLineEdit::Password);
 }
 
+// A refused attempt masks the digits again: the lock's eye and the form's eyes are off after
+// a wrong password, so the next try starts hidden.
+TEST(SystemDialog, AnAttemptTurnsTheEyesOff)
+{
+    SystemRig rig;
+    const std::vector<PasswordEntry> entries = passwordEntries(rig.panel);
+    for (const PasswordEntry &entry : entries)
+        entry.reveal->setChecked(true);
+
+    ui::PasswordLock *keyboard = rig.panel.lockSection()->keyboardLock();
+    QTest::keyClicks(keyboard->passwordField(), QStringLiteral("1239"));
+    ASSERT_TRUE(rig.waitForReports(1));
+    ASSERT_EQ(rig.reports.back().key, QStringLiteral("msg.invalid_password"));
+    ASSERT_TRUE(keyboard->revealButton()->isVisible());
+    EXPECT_FALSE(keyboard->revealButton()->isChecked());
+    EXPECT_EQ(keyboard->passwordField()->echoMode(), QLineEdit::Password);
+
+    ui::PasswordChangeForm *form = rig.panel.passwordForm();
+    QTest::keyClicks(form->field(ui::PasswordChangeForm::OldPassword), QStringLiteral("9999"));
+    QTest::keyClicks(form->field(ui::PasswordChangeForm::NewPassword), QStringLiteral("4321"));
+    QTest::keyClicks(form->field(ui::PasswordChangeForm::ConfirmPassword), QStringLiteral("4321"));
+    QTest::mouseClick(form->modifyButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitForReports(2));
+    ASSERT_EQ(rig.reports.back().key, QStringLiteral("msg.changePassword.fail"));
+    for (std::size_t i = 2; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i].name);
+        EXPECT_FALSE(entries[i].reveal->isChecked());
+        EXPECT_EQ(entries[i].field->echoMode(), QLineEdit::Password);
+    }
+}
+
 // Tab walks the change form as it reads: each field and its eye, then Modify.
 TEST(SystemDialog, TabWalksThePasswordFormInReadingOrder)
 {

@@ -1,9 +1,13 @@
 // The curve view driven by real pointer, key and wheel input on the offscreen platform.
 #include "model/eq/eqservice.h"
 #include "tests/support/curvefixture.h"
+#include "ui/eq/curve/eqhandlestate.h"
+#include "ui/text/text.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -456,4 +460,32 @@ TEST(EqCurveView, TwoViewsOfDifferentSizesEachKeepTheirOwnScale)
     big.frame();
     ASSERT_TRUE(big.view.handleCenter(0));
     EXPECT_NEAR(big.view.handleCenter(0)->x(), expectedX, 0.5);
+}
+
+// Hovering a handle names it with its values: a band with its frequency, gain and Q, a filter
+// with its frequency; over empty plot no tooltip stays.
+TEST(EqCurveView, HandleTooltipsNameTheHandleAndItsValues)
+{
+    CurveFixture f(3);
+    f.bands[1].gain = 35;
+    f.view.setLowPass(EqCurveView::FilterInput { 100000, 59900, 220000, 0 });
+    ASSERT_TRUE(f.show());
+    f.frame();
+    const auto hover = [&f](QPointF at) {
+        QHelpEvent event(QEvent::ToolTip, at.toPoint(), f.view.mapToGlobal(at.toPoint()));
+        QApplication::sendEvent(&f.view, &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const std::optional<QPointF> band = f.view.handleCenter(1);
+    const std::optional<QPointF> lowPass = f.view.handleCenter(HandleState::kLowPassId);
+    ASSERT_TRUE(band && lowPass);
+    const QString bandTip = hover(*band);
+    EXPECT_TRUE(bandTip.contains(QStringLiteral("600.0 Hz"))) << bandTip.toStdString();
+    EXPECT_TRUE(bandTip.contains(QStringLiteral("3.5 dB"))) << bandTip.toStdString();
+    EXPECT_TRUE(bandTip.endsWith(QStringLiteral(" Q"))) << bandTip.toStdString();
+    const QString filterTip = hover(*lowPass);
+    EXPECT_TRUE(filterTip.startsWith(ui::text::text(u"lpf"))) << filterTip.toStdString();
+    EXPECT_TRUE(filterTip.contains(QStringLiteral("Hz"))) << filterTip.toStdString();
+    hover(QPointF(2, 2));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
 }

@@ -55,12 +55,16 @@ void expectCaptionsFollowTheLanguage(ui::DevicePage &page)
         EXPECT_EQ(accessibleName(tabButton(page, i)), tabButton(page, i)->text());
     }
     const QList<QAction *> titles = page.shellMenuBar()->actions();
-    ASSERT_EQ(titles.size(), 3);
+    ASSERT_EQ(titles.size(), 4);
     EXPECT_EQ(titles[0]->text(), ui::text::text(u"menu.file.title"));
-    EXPECT_EQ(titles[1]->text(), ui::text::text(u"menu.device.title"));
-    EXPECT_EQ(titles[2]->text(), ui::text::text(u"menu.about"));
+    EXPECT_EQ(titles[1]->text(), ui::text::text(u"menu.edit.title"));
+    EXPECT_EQ(titles[2]->text(), ui::text::text(u"menu.device.title"));
+    EXPECT_EQ(titles[3]->text(), ui::text::text(u"menu.about"));
     EXPECT_EQ(titles[0]->menu()->actions().at(0)->text(), ui::text::text(u"menu.file.openProfile"));
-    EXPECT_EQ(titles[1]->menu()->actions().at(2)->text(), ui::text::text(u"sys.firmwareUpdate"));
+    EXPECT_EQ(titles[1]->menu()->actions().at(4)->text(), ui::text::text(u"menu.edit.singDance"));
+    EXPECT_EQ(titles[2]->menu()->actions().at(2)->text(), ui::text::text(u"sys.firmwareUpdate"));
+    EXPECT_EQ(
+        titles[2]->menu()->actions().at(3)->text(), ui::text::text(u"menu.device.speakerEffect"));
     const char *volumes[] = { "app.vol_msc", "app.vol_mic", "app.vol_eff" };
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(accessibleName(page.leftBar()->volume(i)->slider()),
@@ -82,7 +86,7 @@ TEST(ShellFrame, LanguageButtonSwitchesAndRelabels)
     EXPECT_EQ(language->text(), QStringLiteral("English"));
     expectCaptionsFollowTheLanguage(page);
     EXPECT_EQ(tabButton(page, 0)->text(), QStringLiteral("音乐"));
-    EXPECT_EQ(page.shellMenuBar()->actions().at(2)->text(), QStringLiteral("关于"));
+    EXPECT_EQ(page.shellMenuBar()->actions().at(3)->text(), QStringLiteral("关于"));
     EXPECT_EQ(page.leftBar()->connectButton()->text(), QStringLiteral("已断开"));
 
     QTest::mouseClick(language, Qt::LeftButton);
@@ -95,7 +99,7 @@ TEST(ShellFrame, LanguageButtonSwitchesAndRelabels)
     expectCaptionsFollowTheLanguage(page);
     EXPECT_EQ(tabButton(page, 0)->text(), QStringLiteral("Music"));
     EXPECT_EQ(tabButton(page, ui::TabRow::kSystem)->text(), QStringLiteral("System"));
-    EXPECT_EQ(page.shellMenuBar()->actions().at(2)->text(), QStringLiteral("About"));
+    EXPECT_EQ(page.shellMenuBar()->actions().at(3)->text(), QStringLiteral("About"));
     EXPECT_EQ(page.leftBar()->connectButton()->text(), QStringLiteral("Offline"));
 
     // Pressed through accessibility, as a screen reader would.
@@ -114,14 +118,17 @@ TEST(ShellFrame, MenuEntriesAnnounceTheirRequests)
     ShellPage f;
     ui::ShellMenuBar *bar = f.page->shellMenuBar();
     const QList<QAction *> titles = bar->actions();
-    ASSERT_EQ(titles.size(), 3);
+    ASSERT_EQ(titles.size(), 4);
     ASSERT_NE(titles[0]->menu(), nullptr);
     ASSERT_NE(titles[1]->menu(), nullptr);
-    EXPECT_EQ(titles[2]->menu(), nullptr);
+    ASSERT_NE(titles[2]->menu(), nullptr);
+    EXPECT_EQ(titles[3]->menu(), nullptr);
     const QList<QAction *> file = titles[0]->menu()->actions();
-    const QList<QAction *> device = titles[1]->menu()->actions();
+    const QList<QAction *> edit = titles[1]->menu()->actions();
+    const QList<QAction *> device = titles[2]->menu()->actions();
     ASSERT_EQ(file.size(), 8);
-    ASSERT_EQ(device.size(), 3);
+    ASSERT_EQ(edit.size(), 6);
+    ASSERT_EQ(device.size(), 4);
 
     const struct
     {
@@ -136,10 +143,17 @@ TEST(ShellFrame, MenuEntriesAnnounceTheirRequests)
         { file[5], &ui::ShellMenuBar::importEqRequested },
         { file[6], &ui::ShellMenuBar::exportEqRequested },
         { file[7], &ui::ShellMenuBar::exitRequested },
+        { edit[0], &ui::ShellMenuBar::undoRequested },
+        { edit[1], &ui::ShellMenuBar::redoRequested },
+        { edit[2], &ui::ShellMenuBar::bypassRequested },
+        { edit[3], &ui::ShellMenuBar::resetRequested },
+        { edit[4], &ui::ShellMenuBar::singDanceRequested },
+        { edit[5], &ui::ShellMenuBar::manualAutoRequested },
         { device[0], &ui::ShellMenuBar::deviceSettingRequested },
         { device[1], &ui::ShellMenuBar::installerPasswordRequested },
         { device[2], &ui::ShellMenuBar::firmwareUpdateRequested },
-        { titles[2], &ui::ShellMenuBar::aboutRequested },
+        { device[3], &ui::ShellMenuBar::speakerEffectRequested },
+        { titles[3], &ui::ShellMenuBar::aboutRequested },
     };
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const auto &entry : entries)

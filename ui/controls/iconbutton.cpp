@@ -54,6 +54,8 @@ void IconButton::retranslate()
     const QString name = text::text(m_kind == Kind::Mute ? u"a11y.mute" : u"a11y.polarity");
     setText(name);
     setAccessibleName(name);
+    // Only a picture shows: the tooltip says what it is.
+    setToolTip(name);
 }
 
 void IconButton::changeEvent(QEvent *event)

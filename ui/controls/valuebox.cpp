@@ -7,6 +7,7 @@
 #include "ui/controls/textscaled.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -82,9 +83,49 @@ void ValueBox::endEdit()
     m_control.writeValue(value);
 }
 
+void ValueBox::setEditable(bool editable)
+{
+    m_editable = editable;
+    setFrame(editable);
+    if (editable)
+        return;
+    // A shown value sits on the control's own background, like a caption.
+    QPalette look = palette();
+    look.setBrush(QPalette::Base, Qt::transparent);
+    setPalette(look);
+}
+
+void ValueBox::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_editable) {
+        // Nothing to select or place a caret in.
+        event->ignore();
+        return;
+    }
+    if (!m_editing && event->button() == Qt::LeftButton) {
+        beginEdit();
+        event->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void ValueBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_editable) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::mouseMoveEvent(event);
+}
+
 void ValueBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (!m_editable) {
+        event->ignore();
+        return;
+    }
+    if (m_editing) {
         QLineEdit::mouseDoubleClickEvent(event);
         return;
     }

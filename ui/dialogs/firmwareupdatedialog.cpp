@@ -312,6 +312,7 @@ void FirmwareUpdateDialog::changeEvent(QEvent *event)
 void FirmwareUpdateDialog::retranslate()
 {
     m_close->setAccessibleName(text::text(u"a11y.close"));
+    m_close->setToolTip(m_close->accessibleName());
     m_title->setText(text::text(u"sys.firmwareUpdate"));
     m_fileLabel->setText(text::text(u"upgrade.firmware_file"));
     m_pathField->setAccessibleName(m_fileLabel->text());

@@ -95,6 +95,9 @@ void PasswordChangeForm::submitPasswordChange()
         [this](const device::Result<device::SessionOutcome> &result) {
             m_busy = false;
             m_modify->setEnabled(true);
+            // Every attempt masks the digits again, whatever its answer.
+            for (PasswordReveal *reveal : m_reveals)
+                reveal->setChecked(false);
             if (!result) {
                 // The link failed underneath; the form stays as typed for another try.
                 qCWarning(lcUi).noquote() << "password change not answered:" << result.error();

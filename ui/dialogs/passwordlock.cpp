@@ -100,6 +100,8 @@ void PasswordLock::typed(const QString &text)
     QCoro::connect(m_service->verifyPassword(m_role, digits), this,
         [this](const device::Result<bool> &result) {
             m_field->setEnabled(true);
+            // Every attempt masks the digits again, whatever its answer.
+            m_reveal->setChecked(false);
             if (!result) {
                 // The link failed underneath; what was typed stays for another try.
                 qCWarning(lcUi).noquote()

@@ -2,6 +2,7 @@
 
 #include "device/session/deviceservice.h"
 #include "ui/controls/clickonly.h"
+#include "ui/controls/shortcuthint.h"
 #include "ui/dialogs/fielddropdown.h"
 #include "ui/text/text.h"
 
@@ -61,6 +62,9 @@ PresetSection::PresetSection(device::DeviceService &service, QWidget *parent)
     grid->addWidget(m_save, 5, 1);
     grid->setRowStretch(6, 1);
 
+    // The buttons answer the mouse only; these keys press them from anywhere in the dialog.
+    m_read->setShortcut(pagekeys::readMode());
+    m_write->setShortcut(pagekeys::writeMode());
     connect(m_read, &QPushButton::clicked, this, &PresetSection::readMode);
     connect(m_write, &QPushButton::clicked, this, &PresetSection::writeMode);
     connect(m_open, &QPushButton::clicked, this, &PresetSection::openProfileRequested);
@@ -189,6 +193,8 @@ void PresetSection::retranslate()
         button->setText(text::text(button->property("textKey").toString()));
         button->setAccessibleName(button->text());
     }
+    m_read->setToolTip(withShortcut(m_read->text(), m_read->shortcut()));
+    m_write->setToolTip(withShortcut(m_write->text(), m_write->shortcut()));
 }
 
 } // namespace ui

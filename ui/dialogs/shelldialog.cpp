@@ -70,6 +70,7 @@ ShellDialog::ShellDialog(QWidget *window, Frame frame, bool closeButton)
         m_close->setObjectName(QStringLiteral("close"));
         m_close->setText(QStringLiteral("×"));
         m_close->setAccessibleName(text::text(u"a11y.close"));
+        m_close->setToolTip(m_close->accessibleName());
         m_close->setAutoRaise(true);
         m_close->setCursor(Qt::PointingHandCursor);
         connect(m_close, &QToolButton::clicked, this, &ShellDialog::reject);
@@ -120,8 +121,10 @@ void ShellDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange && !m_nameKey.isEmpty())
         setAccessibleName(text::text(m_nameKey));
-    if (event->type() == QEvent::LanguageChange && m_close)
+    if (event->type() == QEvent::LanguageChange && m_close) {
         m_close->setAccessibleName(text::text(u"a11y.close"));
+        m_close->setToolTip(m_close->accessibleName());
+    }
     QDialog::changeEvent(event);
 }
 

@@ -244,6 +244,9 @@ void EqBar::applyAccessibleNames()
     name(m_inputs[1], m_texts.freq);
     name(m_inputs[2], m_texts.q);
     name(m_bypass, m_texts.bypass);
+    // The box has no caption of its own: the pointer hears its name too.
+    if (m_bypass->toolTip() != m_bypass->accessibleName())
+        m_bypass->setToolTip(m_bypass->accessibleName());
     // The three type boxes read as "Type 3 PEQ", "Type 3 LS", "Type 3 HS".
     for (EqTypeIcon *icon : m_typeIcons) {
         const QString named = band.isEmpty()

@@ -21,6 +21,15 @@ model::SnapshotPart fieldSnapshotPart(model::FieldPtr field)
     };
 }
 
+std::function<void(std::function<void()>)> postOnLoop(QObject *context)
+{
+    return [guard = QPointer<QObject>(context)](std::function<void()> job) {
+        if (!guard)
+            return;
+        QTimer::singleShot(0, guard.data(), std::move(job));
+    };
+}
+
 std::unique_ptr<model::PanelHistory> createPanelHistory(std::vector<model::FieldPtr> fields,
     std::function<void()> updateFrequencies, QObject *context,
     std::unique_ptr<model::DebounceTimer> timer, model::RecordDebounce::Clock clock)
@@ -31,12 +40,7 @@ std::unique_ptr<model::PanelHistory> createPanelHistory(std::vector<model::Field
             options.fields.push_back(fieldSnapshotPart(std::move(field)));
     }
     options.updateFrequencies = std::move(updateFrequencies);
-    QPointer<QObject> guard(context);
-    options.post = [guard](std::function<void()> job) {
-        if (!guard)
-            return;
-        QTimer::singleShot(0, guard.data(), std::move(job));
-    };
+    options.post = postOnLoop(context);
     options.timer = timer ? std::move(timer) : std::make_unique<QtDebounceTimer>();
     options.clock = std::move(clock);
     options.warn

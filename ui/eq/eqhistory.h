@@ -19,6 +19,9 @@ std::unique_ptr<model::PanelHistory> createPanelHistory(std::vector<model::Field
     std::function<void()> updateFrequencies, QObject *context,
     std::unique_ptr<model::DebounceTimer> timer = {}, model::RecordDebounce::Clock clock = {});
 
+// Runs a job on the next turn of the Qt event loop unless `context` is gone by then.
+std::function<void(std::function<void()>)> postOnLoop(QObject *context);
+
 // One write-list entry over a parameter field and its block codec.
 model::SnapshotPart fieldSnapshotPart(model::FieldPtr field);
 

@@ -2,10 +2,16 @@
 
 #include "libeq/eqmath.h"
 #include "model/eq/eqservice.h"
+#include "model/history/panelhistory.h"
+#include "model/params/paramfield.h"
 #include "ui/eq/curve/eqcurveservice.h"
 #include "ui/eq/eqlook.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace ui {
 
@@ -41,12 +47,26 @@ public:
     [[nodiscard]] EqLook look() const { return m_look; }
     void setLook(EqLook look) { m_look = look; }
 
+    // The edit history of a panel over the fields it was built on.
+    struct KeptHistory
+    {
+        std::vector<model::FieldPtr> fields;
+        std::shared_ptr<model::PanelHistory> history;
+    };
+    // A panel shares its history here under its key ("music.eq"); the panel that opens next
+    // with that key takes it over, so undo reaches across a tab switch while the page lasts.
+    // A history kept under the same key before is dropped.
+    void keepHistory(const std::string &key, KeptHistory kept);
+    // The history kept under the key, or an empty one.
+    [[nodiscard]] KeptHistory keptHistory(const std::string &key) const;
+
 private:
     Settings m_settings;
     model::EqService m_eqService;
     eq::EqMath m_eqMath;
     EqCurveService m_curveService;
     EqLook m_look = EqLook::Sing;
+    std::map<std::string, KeptHistory, std::less<>> m_keptHistories;
 };
 
 } // namespace ui

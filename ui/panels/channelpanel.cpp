@@ -85,12 +85,43 @@ ChannelPanel::ChannelPanel(
                 m_curve->setIsAutoEq(mode == 1);
             });
     }
-    rebuildHistory();
-    showTree();
+    if (takeKeptHistory()) {
+        bindBands();
+    } else {
+        rebuildHistory();
+        showTree();
+    }
     showLook();
 }
 
 ChannelPanel::~ChannelPanel() = default;
+
+std::string ChannelPanel::historyKey() const
+{
+    return fieldPath(m_spec.eqMember).toStdString();
+}
+
+bool ChannelPanel::takeKeptHistory()
+{
+    EqPageServices::KeptHistory kept = m_services.keptHistory(historyKey());
+    // A history over other fields (the tree was replaced since) starts afresh. The panel
+    // before may still be on its way out: what it bound is guarded and replaced here.
+    if (!kept.history || kept.fields != undoableFields())
+        return false;
+    m_historyFields = std::move(kept.fields);
+    m_history = std::move(kept.history);
+    m_history->setSender(sendHistory(), postOnLoop(this));
+    m_history->setChangedListener(m_historyListener);
+    return true;
+}
+
+std::function<void()> ChannelPanel::sendHistory()
+{
+    return [self = QPointer<ChannelPanel>(this)] {
+        if (self)
+            QCoro::connect(self->updateFrequencies(), self.data(), [] {});
+    };
+}
 
 device::DeviceService *ChannelPanel::service() const
 {
@@ -349,14 +380,8 @@ std::vector<model::FieldPtr> ChannelPanel::undoableFields() const
 void ChannelPanel::rebuildHistory()
 {
     m_historyFields = undoableFields();
-    QPointer<ChannelPanel> self(this);
-    m_history = m_historyFactory(
-        m_historyFields,
-        [self] {
-            if (self)
-                QCoro::connect(self->updateFrequencies(), self.data(), [] {});
-        },
-        this);
+    m_history = m_historyFactory(m_historyFields, sendHistory(), this);
+    m_services.keepHistory(historyKey(), { m_historyFields, m_history });
     m_history->setChangedListener(m_historyListener);
     if (m_historyListener)
         m_historyListener();

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,7 +39,7 @@ class PanelBuilder;
 // flag in the `system` section. The bottom bar drives undo, redo, reset and bypass through it.
 // A subclass declares its own rows through builder() and lays out curve(), eqPanel() and them.
 // Created when its tab opens and gone when it closes; the device service and the EQ services
-// must outlive it. UI thread only.
+// must outlive it; the history outlives the panel in the EQ services. UI thread only.
 class ChannelPanel : public QWidget, public BottomBarHost
 {
     Q_OBJECT
@@ -141,6 +142,12 @@ private:
     void writeFilter(const QString &member, int frequency);
     [[nodiscard]] std::vector<model::FieldPtr> undoableFields() const;
     void rebuildHistory();
+    // "music.eq": where the page keeps the history while the tab is closed.
+    [[nodiscard]] std::string historyKey() const;
+    // Takes over the history the page kept for this tab; false when there is none that fits.
+    bool takeKeptHistory();
+    // Sends the section's fields after undo or redo, while the panel lasts.
+    [[nodiscard]] std::function<void()> sendHistory();
 
     EqPageServices &m_services;
     QPointer<device::DeviceService> m_service;
@@ -153,7 +160,8 @@ private:
     std::vector<model::FieldPtr> m_historyFields;
     int m_selectedEqIndex = 0;
     HistoryFactory m_historyFactory;
-    std::unique_ptr<model::PanelHistory> m_history;
+    // Shared with the page's EQ services, which keep it for the next panel of the tab.
+    std::shared_ptr<model::PanelHistory> m_history;
     std::function<void()> m_historyListener;
 };
 

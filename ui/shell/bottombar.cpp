@@ -3,6 +3,7 @@
 #include "device/session/deviceservice.h"
 #include "ui/controls/clickonly.h"
 #include "ui/controls/selector.h"
+#include "ui/controls/shortcuthint.h"
 #include "ui/panels/bottombarhost.h"
 #include "ui/text/text.h"
 
@@ -247,6 +248,28 @@ void BottomBar::retranslate()
     m_reset->setAccessibleName(m_reset->text());
     m_undo->setAccessibleName(text::text(u"a11y.undo"));
     m_redo->setAccessibleName(text::text(u"a11y.redo"));
+    // The buttons answer the mouse only; their tooltips name the keys that do the same.
+    m_bypass->setToolTip(withShortcut(m_bypass->text(), pagekeys::bypass()));
+    m_reset->setToolTip(withShortcut(m_reset->text(), pagekeys::reset()));
+    m_undo->setToolTip(withShortcut(m_undo->accessibleName(), pagekeys::undo()));
+    m_redo->setToolTip(withShortcut(m_redo->accessibleName(), pagekeys::redo()));
+    m_singDance->setToolTip(
+        withShortcut(text::text(u"menu.edit.singDance"), pagekeys::singDance()));
+    m_manualAuto->setToolTip(
+        withShortcut(text::text(u"menu.edit.manualAuto"), pagekeys::manualAuto()));
+}
+
+void BottomBar::switchSingDance()
+{
+    // The family is chosen only while the sub control mode is manual, as on the bar.
+    if (m_service && m_singDance->isVisibleTo(this))
+        m_service->setSingMode(m_service->singMode() != 0 ? 0 : 1);
+}
+
+void BottomBar::switchManualAuto()
+{
+    if (m_service)
+        m_service->trees().setSubControlMode(m_service->trees().subControlMode() != 0 ? 0 : 1);
 }
 
 } // namespace ui

@@ -40,6 +40,10 @@ public:
     // Shows the host's bypass, the sing/dance family and the sub control mode again; the page
     // calls it when the host's bypass changes under the bar (a new tree, another EQ type).
     void refresh();
+    // The other family (while the sub control mode is manual) and the other sub control mode,
+    // as choosing them on the bar does; the Edit menu's keys call them.
+    void switchSingDance();
+    void switchManualAuto();
 
 Q_SIGNALS:
     // The copy-mode flow is the page's; the bar only asks for it.

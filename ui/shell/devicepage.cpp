@@ -16,6 +16,7 @@
 #include "ui/panels/channelpanel.h"
 #include "ui/panels/channelpanels.h"
 #include "ui/panels/effectpanel.h"
+#include "ui/panels/headinglabel.h"
 #include "ui/panels/speakereffectpanel.h"
 #include "ui/shell/bottombar.h"
 #include "ui/shell/connectioncontroller.h"
@@ -114,11 +115,51 @@ DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Pla
     auto *keys = new PageKeyFilter(this);
     connect(keys, &PageKeyFilter::speakerEffectRequested, this,
         [this] { setSelectedTabIndex(kSpeakerEffectPanel); });
+    connect(keys, &PageKeyFilter::tabStepRequested, this, [this](int step) {
+        // Steps through the channel tabs in a ring; from the speaker effect panel, which has
+        // no tab, to the first or the last.
+        const int tabs = TabRow::kRec;
+        const int current = selectedTabIndex();
+        setSelectedTabIndex(
+            current >= tabs ? (step > 0 ? 0 : tabs - 1) : (current + step + tabs) % tabs);
+    });
+    connect(keys, &PageKeyFilter::menusRequested, m_menuBar, &ShellMenuBar::openMenus);
+    wireEditMenu();
 
     QCoro::connect(session.initialize(), this, [] {});
     setSelectedTabIndex(0);
     applyModeLook();
     showLinkState();
+}
+
+void DevicePage::wireEditMenu()
+{
+    // The Edit menu works on the bottom bar of the panel shown, as its buttons would.
+    const auto onBar = [this](auto act) {
+        return [this, act] {
+            QWidget *panel = m_panels->current();
+            if (auto *bar = panel ? panel->findChild<BottomBar *>() : nullptr)
+                act(*bar);
+        };
+    };
+    const auto press = [](QPushButton *(BottomBar::*button)() const) {
+        return [button](BottomBar &bar) {
+            QPushButton *target = (bar.*button)();
+            if (target->isVisibleTo(&bar) && target->isEnabled())
+                target->click();
+        };
+    };
+    connect(m_menuBar, &ShellMenuBar::undoRequested, this, onBar(press(&BottomBar::undoButton)));
+    connect(m_menuBar, &ShellMenuBar::redoRequested, this, onBar(press(&BottomBar::redoButton)));
+    connect(
+        m_menuBar, &ShellMenuBar::bypassRequested, this, onBar(press(&BottomBar::bypassButton)));
+    connect(m_menuBar, &ShellMenuBar::resetRequested, this, onBar(press(&BottomBar::resetButton)));
+    connect(m_menuBar, &ShellMenuBar::singDanceRequested, this,
+        onBar([](BottomBar &bar) { bar.switchSingDance(); }));
+    connect(m_menuBar, &ShellMenuBar::manualAutoRequested, this,
+        onBar([](BottomBar &bar) { bar.switchManualAuto(); }));
+    connect(m_menuBar, &ShellMenuBar::speakerEffectRequested, this,
+        [this] { setSelectedTabIndex(kSpeakerEffectPanel); });
 }
 
 void DevicePage::detach()
@@ -203,6 +244,13 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
         channel->setBackupGate(backupGateOf(m_service, m_platform, this));
         layout->addWidget(channel, 1);
     } else if (index == kSpeakerEffectPanel) {
+        // No tab is marked for this panel: its title says where the page is.
+        auto *title = new HeadingLabel(QStringLiteral("menu.device.speakerEffect"), nullptr, panel);
+        title->setObjectName(QStringLiteral("panel-title"));
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        layout->addWidget(title);
         layout->addWidget(new SpeakerEffectPanel(m_eqServices, m_service, m_platform, panel), 1);
     } else {
         auto *placeholder = new QLabel(panel->objectName(), panel);

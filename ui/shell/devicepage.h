@@ -86,6 +86,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void wireEditMenu();
     void buildFrame();
     QWidget *makePanel(int index, QWidget *parent);
     void applyScale();

@@ -1,5 +1,6 @@
 #include "ui/shell/shellmenubar.h"
 
+#include "ui/controls/shortcuthint.h"
 #include "ui/text/text.h"
 
 #include <QAction>
@@ -34,6 +35,29 @@ ShellMenuBar::ShellMenuBar(QWidget *parent)
     connect(addCaptioned(file->addAction(QString()), "menu.file.exit"), &QAction::triggered, this,
         &ShellMenuBar::exitRequested);
 
+    // The bottom bar's commands and their keys, for a keyboard without a mouse.
+    QMenu *edit = addMenu(QString());
+    addCaptioned(edit->menuAction(), "menu.edit.title");
+    const struct
+    {
+        const char *key;
+        QKeySequence keys;
+        void (ShellMenuBar::*signal)();
+    } editEntries[] = {
+        { "a11y.undo", pagekeys::undo(), &ShellMenuBar::undoRequested },
+        { "a11y.redo", pagekeys::redo(), &ShellMenuBar::redoRequested },
+        // Fixed words in both languages, as on the bar.
+        { "Bypass", pagekeys::bypass(), &ShellMenuBar::bypassRequested },
+        { "Reset", pagekeys::reset(), &ShellMenuBar::resetRequested },
+        { "menu.edit.singDance", pagekeys::singDance(), &ShellMenuBar::singDanceRequested },
+        { "menu.edit.manualAuto", pagekeys::manualAuto(), &ShellMenuBar::manualAutoRequested },
+    };
+    for (const auto &entry : editEntries) {
+        QAction *action = addCaptioned(edit->addAction(QString()), entry.key);
+        action->setShortcut(entry.keys);
+        connect(action, &QAction::triggered, this, entry.signal);
+    }
+
     QMenu *device = addMenu(QString());
     addCaptioned(device->menuAction(), "menu.device.title");
     connect(addCaptioned(device->addAction(QString()), "menu.device.control"), &QAction::triggered,
@@ -42,12 +66,26 @@ ShellMenuBar::ShellMenuBar(QWidget *parent)
         &QAction::triggered, this, &ShellMenuBar::installerPasswordRequested);
     connect(addCaptioned(device->addAction(QString()), "sys.firmwareUpdate"), &QAction::triggered,
         this, &ShellMenuBar::firmwareUpdateRequested);
+    QAction *speakerEffect
+        = addCaptioned(device->addAction(QString()), "menu.device.speakerEffect");
+    // Ctrl+S is the page's own key, taken before any shortcut; the entry shows it.
+    speakerEffect->setShortcut(pagekeys::speakerEffect());
+    connect(speakerEffect, &QAction::triggered, this, &ShellMenuBar::speakerEffectRequested);
 
     // An action placed on the bar itself: its title is the whole entry.
     connect(addCaptioned(addAction(QString()), "menu.about"), &QAction::triggered, this,
         &ShellMenuBar::aboutRequested);
 
     retranslate();
+}
+
+void ShellMenuBar::openMenus()
+{
+    const QList<QAction *> titles = actions();
+    if (titles.isEmpty())
+        return;
+    setFocus(Qt::ShortcutFocusReason);
+    setActiveAction(titles.first());
 }
 
 void ShellMenuBar::changeEvent(QEvent *event)

@@ -9,15 +9,20 @@ class QAction;
 namespace ui {
 
 // The page's menu bar: File (open and save a preset, compare, backups, export a report, import
-// and export the shown channel's EQ, exit), Device (device settings, installer
-// password, firmware update) and About, whose title itself acts. It only announces the choice;
-// the page decides what follows. Captions are text keys, re-read on a language change.
+// and export the shown channel's EQ, exit), Edit (the bottom bar's undo, redo, Bypass, Reset,
+// Sing/Disco and Manual/Auto, each with its key), Device (device settings, installer
+// password, firmware update, the speaker effect panel) and About, whose title itself acts. It only
+// announces the choice; the page decides what follows. Captions are text keys, re-read on a
+// language change.
 class ShellMenuBar : public QMenuBar
 {
     Q_OBJECT
 
 public:
     explicit ShellMenuBar(QWidget *parent = nullptr);
+
+    // Opens the first menu for the keyboard (F10, or Alt alone).
+    void openMenus();
 
 Q_SIGNALS:
     void openPresetRequested();
@@ -30,9 +35,16 @@ Q_SIGNALS:
     void importEqRequested();
     void exportEqRequested();
     void exitRequested();
+    void undoRequested();
+    void redoRequested();
+    void bypassRequested();
+    void resetRequested();
+    void singDanceRequested();
+    void manualAutoRequested();
     void deviceSettingRequested();
     void installerPasswordRequested();
     void firmwareUpdateRequested();
+    void speakerEffectRequested();
     void aboutRequested();
 
 protected:

@@ -345,6 +345,11 @@ const LanguageTable::Entry kEnglish[] = {
     { u"troubleshoot.netSteps",
         u"Check the address, the network cable and that UDP is not blocked" },
     // Keyboard, tooltips and titles (our additions).
+    { u"tip.withKey", u"{{name}} ({{key}})" },
+    { u"menu.edit.title", u"Edit" },
+    { u"menu.edit.singDance", u"Sing / Disco" },
+    { u"menu.edit.manualAuto", u"Manual / Auto" },
+    { u"menu.device.speakerEffect", u"Speaker effect" },
     // Settings, look and Qt's own texts (our additions).
     { u"connect.overNetwork", u"Connect over the network to {{address}}" },
     // The band type's caption in field texts.
@@ -679,6 +684,11 @@ const LanguageTable::Entry kChinese[] = {
     { u"troubleshoot.permission", u"检查权限：getfacl /dev/bus/usb/总线/设备 应列出您的 rw 权限" },
     { u"troubleshoot.netSteps", u"检查地址、网线，以及 UDP 是否被阻止" },
     // Keyboard, tooltips and titles (our additions).
+    { u"tip.withKey", u"{{name}}（{{key}}）" },
+    { u"menu.edit.title", u"编辑" },
+    { u"menu.edit.singDance", u"唱歌 / 劲舞" },
+    { u"menu.edit.manualAuto", u"手动 / 自动" },
+    { u"menu.device.speakerEffect", u"音箱效果" },
     // Settings, look and Qt's own texts (our additions).
     { u"connect.overNetwork", u"通过网络连接 {{address}}" },
     // The band type's caption in field texts.

@@ -31,6 +31,17 @@ bool EqCurveKeys::restoreDefault(model::EqBand &info, int position) const
     return true;
 }
 
+void EqCurveKeys::focusEntered()
+{
+    const HandleState *active = m_model.scene().state(m_model.activeId());
+    if (active && !active->isFilter())
+        return;
+    if (m_model.scene().band(m_model.index()))
+        m_model.select(m_model.index());
+    else if (m_model.scene().band(0))
+        m_model.select(0);
+}
+
 bool EqCurveKeys::press(int key, Qt::KeyboardModifiers modifiers)
 {
     if (m_model.isAutoEq())

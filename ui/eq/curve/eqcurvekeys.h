@@ -31,6 +31,9 @@ public:
 
     // Whether the key is one of the view's (then it is used even when there is nothing to edit).
     bool press(int key, Qt::KeyboardModifiers modifiers);
+    // The view took the focus: the keys start on the selected band, not on a filter handle
+    // that a new filter value made active.
+    void focusEntered();
 
 private:
     bool restoreDefault(model::EqBand &info, int position) const;

@@ -5,14 +5,18 @@
 #include "ui/controls/focusmark.h"
 #include "ui/controls/textscaled.h"
 #include "ui/eq/curve/eqcurveaccessible.h"
+#include "ui/eq/curve/eqcurvegeometry.h"
+#include "ui/eq/curve/eqcurvescene.h"
 #include "ui/eq/curve/eqcurveservice.h"
 #include "ui/eq/eqpageservices.h"
+#include "ui/text/text.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -241,6 +245,30 @@ void EqCurveView::changeEvent(QEvent *event)
 
 // --- input ----------------------------------------------------------------------------------
 
+bool EqCurveView::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    // The handle under the pointer, the one on top first: its name and values.
+    const QPointF position = static_cast<QHelpEvent *>(event)->pos();
+    const std::vector<EqCurveScene::Handle> &handles = m_model.scene().handles;
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
+        if (it->drawnRadius <= 0
+            || !EqCurveGeometry::hitsCircle(it->drawnCenter, it->drawnRadius, position))
+            continue;
+        const int ordinal = m_access.ordinalOf(it->state->id);
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+            text::text(u"field.value",
+                { { QStringLiteral("name"), m_access.handleName(ordinal) },
+                    { QStringLiteral("value"), m_access.handleValueText(ordinal) } }),
+            this);
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
+
 void EqCurveView::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
@@ -275,6 +303,12 @@ void EqCurveView::keyPressEvent(QKeyEvent *event)
 void EqCurveView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    // Arriving by Tab or by a press (which then picks its own handle), the keys start on a
+    // band; a focus given by the program keeps the handle it has.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::MouseFocusReason)
+        m_keys.focusEntered();
     update();
     // A reader arriving by Tab hears the handle that keys will move. Qt announces the view
     // itself as focused after this handler returns, so the handle follows on the next turn.

@@ -91,6 +91,8 @@ Q_SIGNALS:
     void lpfFreqChange(int frequency);
 
 protected:
+    // Tooltips name the handle under the pointer with its frequency, gain and Q.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
