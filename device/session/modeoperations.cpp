@@ -84,6 +84,20 @@ QCoro::Task<Result<bool>> ModeOperations::loadMode(int mode)
     co_return Result<bool>::ok(true);
 }
 
+QCoro::Task<Result<void>> ModeOperations::readStoredMode(
+    int mode, model::ParameterTree *sing, model::ParameterTree *dance)
+{
+    QPointer<ModeOperations> self(this);
+    QPointer<RequestEngine> engine = m_engine;
+    if (!connected() || !engine)
+        co_return Result<void>::fail(notConnected());
+    HeartbeatSuspension suspension = engine->suspendHeartbeat();
+    const Result<void> readSing = co_await readSetInto(engine, self, singModeNumOf(mode), sing);
+    if (!readSing)
+        co_return readSing;
+    co_return co_await readSetInto(engine, self, danceModeNumOf(mode), dance);
+}
+
 QCoro::Task<bool> ModeOperations::saveMode(int mode)
 {
     if (!connected())

@@ -53,6 +53,10 @@ public:
     // that was not answered; sing blocks decoded before it stay in the tree, the dance tree is
     // only replaced once complete.
     [[nodiscard]] QCoro::Task<Result<bool>> loadMode(int mode);
+    // Reads mode m's sing and dance sets into the given trees only (keep-alives off meanwhile):
+    // nothing the session holds or the processor plays changes. For a compare.
+    [[nodiscard]] QCoro::Task<Result<void>> readStoredMode(
+        int mode, model::ParameterTree *sing, model::ParameterTree *dance);
     // SaveMode(m): false when not connected or not completed.
     [[nodiscard]] QCoro::Task<bool> saveMode(int mode);
     // Copies the active tree into the other tree and into the processor's other set of the same
