@@ -4,6 +4,7 @@
 #include "ui/base/messageboxservice.h"
 #include "ui/base/platform.h"
 #include "ui/base/toastservice.h"
+#include "ui/dialogs/comparedialog.h"
 #include "ui/dialogs/deviceoptionspanel.h"
 #include "ui/dialogs/installerpasswordpanel.h"
 #include "ui/dialogs/presetsection.h"
@@ -43,6 +44,12 @@ ShellDialog *SystemDialogs::openSystem()
         [platform, dialog](QString question) -> QCoro::Task<bool> {
             return platform->askYesNo(dialog, std::move(question));
         });
+    device::DeviceService *service = &m_service;
+    device::BackupBeforeAction *backups = m_backups;
+    panel->presetSection()->setPreview([service, platform, backups, dialog](
+                                           int mode) -> QCoro::Task<PresetSection::PreviewAnswer> {
+        return CompareDialog::previewStoredMode(*service, *platform, backups, dialog, mode);
+    });
     dialog->setNameKey(QStringLiteral("tab.sys"));
     connect(panel, &SystemPanel::reportRequested, this,
         [this](Platform::MessageKind kind, const QString &key) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/session/backupbeforeaction.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -26,6 +28,9 @@ public:
     SystemDialogs(QWidget &page, device::DeviceService &service, Platform &platform,
         MessageBoxService &messageBoxes);
 
+    // What makes the automatic backup before the compare's writes (may be null).
+    void setBackups(device::BackupBeforeAction *backups) { m_backups = backups; }
+
     ShellDialog *openSystem();
     ShellDialog *openDeviceOptions();
     ShellDialog *openInstallerPassword();
@@ -44,6 +49,7 @@ private:
     device::DeviceService &m_service;
     Platform &m_platform;
     MessageBoxService &m_messageBoxes;
+    device::BackupBeforeAction *m_backups = nullptr;
 };
 
 } // namespace ui

@@ -311,6 +311,7 @@ void DevicePage::wireLinkAndMenus()
     });
     auto *systemDialogs
         = new SystemDialogs(*this, m_service, m_platform, m_feedback.messageBoxes());
+    m_systemDialogs = systemDialogs;
     connect(m_tabRow, &TabRow::systemRequested, systemDialogs, &SystemDialogs::openSystem);
     connect(m_menuBar, &ShellMenuBar::deviceSettingRequested, systemDialogs,
         &SystemDialogs::openDeviceOptions);
@@ -326,6 +327,9 @@ void DevicePage::wireLinkAndMenus()
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
     connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
     connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);
+    // Open shows what the file will change first; File → Compare… compares any two sets.
+    m_menus->setPreviewBeforeOpen(true);
+    connect(m_menuBar, &ShellMenuBar::compareRequested, m_menus, &MenuFlows::requestCompare);
     connect(m_menuBar, &ShellMenuBar::aboutRequested, m_menus, &MenuFlows::showAbout);
     connect(m_menuBar, &ShellMenuBar::firmwareUpdateRequested, this,
         [this] { FirmwareUpdateDialog::open(window(), m_bridge, m_stack, m_platform); });
@@ -367,6 +371,14 @@ void DevicePage::wireLinkAndMenus()
     connect(m_menus, &MenuFlows::loadingCloseRequested, this, closeLoading);
     connect(m_menus, &MenuFlows::noticeRequested, this,
         [this](const QString &key) { m_feedback.toasts().show(key); });
+}
+
+void DevicePage::setBackupBeforeAction(device::BackupBeforeAction *backups)
+{
+    if (m_menus)
+        m_menus->setBackups(backups);
+    if (m_systemDialogs)
+        m_systemDialogs->setBackups(backups);
 }
 
 } // namespace ui

@@ -22,6 +22,7 @@ class PanelArea;
 class Platform;
 class ShellMenuBar;
 class SplashScreen;
+class SystemDialogs;
 class TabRow;
 
 // The device page, the program's one screen. Its owner composes it: the device stack (link and
@@ -72,6 +73,9 @@ public:
     // The licence notices over the whole page until their Back button is pressed. While they
     // cannot be read the loading overlay stays.
     void showLicencePage();
+    // What makes the automatic backup before the compare's writes (may be null); it outlives
+    // the page.
+    void setBackupBeforeAction(device::BackupBeforeAction *backups);
 
 Q_SIGNALS:
     // A bottom bar's Mode Copy button; the flow runs elsewhere.
@@ -107,6 +111,7 @@ private:
     QPointer<SplashScreen> m_splash;
     QPointer<ConnectionController> m_link;
     QPointer<MenuFlows> m_menus;
+    QPointer<SystemDialogs> m_systemDialogs;
 };
 
 } // namespace ui
