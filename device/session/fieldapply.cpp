@@ -75,7 +75,8 @@ QCoro::Task<BlockVerifier::WriteCheck> verifyWrittenFields(QPointer<RequestEngin
             continue;
         blocks.push_back(BlockVerifier::intended(set, int(block), root.at(block), section, wanted));
     }
-    co_return co_await BlockVerifier::verify(engine, std::move(blocks), BlockVerifier::Resend::Fields);
+    co_return co_await BlockVerifier::verify(
+        engine, std::move(blocks), BlockVerifier::Resend::Fields);
 }
 
 QCoro::Task<FieldApplyOutcome> applyFieldEdits(QPointer<RequestEngine> engine,
@@ -86,9 +87,8 @@ QCoro::Task<FieldApplyOutcome> applyFieldEdits(QPointer<RequestEngine> engine,
     const auto isSystem = [](const FieldEdit &edit) { return edit.path.rfind("system.", 0) == 0; };
     const model::Family other
         = targets.active == model::Family::Sing ? model::Family::Dance : model::Family::Sing;
-    const int total = int(std::count_if(edits.begin(), edits.end(), [](const FieldEdit &edit) {
-        return edit.family != model::Family::Speaker;
-    }));
+    const int total = int(std::count_if(edits.begin(), edits.end(),
+        [](const FieldEdit &edit) { return edit.family != model::Family::Speaker; }));
     int done = 0;
     const auto tell = [&](bool readingBack) {
         if (progress)

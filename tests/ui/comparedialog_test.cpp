@@ -7,8 +7,8 @@
 #include "ui/dialogs/comparedialog.h"
 #include "ui/dialogs/comparemodel.h"
 #include "ui/dialogs/presetsection.h"
-#include "ui/shell/tabrow.h"
 #include "ui/shell/shellmenubar.h"
+#include "ui/shell/tabrow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -30,7 +30,8 @@ constexpr std::size_t kSingSet = 0;
 constexpr std::size_t kDanceSet = 11;
 
 // Every leaf of a tree's JSON form by its dump path ("sing.music.eq.3.gain").
-void flatten(const model::Json &value, const std::string &path, std::map<std::string, model::Json> &out)
+void flatten(
+    const model::Json &value, const std::string &path, std::map<std::string, model::Json> &out)
 {
     if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it)
@@ -216,8 +217,9 @@ TEST(CompareDialog, PresetOpenPreviewsExactlyTheDifferencesAndAppliesTheChosenOn
     ASSERT_EQ(chosen.size(), std::size_t(table->rowCount(first) + 1));
 
     QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
-    ASSERT_TRUE(eventually([&] { return dialog->status()->text().contains(QLatin1String("read back")); }))
-        << dialog->status()->text().toStdString();
+    ASSERT_TRUE(eventually([&] {
+        return dialog->status()->text().contains(QLatin1String("read back"));
+    })) << dialog->status()->text().toStdString();
     EXPECT_EQ(dialog->status()->text(),
         QStringLiteral("%1 fields written and read back as chosen").arg(chosen.size()));
     ASSERT_TRUE(rig.settled());
@@ -235,8 +237,8 @@ TEST(CompareDialog, PresetOpenPreviewsExactlyTheDifferencesAndAppliesTheChosenOn
     for (const std::string &path : chosen)
         EXPECT_EQ(after.at(path), wanted.at(path)) << path;
     // The screens hold what the processor holds.
-    EXPECT_TRUE(differingPaths(after,
-        leavesOf(rig.stack.service().singTree(), rig.stack.service().danceTree()))
+    EXPECT_TRUE(differingPaths(
+        after, leavesOf(rig.stack.service().singTree(), rig.stack.service().danceTree()))
                     .empty());
     dialog->close();
     ASSERT_TRUE(eventually([&] { return !rig.page->findChild<ui::CompareDialog *>(); }));
@@ -273,8 +275,8 @@ TEST(CompareDialog, CancellingThePreviewSendsNothing)
     ASSERT_TRUE(rig.settled());
     EXPECT_EQ(rig.processor->state().modes, before.modes);
     EXPECT_TRUE(rig.backups.actions.isEmpty());
-    EXPECT_TRUE(differingPaths(shownBefore,
-        leavesOf(rig.stack.service().singTree(), rig.stack.service().danceTree()))
+    EXPECT_TRUE(differingPaths(
+        shownBefore, leavesOf(rig.stack.service().singTree(), rig.stack.service().danceTree()))
                     .empty());
 }
 
@@ -291,15 +293,15 @@ TEST(CompareDialog, ReadOfAStoredModePreviewsItFirst)
             ASSERT_TRUE(model::setFromJson(tree.root(), path, set == 2 ? 45 : -45).isOk());
         for (std::size_t block = 0; block < tree.root().size(); ++block) {
             const model::Bytes bytes = model::encodeFields(tree.root().at(block));
-            state.modes[set][block] = QByteArray(
-                reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+            state.modes[set][block]
+                = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
         }
     }
     rig.processor->setState(state);
     ASSERT_TRUE(rig.showConnected());
     const auto running = rig.processorLeaves();
-    const std::set<std::string> expected = differingPaths(
-        running, leavesOf(treeOfSet(state, 2), treeOfSet(state, 13)));
+    const std::set<std::string> expected
+        = differingPaths(running, leavesOf(treeOfSet(state, 2), treeOfSet(state, 13)));
     ASSERT_EQ(expected.size(), 4U);
 
     Q_EMIT rig.page->tabRow()->systemRequested();
@@ -318,13 +320,12 @@ TEST(CompareDialog, ReadOfAStoredModePreviewsItFirst)
             return dialog && dialog->isVisible();
         }));
         EXPECT_EQ(rowPaths(dialog->tableModel()->checkedDifferences()), expected);
-        EXPECT_EQ(dialog->heading()->text(),
-            QStringLiteral("What will change: 4 fields in 4 channels"));
+        EXPECT_EQ(
+            dialog->heading()->text(), QStringLiteral("What will change: 4 fields in 4 channels"));
         // Reading the mode changed nothing that plays.
         EXPECT_EQ(rig.processor->state().currentMode, 0);
         EXPECT_TRUE(differingPaths(rig.processorLeaves(), running).empty());
-        QTest::mouseClick(
-            readAll ? dialog->applyButton() : dialog->closeButton(), Qt::LeftButton);
+        QTest::mouseClick(readAll ? dialog->applyButton() : dialog->closeButton(), Qt::LeftButton);
         ASSERT_TRUE(
             eventually([&] { return !rig.page->window()->findChild<ui::CompareDialog *>(); }));
         ASSERT_TRUE(rig.settled());

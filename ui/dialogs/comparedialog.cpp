@@ -49,7 +49,7 @@ public:
         : m_dialog(dialog)
     { }
 
-    bool await_ready() const noexcept { return m_dialog.isNull(); }
+    [[nodiscard]] bool await_ready() const noexcept { return m_dialog.isNull(); }
 
     void await_suspend(std::coroutine_handle<> handle)
     {
@@ -61,8 +61,8 @@ public:
                 QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
         };
         m_answered = QObject::connect(m_dialog, &CompareDialog::answered, resume);
-        m_destroyed = QObject::connect(m_dialog, &QObject::destroyed,
-            [resume] { resume(CompareDialog::Choice::Cancelled); });
+        m_destroyed = QObject::connect(
+            m_dialog, &QObject::destroyed, [resume] { resume(CompareDialog::Choice::Cancelled); });
     }
 
     [[nodiscard]] CompareDialog::Choice await_resume() const noexcept { return m_choice; }
@@ -246,8 +246,8 @@ QCoro::Task<device::Result<std::unique_ptr<CompareDialog::Trees>>> CompareDialog
 QCoro::Task<bool> CompareDialog::setSource(int side, Source source, int mode, QString path)
 {
     QPointer<CompareDialog> self(this);
-    const bool isFile = source == Source::Preset || source == Source::Backup
-        || source == Source::Dump;
+    const bool isFile
+        = source == Source::Preset || source == Source::Backup || source == Source::Dump;
     if (isFile && path.isEmpty()) {
         const QString filter = source == Source::Dump ? QStringLiteral("JSON(*.json)")
                                                       : QStringLiteral("Sound palette(*.sp)");
@@ -276,8 +276,8 @@ QCoro::Task<bool> CompareDialog::setSource(int side, Source source, int mode, QS
     co_return true;
 }
 
-void CompareDialog::setIncoming(const model::ParameterTree &sing,
-    const model::ParameterTree &dance, Source source, const QString &path)
+void CompareDialog::setIncoming(const model::ParameterTree &sing, const model::ParameterTree &dance,
+    Source source, const QString &path)
 {
     showSource(kSideB, source, 0, path);
     m_sources[kSideB] = source;
@@ -457,11 +457,10 @@ QCoro::Task<std::optional<device::FieldApplyOutcome>> CompareDialog::applySelect
         status->setText(step.readingBack
                 ? text::text(u"cmp.readingBack")
                 : text::text(u"cmp.writing",
-                      { { QStringLiteral("done"), QString::number(step.done) },
-                          { QStringLiteral("total"), QString::number(step.total) } }));
+                    { { QStringLiteral("done"), QString::number(step.done) },
+                        { QStringLiteral("total"), QString::number(step.total) } }));
     };
-    device::FieldApplyOutcome outcome
-        = co_await m_service->applyFields(std::move(edits), progress);
+    device::FieldApplyOutcome outcome = co_await m_service->applyFields(std::move(edits), progress);
     if (!self)
         co_return outcome;
     m_busy = false;
@@ -485,8 +484,7 @@ QCoro::Task<std::optional<device::FieldApplyOutcome>> CompareDialog::applySelect
     // What the processor holds now, where a side is the processor.
     for (int side : { kSideA, kSideB }) {
         if (m_sources[std::size_t(side)] == Source::Device && m_service)
-            m_sides[std::size_t(side)]
-                = Trees::of(m_service->singTree(), m_service->danceTree());
+            m_sides[std::size_t(side)] = Trees::of(m_service->singTree(), m_service->danceTree());
     }
     if (m_previewAction || m_sources[kSideA] == Source::Device)
         m_sides[kSideA] = Trees::of(m_service->singTree(), m_service->danceTree());

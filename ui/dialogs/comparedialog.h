@@ -2,8 +2,8 @@
 
 #include "device/session/backupbeforeaction.h"
 #include "device/session/fieldapply.h"
-#include "ui/dialogs/presetsection.h"
 #include "model/params/parametertree.h"
+#include "ui/dialogs/presetsection.h"
 
 #include <QCoroTask>
 #include <QDialog>
@@ -72,9 +72,9 @@ public:
     // The System dialog's Read of mode m other than the running one: the processor now against
     // mode m as stored (read without changing what plays), a preview under "read-mode" over
     // `parent`. The dialog deletes itself when closed.
-    static QCoro::Task<PresetSection::PreviewAnswer> previewStoredMode(device::DeviceService &service,
-        Platform &platform, device::BackupBeforeAction *backups, QPointer<QWidget> parent,
-        int mode);
+    static QCoro::Task<PresetSection::PreviewAnswer> previewStoredMode(
+        device::DeviceService &service, Platform &platform, device::BackupBeforeAction *backups,
+        QPointer<QWidget> parent, int mode);
 
     // The automatic backup, then B's values of the checked rows written to the processor with
     // the progress shown, then read back; the outcome is shown and given. Nothing when the
@@ -113,7 +113,8 @@ private:
     void onSourceChosen(int side);
     void onApplyClicked();
     QCoro::Task<> answerPreview();
-    QCoro::Task<device::Result<std::unique_ptr<Trees>>> readSource(Source source, int mode, QString path);
+    QCoro::Task<device::Result<std::unique_ptr<Trees>>> readSource(
+        Source source, int mode, QString path);
 
     QPointer<device::DeviceService> m_service;
     Platform &m_platform;

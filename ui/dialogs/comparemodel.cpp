@@ -241,7 +241,8 @@ bool CompareModel::setData(const QModelIndex &index, const QVariant &value, int 
             row.checked = all && row.differs();
         Q_EMIT dataChanged(index, index);
         if (rowCount(index) > 0)
-            Q_EMIT dataChanged(this->index(0, 0, index), this->index(rowCount(index) - 1, 0, index));
+            Q_EMIT dataChanged(
+                this->index(0, 0, index), this->index(rowCount(index) - 1, 0, index));
         Q_EMIT checksChanged();
         return true;
     }
