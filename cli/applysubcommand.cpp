@@ -3,7 +3,7 @@
 #include "cli/backupfolder.h"
 #include "cli/boundedinput.h"
 #include "cli/errortext.h"
-#include "device/session/fieldwrites.h"
+#include "device/session/fieldapply.h"
 #include "host/jsontext.h"
 #include "model/params/treejson.h"
 
@@ -112,8 +112,7 @@ QCoro::Task<Result<void>> storeAndWrite(
     DeviceSession &session, std::string path, ApplyJson value, int *resends)
 {
     model::ParameterTree &tree = session.service().info();
-    const auto fieldPath = fieldPathOf(tree, path);
-    if (!fieldPath)
+    if (!fieldPathOf(tree, path))
         co_return Result<void>::fail(QStringLiteral("no such parameter"));
     if (const auto refused = model::outOfRange(path, value); !refused.empty()) {
         QStringList lines;
@@ -121,21 +120,9 @@ QCoro::Task<Result<void>> storeAndWrite(
             lines << QString::fromStdString(line);
         co_return Result<void>::fail(lines.join(QLatin1Char('\n')));
     }
-    if (const auto set = model::setFromJson(tree.root(), path, value); !set)
-        co_return Result<void>::fail(set.error());
-    std::optional<device::FieldWrite> write = device::FieldWrites::at(tree, *fieldPath);
-    if (!write)
-        co_return Result<void>::fail(QStringLiteral("no such parameter"));
     device::RequestEngine &engine = session.engine();
-    const device::WriteOutcome sent
-        = co_await engine.writeFieldConfirmed(std::move(*write), engine.deviceMode());
-    if (resends)
-        *resends += std::max(0, sent.attempts - 1);
-    if (sent.acknowledged())
-        co_return Result<void>::ok();
-    co_return Result<void>::fail(sent.error.isEmpty()
-            ? QStringLiteral("the processor did not answer")
-            : QStringLiteral("no acknowledgement: ") + sent.error);
+    co_return co_await device::storeAndWriteField(
+        &engine, tree, engine.deviceMode(), std::move(path), std::move(value), resends);
 }
 
 QCoro::Task<device::BlockVerifier::WriteCheck> verifyWrittenFields(
@@ -148,23 +135,8 @@ QCoro::Task<device::BlockVerifier::WriteCheck> verifyWrittenFields(
 QCoro::Task<device::BlockVerifier::WriteCheck> verifyWrittenFields(DeviceSession &session,
     const model::ParameterTree &tree, int mode, std::vector<std::string> fieldPaths)
 {
-    const model::ParamNode &root = tree.root();
-    device::RequestEngine &engine = session.engine();
-    std::vector<device::BlockVerifier::IntendedBlock> blocks;
-    for (std::size_t block = 0; block < root.size(); ++block) {
-        const std::string section = root.nameAt(block);
-        std::vector<std::string> wanted;
-        for (const std::string &path : fieldPaths) {
-            if (path.rfind(section + '.', 0) == 0 || path == section)
-                wanted.push_back(path);
-        }
-        if (wanted.empty())
-            continue;
-        blocks.push_back(
-            device::BlockVerifier::intended(mode, int(block), root.at(block), section, wanted));
-    }
-    co_return co_await device::BlockVerifier::verify(
-        &engine, std::move(blocks), device::BlockVerifier::Resend::Fields);
+    co_return co_await device::verifyWrittenFields(
+        &session.engine(), tree, mode, std::move(fieldPaths));
 }
 
 std::vector<std::pair<std::string, QString>> failuresOf(
@@ -180,42 +152,31 @@ std::vector<std::pair<std::string, QString>> failuresOf(
 
 QCoro::Task<ApplyOutcome> applyEdits(DeviceSession &session, std::vector<ApplyEdit> edits)
 {
+    // Every edit goes to the family the processor plays, to the set it plays.
+    device::DeviceService &service = session.service();
+    device::RequestEngine &engine = session.engine();
+    const bool sing = service.singMode() == 0;
+    const model::Family family = sing ? model::Family::Sing : model::Family::Dance;
+    device::FieldApplyTargets targets;
+    targets.active = family;
+    (sing ? targets.sing : targets.dance) = { &service.info(), engine.deviceMode() };
+    std::vector<device::FieldEdit> fields;
+    fields.reserve(edits.size());
+    for (ApplyEdit &edit : edits)
+        fields.push_back({ family, std::move(edit.path), std::move(edit.value) });
+    const device::FieldApplyOutcome applied
+        = co_await device::applyFieldEdits(&engine, targets, std::move(fields));
     ApplyOutcome outcome;
-    std::vector<std::string> touched;
-    for (ApplyEdit &edit : edits) {
-        const auto fieldPath = fieldPathOf(session.service().info(), edit.path);
-        if (!fieldPath) {
-            outcome.failures.emplace_back(edit.path, QStringLiteral("no such parameter"));
-            continue;
-        }
-        if (std::find(touched.begin(), touched.end(), *fieldPath) == touched.end())
-            touched.push_back(*fieldPath);
-        // An unacknowledged write may still have landed: the read-back decides.
-        const Result<void> written
-            = co_await storeAndWrite(session, edit.path, std::move(edit.value), &outcome.resends);
-        if (written)
-            ++outcome.written;
-    }
-    const device::BlockVerifier::WriteCheck check
-        = co_await verifyWrittenFields(session, std::move(touched));
-    outcome.resends += check.resent;
-    for (auto &failure : failuresOf(check))
-        outcome.failures.push_back(std::move(failure));
+    outcome.written = applied.written;
+    outcome.resends = applied.resends;
+    for (const device::FieldFailure &failure : applied.failures)
+        outcome.failures.emplace_back(failure.path, failure.reason);
     co_return outcome;
 }
 
-// The longest leading part of a path that names a field ("music.eq.3" of "music.eq.3.gain").
 std::optional<std::string> fieldPathOf(const model::ParameterTree &tree, std::string path)
 {
-    while (!path.empty()) {
-        if (tree.field(path))
-            return path;
-        const auto dot = path.rfind('.');
-        if (dot == std::string::npos)
-            break;
-        path.resize(dot);
-    }
-    return std::nullopt;
+    return device::fieldPathOf(tree, std::move(path));
 }
 
 namespace {

@@ -4,10 +4,11 @@
 #include "cli/errortext.h"
 #include "cli/subcommand.h"
 #include "core/localtext.h"
-#include "device/session/fieldwrites.h"
+#include "device/session/fieldapply.h"
 #include "device/session/modeoperations.h"
 #include "device/session/qtfileaccess.h"
 #include "model/backups/backupstore.h"
+#include "model/compare/dumpfile.h"
 #include "model/compare/setcompare.h"
 #include "model/params/fieldcopy.h"
 #include "model/params/treejson.h"
@@ -74,20 +75,6 @@ std::unique_ptr<Trees> copyOf(const model::ParameterTree &sing, const model::Par
     return out;
 }
 
-model::Result<void> fillFamily(model::ParameterTree &tree, const Json &family)
-{
-    if (!family.is_object())
-        return model::Result<void>::fail(QStringLiteral("a family is no JSON object"));
-    for (auto it = family.begin(); it != family.end(); ++it) {
-        if (!tree.section(it.key()))
-            return model::Result<void>::fail(
-                QString::fromStdString(it.key()) + QStringLiteral(": no such section"));
-        if (auto set = model::setFromJson(tree.root(), it.key(), it.value()); !set)
-            return set;
-    }
-    return model::Result<void>::ok();
-}
-
 // The file a word names: itself, or a backup's bare name ("20270105-001129-simulator-backup.sp")
 // that names no file here, in the backup folder.
 std::filesystem::path pathOf(const QString &name)
@@ -118,15 +105,9 @@ model::Result<std::unique_ptr<Trees>> readFile(const QString &name)
     const auto bytes = model::readWholeFile(path, kMaxDumpFile);
     if (!bytes)
         return bytes.error().contains(name) ? Out::fail(bytes.error()) : prefixed(bytes.error());
-    const Json dump = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (dump.is_discarded() || !dump.is_object() || !dump.contains("sing")
-        || !dump.contains("dance"))
-        return prefixed(QStringLiteral("neither a preset file nor a dump"));
     auto out = std::make_unique<Trees>();
-    if (auto filled = fillFamily(out->sing, dump.at("sing")); !filled)
-        return prefixed(QStringLiteral("sing: ") + filled.error());
-    if (auto filled = fillFamily(out->dance, dump.at("dance")); !filled)
-        return prefixed(QStringLiteral("dance: ") + filled.error());
+    if (auto filled = model::readDump(*bytes, out->sing, out->dance); !filled)
+        return prefixed(filled.error());
     return Out::ok(std::move(out));
 }
 
@@ -228,52 +209,6 @@ int restoreFailure(const QString &error)
     return kExitFailure;
 }
 
-// Writes the fields of one family that hold a difference with their values in source, to the
-// family's set (mode), then reads them back: the paths the processor does not hold as written.
-QCoro::Task<std::vector<std::pair<std::string, QString>>> restoreFamily(DeviceSession &session,
-    model::ParameterTree *tree, const model::ParameterTree *source, int mode,
-    std::vector<std::string> leaves)
-{
-    std::vector<std::pair<std::string, QString>> failures;
-    std::vector<std::string> fields;
-    for (const std::string &leaf : leaves) {
-        const auto field = fieldPathOf(*tree, leaf);
-        if (!field) {
-            failures.emplace_back(leaf, QStringLiteral("no such parameter"));
-            continue;
-        }
-        if (std::find(fields.begin(), fields.end(), *field) == fields.end())
-            fields.push_back(*field);
-    }
-    // The system section goes last: it chooses the family the others are written to.
-    std::stable_partition(fields.begin(), fields.end(),
-        [](const std::string &path) { return path.rfind("system.", 0) != 0; });
-    device::RequestEngine &engine = session.engine();
-    for (const std::string &field : fields) {
-        const model::ParamNode *wanted = source->root().find(field);
-        if (!wanted) {
-            failures.emplace_back(field, QStringLiteral("not in the file"));
-            continue;
-        }
-        if (const auto set = model::setFromJson(tree->root(), field, model::toJson(*wanted));
-            !set) {
-            failures.emplace_back(field, set.error());
-            continue;
-        }
-        std::optional<device::FieldWrite> write = device::FieldWrites::at(*tree, field);
-        if (!write) {
-            failures.emplace_back(field, QStringLiteral("no such parameter"));
-            continue;
-        }
-        // An unanswered write may still have landed: the read-back decides.
-        (void)co_await engine.writeFieldConfirmed(std::move(*write), mode);
-    }
-    const auto check = co_await verifyWrittenFields(session, *tree, mode, std::move(fields));
-    for (auto &failure : failuresOf(check))
-        failures.push_back(std::move(failure));
-    co_return failures;
-}
-
 QCoro::Task<int> restoreOnDevice(
     DeviceSession &session, GlobalOptions options, std::shared_ptr<Trees> wanted, bool dryRun)
 {
@@ -293,31 +228,42 @@ QCoro::Task<int> restoreOnDevice(
         !saved)
         co_return restoreFailure(saved.error());
     const int mode = service.currentMode();
-    std::vector<std::string> sing;
-    std::vector<std::string> dance;
-    for (const model::FieldDifference &difference : comparison.differences) {
-        if (difference.family == model::Family::Sing)
-            sing.push_back(difference.path);
-        else if (difference.family == model::Family::Dance)
-            dance.push_back(difference.path);
-    }
-    // The other family first, the active one (whose system section chooses the family) last.
     const bool singActive = service.singMode() == 0;
+    device::FieldApplyTargets targets;
+    targets.sing = { &service.singTree(), device::ModeOperations::singModeNumOf(mode) };
+    targets.dance = { &service.danceTree(), device::ModeOperations::danceModeNumOf(mode) };
+    targets.active = singActive ? model::Family::Sing : model::Family::Dance;
+    // Each differing field once, as the file holds it.
+    std::vector<device::FieldEdit> edits;
     std::vector<std::pair<std::string, QString>> failures;
-    for (const bool singFamily : { !singActive, singActive }) {
-        auto &leaves = singFamily ? sing : dance;
-        if (leaves.empty())
+    for (const model::FieldDifference &difference : comparison.differences) {
+        if (difference.family == model::Family::Speaker)
             continue;
-        auto failed = co_await restoreFamily(session,
-            singFamily ? &service.singTree() : &service.danceTree(),
-            singFamily ? &wanted->sing : &wanted->dance,
-            singFamily ? device::ModeOperations::singModeNumOf(mode)
-                       : device::ModeOperations::danceModeNumOf(mode),
-            std::move(leaves));
+        const bool singFamily = difference.family == model::Family::Sing;
+        const model::ParameterTree &tree = singFamily ? service.singTree() : service.danceTree();
+        const model::ParameterTree &source = singFamily ? wanted->sing : wanted->dance;
         const char *prefix = singFamily ? "sing." : "dance.";
-        for (auto &[path, reason] : failed)
-            failures.emplace_back(prefix + path, std::move(reason));
+        const auto field = fieldPathOf(tree, difference.path);
+        if (!field) {
+            failures.emplace_back(prefix + difference.path, QStringLiteral("no such parameter"));
+            continue;
+        }
+        if (std::any_of(edits.begin(), edits.end(), [&](const device::FieldEdit &edit) {
+                return edit.family == difference.family && edit.path == *field;
+            }))
+            continue;
+        const model::ParamNode *value = source.root().find(*field);
+        if (!value) {
+            failures.emplace_back(prefix + *field, QStringLiteral("not in the file"));
+            continue;
+        }
+        edits.push_back({ difference.family, *field, model::toJson(*value) });
     }
+    const device::FieldApplyOutcome applied
+        = co_await device::applyFieldEdits(&session.engine(), targets, std::move(edits));
+    for (const device::FieldFailure &failure : applied.failures)
+        failures.emplace_back(
+            std::string(model::familyName(failure.family)) + '.' + failure.path, failure.reason);
     for (const auto &[path, reason] : failures)
         restoreFailure(QString::fromStdString(path) + QStringLiteral(": ") + reason);
     co_return failures.empty() ? kExitOk : kExitFailure;

@@ -100,4 +100,19 @@ void DeviceService::onLost()
     Q_EMIT deviceLost();
 }
 
+QCoro::Task<FieldApplyOutcome> DeviceService::applyFields(
+    std::vector<FieldEdit> edits, std::function<void(FieldApplyProgress)> progress)
+{
+    QPointer<DeviceService> self(this);
+    FieldApplyTargets targets;
+    targets.sing = { &m_trees.singTree(), m_modes.singModeNum() };
+    targets.dance = { &m_trees.danceTree(), m_modes.danceModeNum() };
+    targets.active = m_trees.singMode() == 0 ? model::Family::Sing : model::Family::Dance;
+    FieldApplyOutcome outcome
+        = co_await applyFieldEdits(m_engine, targets, std::move(edits), std::move(progress));
+    if (self)
+        m_trees.announceTreeReplaced();
+    co_return outcome;
+}
+
 } // namespace device

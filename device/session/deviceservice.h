@@ -3,6 +3,7 @@
 #include "device/result.h"
 #include "device/session/backupbeforeaction.h"
 #include "device/session/buildinfo.h"
+#include "device/session/fieldapply.h"
 #include "device/session/installerlock.h"
 #include "device/session/modeoperations.h"
 #include "device/session/presetfiles.h"
@@ -86,6 +87,10 @@ public:
 
     [[nodiscard]] QCoro::Task<Result<bool>> loadMode(int mode) { return m_modes.loadMode(mode); }
     [[nodiscard]] QCoro::Task<bool> saveMode(int mode) { return m_modes.saveMode(mode); }
+    // The verified write of chosen fields of both families of the running mode into the trees
+    // and the processor (applyFieldEdits), then the active tree announced.
+    [[nodiscard]] QCoro::Task<FieldApplyOutcome> applyFields(
+        std::vector<FieldEdit> edits, std::function<void(FieldApplyProgress)> progress = {});
     [[nodiscard]] QCoro::Task<Result<void>> copyMode() { return m_modes.copyMode(); }
     [[nodiscard]] QCoro::Task<Result<void>> saveProfile(QString path)
     {

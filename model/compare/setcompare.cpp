@@ -12,9 +12,10 @@ namespace {
 class Walk
 {
 public:
-    Walk(Family family, SetComparison &out)
+    Walk(Family family, SetComparison &out, bool keepEqual = false)
         : m_family(family)
         , m_out(out)
+        , m_keepEqual(keepEqual)
     { }
 
     void node(const ParamNode &a, const ParamNode &b)
@@ -41,7 +42,7 @@ public:
 private:
     void leaf(std::string_view member, std::int32_t a, std::int32_t b)
     {
-        if (a == b)
+        if (a == b && !m_keepEqual)
             return;
         std::string path = m_path;
         if (!member.empty())
@@ -82,6 +83,7 @@ private:
 
     Family m_family;
     SetComparison &m_out;
+    bool m_keepEqual;
     std::string m_path;
 };
 
@@ -92,7 +94,8 @@ void countChannels(SetComparison &comparison)
         if (comparison.channels.empty() || comparison.channels.back().family != difference.family
             || comparison.channels.back().section != section)
             comparison.channels.push_back({ difference.family, std::string(section), 0 });
-        ++comparison.channels.back().count;
+        if (difference.a != difference.b)
+            ++comparison.channels.back().count;
     }
 }
 
@@ -133,23 +136,37 @@ std::string FieldDifference::dumpPath() const
     return std::string(familyName(family)) + '.' + path;
 }
 
-SetComparison compareSets(const ParameterSet &a, const ParameterSet &b)
+namespace {
+
+SetComparison walkSets(const ParameterSet &a, const ParameterSet &b, bool keepEqual)
 {
     SetComparison out;
     if (a.sing && b.sing)
-        Walk(Family::Sing, out).node(a.sing->root(), b.sing->root());
+        Walk(Family::Sing, out, keepEqual).node(a.sing->root(), b.sing->root());
     if (a.dance && b.dance)
-        Walk(Family::Dance, out).node(a.dance->root(), b.dance->root());
+        Walk(Family::Dance, out, keepEqual).node(a.dance->root(), b.dance->root());
     if (a.speaker && b.speaker) {
         // The section is not part of a tree: its paths start with the section's own name.
         ParamNode a11;
         a11.add("speaker", *a.speaker);
         ParamNode b11;
         b11.add("speaker", *b.speaker);
-        Walk(Family::Speaker, out).node(a11, b11);
+        Walk(Family::Speaker, out, keepEqual).node(a11, b11);
     }
     countChannels(out);
     return out;
+}
+
+} // namespace
+
+SetComparison compareSets(const ParameterSet &a, const ParameterSet &b)
+{
+    return walkSets(a, b, false);
+}
+
+SetComparison listSets(const ParameterSet &a, const ParameterSet &b)
+{
+    return walkSets(a, b, true);
 }
 
 std::string differenceText(const FieldDifference &difference, const TextLookup &text)

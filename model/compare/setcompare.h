@@ -71,6 +71,9 @@ struct SetComparison
 // skipped, as are leaves of different kinds. Plain C++ without widgets, for the window, the
 // tool and the report; the thread the trees belong to.
 [[nodiscard]] SetComparison compareSets(const ParameterSet &a, const ParameterSet &b);
+// The same walk listing every leaf both sets hold, equal ones too (a == b), with an entry for
+// every channel walked; a channel's count is still that of its differing leaves.
+[[nodiscard]] SetComparison listSets(const ParameterSet &a, const ParameterSet &b);
 
 // A difference as one row in the language of `text`: where the field is, its caption and both
 // values in shown units: "Main · EQ 4 · Gain: -3.0 dB → 1.5 dB".

@@ -116,7 +116,16 @@ QCoro::Task<> PresetSection::readSelected(int mode)
     QPointer<PresetSection> self(this);
     // Another mode's data is shown only once it is what plays: it replaces the running mode's
     // data, so the user says yes to that first.
-    if (!m_service->modes().isRunning(mode)) {
+    if (!m_service->modes().isRunning(mode) && m_preview) {
+        const Preview preview = m_preview;
+        const PreviewAnswer answer = co_await preview(mode);
+        if (!self)
+            co_return;
+        if (answer != PreviewAnswer::ReadAll || !m_service) {
+            m_busy = false;
+            co_return;
+        }
+    } else if (!m_service->modes().isRunning(mode)) {
         const Confirmation confirm = m_confirm;
         const bool yes = confirm ? co_await confirm(replaceQuestion(mode)) : false;
         if (!self)

@@ -50,6 +50,12 @@ public:
     void setConfirmation(Confirmation confirmation) { m_confirm = std::move(confirmation); }
     // The question asked before mode m's data replaces the running mode's.
     [[nodiscard]] QString replaceQuestion(int mode) const;
+    // The compare shown before another mode's data replaces the running mode's, in place of the
+    // question: Cancelled sends nothing, ReadAll goes on with the Read, Applied means the chosen
+    // fields were written by the preview itself.
+    enum class PreviewAnswer { Cancelled, ReadAll, Applied };
+    using Preview = std::function<QCoro::Task<PreviewAnswer>(int mode)>;
+    void setPreview(Preview preview) { m_preview = std::move(preview); }
 
     // Write backs the stored mode up first (and goes on without a backup only when the gate
     // says so); without a gate it writes at once.
@@ -87,6 +93,7 @@ private:
 
     Confirmation m_confirm;
     BackupGate m_backupGate;
+    Preview m_preview;
     bool m_busy = false;
 };
 

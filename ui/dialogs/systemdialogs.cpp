@@ -1,10 +1,12 @@
 #include "ui/dialogs/systemdialogs.h"
 
+#include "device/session/deviceservice.h"
 #include "ui/base/loadingservice.h"
 #include "ui/base/messageboxservice.h"
 #include "ui/base/platform.h"
 #include "ui/base/toastservice.h"
 #include "ui/dialogs/backupgate.h"
+#include "ui/dialogs/comparedialog.h"
 #include "ui/dialogs/deviceoptionspanel.h"
 #include "ui/dialogs/installerpasswordpanel.h"
 #include "ui/dialogs/presetsection.h"
@@ -45,6 +47,12 @@ ShellDialog *SystemDialogs::openSystem()
             return platform->askYesNo(dialog, std::move(question));
         });
     panel->presetSection()->setBackupGate(backupGateOf(m_service, m_platform, dialog));
+    device::DeviceService *service = &m_service;
+    panel->presetSection()->setPreview(
+        [service, platform, dialog](int mode) -> QCoro::Task<PresetSection::PreviewAnswer> {
+            return CompareDialog::previewStoredMode(
+                *service, *platform, service->backups(), dialog, mode);
+        });
     dialog->setNameKey(QStringLiteral("tab.sys"));
     connect(panel, &SystemPanel::reportRequested, this,
         [this](Platform::MessageKind kind, const QString &key) {

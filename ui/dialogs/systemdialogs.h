@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/session/backupbeforeaction.h"
+
 #include <QObject>
 #include <QPointer>
 

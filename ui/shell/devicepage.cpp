@@ -321,9 +321,14 @@ ShellDialog *DevicePage::openBackups()
     const std::optional<std::filesystem::path> folder
         = backups ? backups->folder() : device::AutomaticBackups::folderOfEnvironment();
     const std::string unit = backups && m_service.connected() ? backups->unitName() : std::string();
-    // compareRequested and restoreRequested are the compare's to answer.
-    return BackupsDialog::open(window(), BackupsDialog::listingOf(folder, unit),
+    ShellDialog *shell = BackupsDialog::open(window(), BackupsDialog::listingOf(folder, unit),
         [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    // Compare and Restore go through the compare, whose preview backs the restore up first.
+    if (auto *content = shell ? shell->findChild<BackupsDialog *>() : nullptr) {
+        connect(content, &BackupsDialog::compareRequested, m_menus, &MenuFlows::compareWithBackup);
+        connect(content, &BackupsDialog::restoreRequested, m_menus, &MenuFlows::restoreBackup);
+    }
+    return shell;
 }
 
 QCoro::Task<> DevicePage::openFirmwareUpdate()
@@ -444,6 +449,9 @@ void DevicePage::wireLinkAndMenus()
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
     connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
     connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);
+    // Open shows what the file will change first; File → Compare… compares any two sets.
+    m_menus->setPreviewBeforeOpen(true);
+    connect(m_menuBar, &ShellMenuBar::compareRequested, m_menus, &MenuFlows::requestCompare);
     connect(m_menuBar, &ShellMenuBar::aboutRequested, m_menus, &MenuFlows::showAbout);
     connect(m_menuBar, &ShellMenuBar::firmwareUpdateRequested, this,
         [this] { QCoro::connect(openFirmwareUpdate(), this, [] {}); });

@@ -23,6 +23,7 @@ class PanelArea;
 class Platform;
 class ShellMenuBar;
 class SplashScreen;
+class SystemDialogs;
 class TabRow;
 
 // The device page, the program's one screen. Its owner composes it: the device stack (link and

@@ -4,6 +4,7 @@
 #include "device/session/sessionoutcome.h"
 #include "ui/base/logging.h"
 #include "ui/dialogs/backupgate.h"
+#include "ui/dialogs/comparedialog.h"
 #include "ui/text/failuretext.h"
 #include "ui/text/text.h"
 
@@ -34,6 +35,26 @@ QCoro::Task<> MenuFlows::openProfile()
         m_dialogParent, text::text(u"menu.file.openProfile"), presetFilter());
     if (!self || !path || !m_service)
         co_return;
+    if (m_previewBeforeOpen) {
+        // The file is read (nothing changes) and compared with the processor first.
+        device::Result<model::PresetTrees> opened = co_await m_service->openProfile(*path);
+        if (!self || !m_service)
+            co_return;
+        if (!opened) {
+            Q_EMIT messageRequested(Platform::MessageKind::Plain,
+                reportText({ device::SessionOutcome::OpenFailed, opened.error() }));
+            co_return;
+        }
+        QPointer<CompareDialog> dialog
+            = new CompareDialog(*m_service, m_platform, m_service->backups(), m_dialogParent);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setIncoming(
+            opened.value().sing, opened.value().dance, CompareDialog::Source::Preset, *path);
+        const CompareDialog::Choice choice
+            = co_await dialog->preview(QStringLiteral("preset-load"));
+        if (!self || !m_service || choice != CompareDialog::Choice::All)
+            co_return;
+    }
     Q_EMIT loadingRequested(QStringLiteral("msg.syncing_data"));
     const device::SessionReport report = co_await m_service->presetFiles().handleOpenProfile(*path);
     if (!self)
@@ -119,6 +140,35 @@ void MenuFlows::exit()
 void MenuFlows::requestOpenProfile()
 {
     QCoro::connect(openProfile(), this, [] {});
+}
+
+void MenuFlows::compare()
+{
+    if (!m_service)
+        return;
+    auto *dialog = new CompareDialog(*m_service, m_platform, m_service->backups(), m_dialogParent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void MenuFlows::compareWithBackup(const QString &path)
+{
+    if (!m_service)
+        return;
+    auto *dialog = new CompareDialog(*m_service, m_platform, m_service->backups(), m_dialogParent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    QCoro::connect(dialog->setSource(CompareDialog::kSideB, CompareDialog::Source::Backup, 0, path),
+        dialog, [](bool) {});
+}
+
+void MenuFlows::restoreBackup(const QString &path)
+{
+    if (!m_service)
+        return;
+    auto *dialog = new CompareDialog(*m_service, m_platform, m_service->backups(), m_dialogParent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QCoro::connect(dialog->previewRestore(path), dialog, [](CompareDialog::Choice) {});
 }
 
 void MenuFlows::requestSaveProfile()

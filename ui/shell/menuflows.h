@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/session/backupbeforeaction.h"
 #include "ui/base/platform.h"
 
 #include <QCoroTask>
@@ -31,6 +32,16 @@ public:
     // Open dialog, overlay, sending the file's data, the outcome's message (a failure with its
     // reason). Refused at once without a link.
     QCoro::Task<> openProfile();
+    // With the preview on (the page's case), Open shows the compare of the processor and the
+    // file first, every differing row checked: Cancel sends nothing, all rows go the way above,
+    // some rows are written by the compare itself.
+    void setPreviewBeforeOpen(bool preview) { m_previewBeforeOpen = preview; }
+    // File → Compare…: the Compare dialog over the window, deleting itself when closed.
+    void compare();
+    // The Backups dialog's choices: the processor now against a backup, and the restore of one
+    // through the compare's preview (itself backed up first).
+    void compareWithBackup(const QString &path);
+    void restoreBackup(const QString &path);
     // Save dialog, writing the file, the outcome's message (a failure with its reason).
     QCoro::Task<> saveProfile();
     // Asks first; copies the active mode's data into the other mode.
@@ -46,6 +57,7 @@ public:
     void requestOpenProfile();
     void requestSaveProfile();
     void requestCopyMode();
+    void requestCompare() { compare(); }
 
     static QString presetFilter() { return QStringLiteral("Sound palette(*.sp)"); }
     // A success's text key; a failure's message followed by its reason, in the language in force.
@@ -61,6 +73,7 @@ private:
     QPointer<device::DeviceService> m_service;
     Platform &m_platform;
     QPointer<QWidget> m_dialogParent;
+    bool m_previewBeforeOpen = false;
 };
 
 } // namespace ui
