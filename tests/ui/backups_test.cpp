@@ -12,6 +12,8 @@
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
 #include "ui/dialogs/backupsdialog.h"
+#include "ui/dialogs/comparedialog.h"
+#include "ui/dialogs/comparemodel.h"
 #include "ui/dialogs/presetsection.h"
 #include "ui/dialogs/roomeqpreview.h"
 #include "ui/dialogs/shelldialog.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -430,6 +433,60 @@ TEST(BackupsDialog, OpensFromTheFileMenuWithThePagesBackups)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->accessibleName(), ui::text::text(u"backup.title"));
     frame->reject();
+}
+
+// Restore from the dialog: the compare of the processor and the backup comes first, and its
+// Apply brings the processor back to what the backup holds, backed up itself before.
+TEST(BackupsDialog, RestoreGoesThroughTheCompareAndReturnsTheProcessorToTheBackup)
+{
+    BackedUpPage f;
+    ASSERT_TRUE(f.showConnected());
+    const int mode = f.stack.service().modes().runningMode();
+    const auto saved = QCoro::waitFor(f.backups->backUp(QStringLiteral("backup")));
+    ASSERT_TRUE(saved);
+    const int before = f.stack.service().fieldValue("music.maxVol");
+    f.stack.service().setFieldValue("music.maxVol", before > 40 ? before - 20 : before + 20);
+    f.stack.service().writeField("music.maxVol");
+    ASSERT_TRUE(eventually([&] {
+        return !differencesOf(saved->toStdString(), treesOf(f.processor->state(), mode)).empty();
+    }));
+
+    Q_EMIT f.page->shellMenuBar()->backupsRequested();
+    ui::BackupsDialog *dialog = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        dialog = f.page->window()->findChild<ui::BackupsDialog *>();
+        return dialog && dialog->isVisible();
+    }));
+    dialog->selectPath(*saved);
+    ASSERT_TRUE(dialog->restoreButton()->isEnabled());
+    dialog->restoreButton()->click();
+    ui::CompareDialog *compare = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        compare = f.page->window()->findChild<ui::CompareDialog *>();
+        return compare && compare->isVisible() && compare->applyButton()->isEnabled();
+    })) << (compare ? compare->status()->text().toStdString() : "no compare");
+    // Only the field the processor changed since the backup is offered (in both families,
+    // which share it).
+    EXPECT_EQ(compare->tableModel()->checkedDifferences().size(), 2U);
+    compare->applyButton()->click();
+    // The outcome is the read-back's, shown in the dialog.
+    ASSERT_TRUE(eventually([&] {
+        return compare->status()->text()
+            == ui::text::text(
+                u"cmp.verified", { { QStringLiteral("count"), QStringLiteral("2") } });
+    })) << compare->status()->text().toStdString();
+    ASSERT_TRUE(eventually([&] {
+        return differencesOf(saved->toStdString(), treesOf(f.processor->state(), mode)).empty();
+    })) << "the processor does not hold the backup again";
+    const std::vector<model::BackupEntry> files = f.files();
+    ASSERT_EQ(files.size(), 2U);
+    const auto restore = std::find_if(files.begin(), files.end(),
+        [](const model::BackupEntry &entry) { return entry.name.action == "restore"; });
+    ASSERT_NE(restore, files.end());
+    // The restore's own backup holds the state it replaced: the changed value.
+    EXPECT_EQ(differencesOf(restore->path, treesOf(f.processor->state(), mode)).size(), 2U);
+    compare->close();
+    qobject_cast<ui::ShellDialog *>(dialog->window())->reject();
 }
 
 // Pictures in both languages at the design size and at the smallest window, for a look by eye:

@@ -6,6 +6,7 @@
 #include "model/compare/setcompare.h"
 #include "model/params/fieldcopy.h"
 #include "model/presets/filestore.h"
+#include "model/presets/presetfile.h"
 #include "ui/base/platform.h"
 #include "ui/controls/clickonly.h"
 #include "ui/dialogs/backupgate.h"
@@ -220,8 +221,15 @@ QCoro::Task<device::Result<std::unique_ptr<CompareDialog::Trees>>> CompareDialog
             co_return Out::fail(read.error());
         co_return Out::ok(Trees::of(read.value().sing, read.value().dance));
     }
-    case Source::Preset:
     case Source::Backup: {
+        // Backups are written straight to the disk by the backup store, whatever file access
+        // the session was given; they are read back the same way.
+        auto opened = model::openPresetFile(device::QtFileAccess::localPath(path));
+        if (!opened)
+            co_return Out::fail(opened.error());
+        co_return Out::ok(Trees::of(opened->sing, opened->dance));
+    }
+    case Source::Preset: {
         const device::Result<model::PresetTrees> opened
             = co_await m_service->openProfile(std::move(path));
         if (!opened)
@@ -348,12 +356,10 @@ QCoro::Task<CompareDialog::Choice> CompareDialog::previewRestore(QString path)
     if (m_service)
         m_sides[kSideA] = Trees::of(m_service->singTree(), m_service->danceTree());
     recompare();
-    const Choice choice = co_await preview(QStringLiteral("restore"));
-    if (!self || choice != Choice::All)
-        co_return choice;
-    // A restore has no load path of its own: every differing field is written here.
-    (void)co_await applySelected({});
-    co_return choice;
+    // A restore has no load path of its own: every checked field is written here, with the
+    // progress and the read-back's outcome shown in the dialog.
+    m_previewWritesAll = true;
+    co_return co_await preview(QStringLiteral("restore"));
 }
 
 QCoro::Task<PresetSection::PreviewAnswer> CompareDialog::previewStoredMode(
@@ -411,7 +417,7 @@ QCoro::Task<> CompareDialog::answerPreview()
         reject();
         co_return;
     }
-    if (all) {
+    if (all && !m_previewWritesAll) {
         Q_EMIT answered(Choice::All);
         accept();
         co_return;

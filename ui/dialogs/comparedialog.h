@@ -66,7 +66,8 @@ public:
     // (the backup made and the checked rows written here, the outcome shown).
     QCoro::Task<Choice> preview(QString action);
     // The Backups dialog's Restore: the processor now against the backup file, as a preview
-    // under the action "restore"; All and Subset both write the checked fields here.
+    // under the action "restore"; the checked fields, all or some, are written here (Subset)
+    // and the dialog stays with the outcome.
     QCoro::Task<Choice> previewRestore(QString path);
 
     // The System dialog's Read of mode m other than the running one: the processor now against
@@ -131,6 +132,8 @@ private:
     QPushButton *m_apply;
     QPushButton *m_close;
     std::optional<QString> m_previewAction; // set while a preview waits for its answer
+    // The preview writes every checked row itself, all of them too (a restore).
+    bool m_previewWritesAll = false;
     QString m_action = QStringLiteral("restore"); // what Apply backs up as
     bool m_busy = false;
 };
