@@ -7,6 +7,7 @@
 #include "device/session/presetfiles.h"
 #include "device/session/sessiontrees.h"
 #include "device/session/speakerslots.h"
+#include "device/session/unsavedchanges.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -55,6 +56,8 @@ public:
     SpeakerSlots &speakerSlots() { return m_speakerSlots; }
     InstallerLock &installerLock() { return m_installerLock; }
     BuildInfo &buildInfo() { return m_buildInfo; }
+    // Fields changed since the trees were last stored to, read from or sent as a mode.
+    UnsavedChanges &unsavedChanges() { return m_unsaved; }
 
     // Start-up: see BuildInfo::initialize().
     QCoro::Task<> initialize() { return m_buildInfo.initialize(); }
@@ -128,6 +131,7 @@ private:
     SpeakerSlots m_speakerSlots;
     InstallerLock m_installerLock;
     BuildInfo m_buildInfo;
+    UnsavedChanges m_unsaved;
 };
 
 } // namespace device

@@ -99,6 +99,13 @@ public:
     // Refused for a guest (system.sysAuthorityCtrl 0) before anything is sent.
     [[nodiscard]] QCoro::Task<SessionOutcome> handleWriteMode(int mode);
 
+Q_SIGNALS:
+    // The trees now hold what a mode holds: a mode was read into them, or SaveMode stored them.
+    void stored();
+    // Values changed in the trees in place are being sent (a field list, a whole record, the
+    // copy into the other family): the trees' own announcements did not tell of them.
+    void valuesSent();
+
 private:
     // Sends the writes one after another, each awaited; stops at the first failure.
     QCoro::Task<Result<void>> sendWrites(std::vector<FieldWrite> writes);
