@@ -17,6 +17,7 @@
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/devicepage.h"
 #include "ui/shell/pagefeedback.h"
+#include "ui/shell/statusstrip.h"
 #include "ui/text/textservice.h"
 
 #include <QApplication>
@@ -207,7 +208,7 @@ int main(int argc, char *argv[])
             qApp,
             [windowRef, title] {
                 if (*windowRef)
-                    (*windowRef)->setWindowTitle(title);
+                    (*windowRef)->setProductTitle(title);
             },
             Qt::QueuedConnection);
     };
@@ -247,6 +248,10 @@ int main(int argc, char *argv[])
         if (app::StartupReport::wanted())
             new app::StartupReport(stack.service(), page);
         builtPage = page;
+        // "Simulated processor" in the title while a simulator is linked.
+        QObject::connect(page->statusStrip(), &ui::StatusStrip::titleNoteChanged, &window,
+            &app::MainWindow::setTitleNote);
+        window.setTitleNote(page->statusStrip()->titleNote());
         return page;
     });
 

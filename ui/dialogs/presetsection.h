@@ -49,6 +49,10 @@ public:
     void setConfirmation(Confirmation confirmation) { m_confirm = std::move(confirmation); }
     // The question asked before mode m's data replaces the running mode's.
     [[nodiscard]] QString replaceQuestion(int mode) const;
+    // The question asked before Write stores over mode m's data (our addition): it names the
+    // mode and, when m is the mode the screens were read from or last stored to, how many
+    // fields change.
+    [[nodiscard]] QString writeQuestion(int mode) const;
 
     void readMode();
     void writeMode();
@@ -78,6 +82,7 @@ private:
     QPushButton *m_open;
     QPushButton *m_save;
     QCoro::Task<> readSelected(int mode);
+    QCoro::Task<> writeSelected(int mode);
 
     Confirmation m_confirm;
     bool m_busy = false;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace device {
 class DeviceConnection;
@@ -43,6 +44,15 @@ public:
     QCoro::Task<> toggleConnect(bool showFail = true);
     // The connect button's click: toggleConnect(true), tied to this object's life.
     void requestToggle();
+    // Asks a yes/no question (the page's native box). With one given, a click that would
+    // disconnect while fields are not stored to a mode asks first, naming how many (our
+    // addition).
+    using Confirmation = std::function<QCoro::Task<bool>(QString question)>;
+    [[nodiscard]] static QString disconnectQuestion(int unsaved);
+    void setDisconnectConfirmation(Confirmation confirmation)
+    {
+        m_confirmDisconnect = std::move(confirmation);
+    }
     // The page has been drawn: the first attempt follows after the delay (once per controller).
     void pageDrawn();
 
@@ -71,6 +81,7 @@ private:
     QPointer<device::DeviceConnection> m_connection;
     Options m_options;
     bool m_connecting = false;
+    Confirmation m_confirmDisconnect;
     bool m_firstAttemptScheduled = false;
 };
 

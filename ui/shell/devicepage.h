@@ -22,6 +22,7 @@ class PanelArea;
 class Platform;
 class ShellMenuBar;
 class SplashScreen;
+class StatusStrip;
 class TabRow;
 
 // The device page, the program's one screen. Its owner composes it: the device stack (link and
@@ -60,6 +61,7 @@ public:
     [[nodiscard]] LeftBar *leftBar() const { return m_leftBar; }
     [[nodiscard]] TabRow *tabRow() const { return m_tabRow; }
     [[nodiscard]] PanelArea *panelArea() const { return m_panels; }
+    [[nodiscard]] StatusStrip *statusStrip() const { return m_strip; }
 
     // The shown panel (0 … 10, see the tab row); assigning shows it.
     [[nodiscard]] int selectedTabIndex() const;
@@ -81,11 +83,14 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The menu bar's moves and resizes place the status strip again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildFrame();
     QWidget *makePanel(int index, QWidget *parent);
     void applyScale();
+    void placeStrip();
     void applyModeLook();
     void showLinkState();
     void wireLinkAndMenus();
@@ -104,6 +109,7 @@ private:
     LeftBar *m_leftBar = nullptr;
     TabRow *m_tabRow = nullptr;
     PanelArea *m_panels = nullptr;
+    StatusStrip *m_strip = nullptr;
     QPointer<SplashScreen> m_splash;
     QPointer<ConnectionController> m_link;
     QPointer<MenuFlows> m_menus;
