@@ -6,7 +6,6 @@
 #include "app/startupreport.h"
 #include "core/result.h"
 #include "device/connection/netendpoint.h"
-#include "device/io/netdeviceio.h"
 #include "device/session/automaticbackups.h"
 #include "device/stack/devicestack.h"
 #include "host/bridge/hostbridge.h"
@@ -20,6 +19,7 @@
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/devicepage.h"
 #include "ui/shell/pagefeedback.h"
+#include "ui/shell/statusstrip.h"
 #include "ui/text/textservice.h"
 
 #include <QApplication>
@@ -211,7 +211,7 @@ int main(int argc, char *argv[])
             qApp,
             [windowRef, title] {
                 if (*windowRef)
-                    (*windowRef)->setWindowTitle(title);
+                    (*windowRef)->setProductTitle(title);
             },
             Qt::QueuedConnection);
     };
@@ -236,20 +236,13 @@ int main(int argc, char *argv[])
     device::DeviceStack stack(&bridge);
     stack.connection().setNetEndpoint(link.endpoint);
     {
-        // The unit in a backup's name: "simulator" for the simulator alone, the address of a
-        // network link, "usb" for a USB link (the built-in simulator behind real devices
-        // included: the link tells no more).
+        // The unit in a backup's name: what the link says it is linked to ("simulator" for
+        // either simulator, the address of a network unit, the USB unit's own name).
         device::AutomaticBackups::Options backups;
         backups.folder = device::AutomaticBackups::folderOfEnvironment();
         backups.clock = [] { return std::chrono::system_clock::now(); };
-        backups.unit = [simulatorOnly = parser.isSet(start.simulator),
-                           connection = &stack.connection()]() -> QString {
-            if (simulatorOnly)
-                return QStringLiteral("simulator");
-            if (const auto net
-                = std::dynamic_pointer_cast<device::NetDeviceIo>(connection->getCurrentIo()))
-                return net->addr() + QLatin1Char(':') + QString::number(net->port());
-            return QStringLiteral("usb");
+        backups.unit = [connection = &stack.connection()] {
+            return connection->linkIdentity().backupUnit();
         };
         stack.service().setBackups(std::make_unique<device::AutomaticBackups>(
             stack.service(), &stack.engine(), std::move(backups)));
@@ -279,6 +272,10 @@ int main(int argc, char *argv[])
         if (app::StartupReport::wanted())
             new app::StartupReport(stack.service(), page);
         builtPage = page;
+        // "Simulated processor" in the title while a simulator is linked.
+        QObject::connect(page->statusStrip(), &ui::StatusStrip::titleNoteChanged, &window,
+            &app::MainWindow::setTitleNote);
+        window.setTitleNote(page->statusStrip()->titleNote());
         return page;
     });
 

@@ -22,4 +22,23 @@ MainWindow::MainWindow(QWidget *parent)
     resize(kInitialSize);
 }
 
+void MainWindow::setProductTitle(const QString &title)
+{
+    m_productTitle = title;
+    showTitle();
+}
+
+void MainWindow::setTitleNote(const QString &note)
+{
+    m_titleNote = note;
+    showTitle();
+}
+
+void MainWindow::showTitle()
+{
+    setWindowTitle(m_titleNote.isEmpty() || m_productTitle.isEmpty()
+            ? m_productTitle
+            : m_productTitle + QStringLiteral(" — ") + m_titleNote);
+}
+
 } // namespace app

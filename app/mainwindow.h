@@ -5,7 +5,7 @@
 namespace app {
 
 // The program's one top-level window. Its title stays empty until the device session sets it
-// through dev_set_title.
+// through dev_set_title; while a simulator is linked the title says so after the product name.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -15,6 +15,18 @@ public:
     static constexpr QSize kMinimumSize { 640, 360 };
 
     explicit MainWindow(QWidget *parent = nullptr);
+
+    // The title the device session sets ("MZ350", "MZ350-ENG").
+    void setProductTitle(const QString &title);
+    // What follows it, after " — ": "Simulated processor" while a simulator is linked; empty
+    // for nothing.
+    void setTitleNote(const QString &note);
+
+private:
+    void showTitle();
+
+    QString m_productTitle;
+    QString m_titleNote;
 };
 
 } // namespace app

@@ -71,6 +71,8 @@ bool isExpectedAnswer(const QString &answer, const QStringList &expected)
 struct ProbeOutcome
 {
     std::optional<QString> answer;
+    // The answer's payload as read (the checksum byte last).
+    QByteArray payload;
     // Why no answer came ("resp is null", the host's read error); empty with an answer.
     QString error;
 };
@@ -80,6 +82,7 @@ QCoro::Task<ProbeOutcome> probeCandidate(std::shared_ptr<DeviceIo> io, QByteArra
 {
     QString error;
     std::optional<QString> lastReply;
+    QByteArray lastPayload;
     if (!co_await io->connect()) {
         error = QStringLiteral("failed to connect io");
     } else {
@@ -105,18 +108,19 @@ QCoro::Task<ProbeOutcome> probeCandidate(std::shared_ptr<DeviceIo> io, QByteArra
                     failed = true;
                     break;
                 }
-                lastReply = QString::fromUtf8(frame.value().payload().value_or(QByteArray()));
+                lastPayload = frame.value().payload().value_or(QByteArray());
+                lastReply = QString::fromUtf8(lastPayload);
                 if (isExpectedAnswer(*lastReply, expected))
-                    co_return ProbeOutcome { lastReply, {} };
+                    co_return ProbeOutcome { lastReply, lastPayload, {} };
                 qCDebug(lcDevice).noquote() << "probe read past a reply:" << *lastReply;
             }
         }
     }
     if (lastReply)
-        co_return ProbeOutcome { lastReply, {} };
+        co_return ProbeOutcome { lastReply, lastPayload, {} };
     qCWarning(lcDevice).noquote() << "probe failed:" << error;
     co_await io->disconnect();
-    co_return ProbeOutcome { std::nullopt, error };
+    co_return ProbeOutcome { std::nullopt, {}, error };
 }
 
 } // namespace
@@ -185,6 +189,7 @@ QCoro::Task<> DeviceConnection::disconnect()
     m_reconnectFailure.reset();
     ++m_epoch;
     const std::shared_ptr<DeviceIo> io = std::exchange(m_current, nullptr);
+    m_identity = {};
     QPointer<DeviceConnection> self(this);
     QPointer<RequestEngine> engine = m_engine;
     if (io)
@@ -200,6 +205,7 @@ QCoro::Task<> DeviceConnection::handleLoss()
     // The current io is let go before the first wait, so a second "disconnected" arriving
     // meanwhile finds none and announces nothing.
     const std::shared_ptr<DeviceIo> io = std::exchange(m_current, nullptr);
+    m_identity = {};
     QPointer<DeviceConnection> self(this);
     QPointer<RequestEngine> engine = m_engine;
     if (io)
@@ -343,6 +349,7 @@ QCoro::Task<Result<void>> DeviceConnection::selectFrom(
     std::vector<Candidate> candidates, int passes, quint64 epoch)
 {
     QPointer<DeviceConnection> self(this);
+    m_matchedAnswers.clear();
     std::vector<Candidate> searchable;
     std::vector<Candidate> accepted;
     for (Candidate &candidate : candidates)
@@ -371,6 +378,11 @@ QCoro::Task<Result<void>> DeviceConnection::selectFrom(
         co_return Result<void>::fail(QStringLiteral("no io found"));
 
     const std::shared_ptr<DeviceIo> chosen = matches.front().io;
+    QByteArray chosenAnswer;
+    for (const auto &[io, answer] : m_matchedAnswers)
+        if (io.lock() == chosen)
+            chosenAnswer = answer;
+    m_matchedAnswers.clear();
     // Further matches are not used; they are let go so nothing keeps them open.
     for (std::size_t i = 1; i < matches.size(); ++i)
         co_await matches[i].io->disconnect();
@@ -392,6 +404,7 @@ QCoro::Task<Result<void>> DeviceConnection::selectFrom(
     if (!selected)
         co_return Result<void>::fail(QStringLiteral("failed to select device"));
     m_current = chosen;
+    m_identity = LinkIdentity::of(chosen.get(), chosenAnswer);
     Q_EMIT connectionEstablished();
     co_return Result<void>::ok();
 }
@@ -416,6 +429,7 @@ QCoro::Task<std::vector<Candidate>> DeviceConnection::probeCandidates(
         }
         if (isExpectedAnswer(*answer, expected)) {
             matches.push_back(candidates[i]);
+            m_matchedAnswers.emplace_back(candidates[i].io, outcome.payload);
         } else {
             qCDebug(lcDevice).noquote() << "not the processor:" << *answer;
             co_await candidates[i].io->disconnect();

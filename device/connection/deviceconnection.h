@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/connection/linkidentity.h"
 #include "device/connection/netendpoint.h"
 #include "device/engine/requestengine.h"
 #include "device/io/applogger.h"
@@ -110,6 +111,8 @@ public:
     [[nodiscard]] const std::optional<NetEndpoint> &netEndpoint() const { return m_netEndpoint; }
 
     [[nodiscard]] std::shared_ptr<DeviceIo> getCurrentIo() const { return m_current; }
+    // What the selected link reaches; set before connectionEstablished(), cleared with the link.
+    [[nodiscard]] const LinkIdentity &linkIdentity() const { return m_identity; }
     // A link is selected and its transport is open.
     [[nodiscard]] bool connected() const;
     [[nodiscard]] bool shouldReconnect() const { return m_shouldReconnect; }
@@ -152,6 +155,9 @@ private:
     QString m_lastProbeError;
     AttemptReport m_lastAttempt;
     std::shared_ptr<DeviceIo> m_current;
+    LinkIdentity m_identity;
+    // The answers of the candidates the last probes matched (checksum byte included).
+    std::vector<std::pair<std::weak_ptr<DeviceIo>, QByteArray>> m_matchedAnswers;
     bool m_shouldReconnect = false;
     QString m_selectedType = QStringLiteral("hid");
     std::optional<NetEndpoint> m_netEndpoint;

@@ -17,7 +17,11 @@ DeviceService::DeviceService(host::HostBridge *bridge, RequestEngine *engine,
     , m_speakerSlots(engine)
     , m_installerLock(engine, connection)
     , m_buildInfo(bridge)
+    , m_unsaved(m_trees)
 {
+    connect(&m_modes, &ModeOperations::stored, &m_unsaved, &UnsavedChanges::markStored);
+    connect(&m_presetFiles, &PresetFiles::stored, &m_unsaved, &UnsavedChanges::markStored);
+    connect(&m_modes, &ModeOperations::valuesSent, &m_unsaved, &UnsavedChanges::noteChanged);
     connect(&m_trees, &SessionTrees::treeReplaced, this, &DeviceService::deviceInfoChanged);
     connect(&m_trees, &SessionTrees::subControlModeChanged, this,
         &DeviceService::subControlModeChanged);

@@ -9,6 +9,7 @@
 #include "device/session/presetfiles.h"
 #include "device/session/sessiontrees.h"
 #include "device/session/speakerslots.h"
+#include "device/session/unsavedchanges.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -62,6 +63,8 @@ public:
     // composed one (the tool, most tests).
     [[nodiscard]] BackupBeforeAction *backups() const { return m_backups.get(); }
     void setBackups(std::unique_ptr<BackupBeforeAction> backups) { m_backups = std::move(backups); }
+    // Fields changed since the trees were last stored to, read from or sent as a mode.
+    UnsavedChanges &unsavedChanges() { return m_unsaved; }
 
     // Start-up: see BuildInfo::initialize().
     QCoro::Task<> initialize() { return m_buildInfo.initialize(); }
@@ -139,6 +142,7 @@ private:
     SpeakerSlots m_speakerSlots;
     InstallerLock m_installerLock;
     BuildInfo m_buildInfo;
+    UnsavedChanges m_unsaved;
     // Goes first: it refers to the parts above.
     std::unique_ptr<BackupBeforeAction> m_backups;
 };

@@ -81,6 +81,7 @@ QCoro::Task<Result<bool>> ModeOperations::loadMode(int mode)
         co_return Result<bool>::fail(dance.error());
     m_trees->installDanceTree(std::move(*fresh));
     m_trees->adoptReplacedTrees();
+    Q_EMIT stored();
     co_return Result<bool>::ok(true);
 }
 
@@ -113,7 +114,10 @@ QCoro::Task<bool> ModeOperations::saveMode(int mode)
     const Result<bool> saved = co_await DeviceCommands::saveMode(m_engine, mode);
     if (!saved)
         qCWarning(lcDevice).noquote() << "SaveMode failed:" << saved.error();
-    co_return saved &&saved.value();
+    const bool done = saved && saved.value();
+    if (done)
+        Q_EMIT stored();
+    co_return done;
 }
 
 QCoro::Task<Result<void>> ModeOperations::sendSingModeValue(int value)
@@ -141,6 +145,7 @@ QCoro::Task<Result<void>> ModeOperations::copyMode()
     model::ParameterTree &other = fromSing ? m_trees->danceTree() : m_trees->singTree();
     const model::Bytes bytes = model::encodeFields(active.root());
     model::decodeFields(bytes, other.root());
+    Q_EMIT valuesSent();
     const int targetMode = fromSing ? danceModeNum() : singModeNum();
 
     Result<void> outcome = co_await sendSingModeValue(fromSing ? 1 : 0);
@@ -210,6 +215,7 @@ QCoro::Task<BlockVerifier::WriteCheck> ModeOperations::verifyBlocks(
 QCoro::Task<Result<void>> ModeOperations::writeFieldList(
     model::ParamNode subtree, std::string name, model::WriteSelection selection)
 {
+    Q_EMIT valuesSent();
     const std::vector<model::FieldPtr> fields = model::listWriteFields(subtree, selection);
     std::unordered_set<const model::ParamField *> wanted;
     for (const model::FieldPtr &field : fields)
@@ -227,6 +233,7 @@ QCoro::Task<Result<void>> ModeOperations::writeFieldList(
 
 QCoro::Task<Result<void>> ModeOperations::writeAllFields(model::ParamNode subtree, std::string name)
 {
+    Q_EMIT valuesSent();
     std::vector<FieldWrite> writes;
     model::forEachField(
         subtree,

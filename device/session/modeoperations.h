@@ -108,6 +108,11 @@ Q_SIGNALS:
     // A read-back found blocks that differ from what was written: the trees may no longer hold
     // what the processor holds.
     void writeCheckFailed();
+    // The trees now hold what a mode holds: a mode was read into them, or SaveMode stored them.
+    void stored();
+    // Values changed in the trees in place are being sent (a field list, a whole record, the
+    // copy into the other family): the trees' own announcements did not tell of them.
+    void valuesSent();
 
 private:
     // Sends the writes one after another, each awaited; stops at the first failure.

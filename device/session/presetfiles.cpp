@@ -76,6 +76,8 @@ QCoro::Task<Result<bool>> PresetFiles::afterProfileOpened(model::PresetTrees ope
     const BlockVerifier::WriteCheck check = co_await modes->verifyBlocks(std::move(blocks));
     if (!check.equal())
         co_return Result<bool>::fail(check.failureText());
+    if (self)
+        Q_EMIT self->stored();
     co_return Result<bool>::ok(true);
 }
 

@@ -46,6 +46,10 @@ public:
     [[nodiscard]] QCoro::Task<Result<void>> saveSpeakerEffect(
         QString path, model::ParamNode section);
 
+Q_SIGNALS:
+    // A preset file's sets were sent and read back whole: the processor holds what the trees do.
+    void stored();
+
 private:
     // A preset or speaker preset file's bytes through the file access, size-limited.
     QCoro::Task<Result<model::Bytes>> readUserFile(QString path);

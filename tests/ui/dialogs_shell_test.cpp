@@ -169,8 +169,9 @@ TEST(SystemDialogs, RouteTheirRequestsToThePage)
     // An administrator's Write shows its overlay over the dialog, not under it.
     f.stack.service().setFieldValue("system.sysAuthorityCtrl", 1);
     ASSERT_TRUE(f.settled());
+    f.platform.answers.push_back(true); // Write asks before it stores over the mode: yes
     QTest::mouseClick(system->presetSection()->writeButton(), Qt::LeftButton);
-    ui::LoadingOverlay *overlay = dialog->findChild<ui::LoadingOverlay *>();
+    auto *overlay = dialog->findChild<ui::LoadingOverlay *>();
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->isVisible());
     ASSERT_TRUE(shelltest::eventually([&] { return calls(Call::Message) == 2; }));

@@ -52,7 +52,9 @@ TEST(ShellLink, ConnectsShowsTheProcessorAndSendsADraggedBand)
         5000))
         << shelltest::wordAt(f.processor->state().modes[0][0], 4 * 8 + 4);
 
-    // A click on the connect button lets the link go; the caption follows.
+    // A click on the connect button lets the link go; the caption follows. The dragged band is
+    // not stored to a mode, so the click asks first: yes.
+    f.platform.answers.push_back(true);
     QTest::mouseClick(connectButton, Qt::LeftButton);
     ASSERT_TRUE(shelltest::eventually([&] {
         return connectButton->text() == ui::text::text(u"disconnected");

@@ -161,9 +161,35 @@ void PresetSection::writeMode()
     QCoro::connect(writeSelected(selectedMode()), this, [] {});
 }
 
+QString PresetSection::writeQuestion(int mode) const
+{
+    const std::string_view name
+        = device::ModeOperations::kModes[std::size_t(device::ModeOperations::singModeNumOf(mode))
+            % device::ModeOperations::kModes.size()];
+    const QString shown = QString::fromLatin1(name.data(), qsizetype(name.size()));
+    if (!m_service
+        || device::ModeOperations::singModeNumOf(mode)
+            != device::ModeOperations::singModeNumOf(m_service->currentMode()))
+        return text::text(u"msg.write_confirm_other", { { QStringLiteral("mode"), shown } });
+    return text::text(u"msg.write_confirm",
+        { { QStringLiteral("mode"), shown },
+            { QStringLiteral("count"), QString::number(m_service->unsavedChanges().count()) } });
+}
+
 QCoro::Task<> PresetSection::writeSelected(int mode)
 {
     QPointer<PresetSection> self(this);
+    // Our addition: Write replaces what the mode holds, so the user says yes to that first. A
+    // section without a way to ask (on its own, in a test) writes as before.
+    if (const Confirmation confirm = m_confirm) {
+        const bool yes = co_await confirm(writeQuestion(mode));
+        if (!self)
+            co_return;
+        if (!yes || !m_service) {
+            m_busy = false;
+            co_return;
+        }
+    }
     // The stored mode that SaveMode replaces is saved first.
     if (const BackupGate gate = m_backupGate) {
         const bool goOn = co_await gate(QStringLiteral("write-mode"), mode);

@@ -60,6 +60,10 @@ public:
     // Write backs the stored mode up first (and goes on without a backup only when the gate
     // says so); without a gate it writes at once.
     void setBackupGate(BackupGate gate) { m_backupGate = std::move(gate); }
+    // The question asked before Write stores over mode m's data (our addition): it names the
+    // mode and, when m is the mode the screens were read from or last stored to, how many
+    // fields change.
+    [[nodiscard]] QString writeQuestion(int mode) const;
 
     void readMode();
     void writeMode();

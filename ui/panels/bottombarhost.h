@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace ui {
@@ -14,6 +16,16 @@ public:
     [[nodiscard]] virtual bool isBypass() const = 0;
     virtual void setBypass(bool bypass) = 0;
     virtual void resetFrequencies() = 0;
+    // What Reset replaces, for the question asked first (our addition): the channel's name,
+    // its band count and how many of its bands differ from their defaults. A host that cannot
+    // tell gives an empty name.
+    struct ResetScope
+    {
+        QString channel;
+        int bands = 0;
+        int changed = 0;
+    };
+    [[nodiscard]] virtual ResetScope resetScope() const { return {}; }
     virtual void undo() = 0;
     virtual void redo() = 0;
     // Whether undo and redo have anything to do; a host without a history says yes to both.

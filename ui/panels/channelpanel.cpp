@@ -2,6 +2,7 @@
 
 #include "device/session/deviceservice.h"
 #include "device/session/sessiontrees.h"
+#include "model/compare/setcompare.h"
 #include "model/params/fieldcatalogue.h"
 #include "model/params/fieldcopy.h"
 #include "model/params/parametertree.h"
@@ -12,6 +13,7 @@
 #include "ui/eq/eqpageservices.h"
 #include "ui/eq/eqpanel.h"
 #include "ui/panels/panelbuilder.h"
+#include "ui/text/text.h"
 
 #include <algorithm>
 
@@ -243,6 +245,22 @@ void ChannelPanel::setHistoryListener(std::function<void()> listener)
     m_historyListener = std::move(listener);
     if (m_history)
         m_history->setChangedListener(m_historyListener);
+}
+
+BottomBarHost::ResetScope ChannelPanel::resetScope() const
+{
+    ResetScope scope;
+    const std::string section = m_spec.section.toStdString();
+    scope.channel = QString::fromStdString(model::channelText(section, [](std::string_view key) {
+        return text::text(QString::fromUtf8(key.data(), qsizetype(key.size()))).toStdString();
+    }));
+    scope.bands = int(m_bands.size());
+    for (std::size_t position = 0; position < m_bands.size(); ++position) {
+        const auto band = model::defaultBand(section, position);
+        if (band && !(*band == *m_bands[position]))
+            ++scope.changed;
+    }
+    return scope;
 }
 
 void ChannelPanel::resetFrequencies()

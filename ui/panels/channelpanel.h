@@ -99,6 +99,7 @@ public:
 
     // The bottom bar's Reset (resetAndSend() tied to the panel), undo and redo.
     void resetFrequencies() override;
+    [[nodiscard]] ResetScope resetScope() const override;
     void undo() override;
     void redo() override;
     [[nodiscard]] bool canUndo() const override;

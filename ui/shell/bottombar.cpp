@@ -125,7 +125,12 @@ BottomBar::BottomBar(device::DeviceService &service, BottomBarHost *host, QWidge
             m_host->setBypass(!m_host->isBypass());
             refresh();
         });
-        connect(m_reset, &QPushButton::clicked, this, [this] { m_host->resetFrequencies(); });
+        connect(m_reset, &QPushButton::clicked, this, [this] {
+            if (m_confirmReset)
+                QCoro::connect(resetAfterAsking(), this, [] {});
+            else
+                m_host->resetFrequencies();
+        });
         connect(m_undo, &QPushButton::clicked, this, [this] { m_host->undo(); });
         connect(m_redo, &QPushButton::clicked, this, [this] { m_host->redo(); });
         // The host may go before the bar (siblings on a page) or after it: the listener checks.
@@ -202,6 +207,25 @@ void BottomBar::changeEvent(QEvent *event)
         retranslate();
     else if (event->type() == QEvent::PaletteChange)
         inkArrows();
+}
+
+QString BottomBar::resetQuestion() const
+{
+    const BottomBarHost::ResetScope scope
+        = m_host ? m_host->resetScope() : BottomBarHost::ResetScope {};
+    return text::text(u"msg.reset_confirm",
+        { { QStringLiteral("channel"), scope.channel },
+            { QStringLiteral("count"), QString::number(scope.changed) },
+            { QStringLiteral("bands"), QString::number(scope.bands) } });
+}
+
+QCoro::Task<> BottomBar::resetAfterAsking()
+{
+    QPointer<BottomBar> self(this);
+    const Confirmation confirm = m_confirmReset;
+    const bool yes = co_await confirm(resetQuestion());
+    if (self && yes && m_host)
+        m_host->resetFrequencies();
 }
 
 void BottomBar::showHistory()

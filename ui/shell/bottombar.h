@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QPushButton;
 
@@ -37,6 +40,16 @@ public:
     [[nodiscard]] Selector *singDance() const { return m_singDance; }
     [[nodiscard]] Selector *manualAuto() const { return m_manualAuto; }
     void applyScale(int base);
+    // Asks a yes/no question (the page's native box). With one given, Reset first asks whether
+    // to replace the channel's bands, naming how many change (our addition); without, it
+    // resets at once.
+    using Confirmation = std::function<QCoro::Task<bool>(QString question)>;
+    void setResetConfirmation(Confirmation confirmation)
+    {
+        m_confirmReset = std::move(confirmation);
+    }
+    // The question Reset asks.
+    [[nodiscard]] QString resetQuestion() const;
     // Shows the host's bypass, the sing/dance family and the sub control mode again; the page
     // calls it when the host's bypass changes under the bar (a new tree, another EQ type).
     void refresh();
@@ -54,12 +67,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QCoro::Task<> resetAfterAsking();
     void retranslate();
     void inkArrows();
     void showHistory();
 
     QPointer<device::DeviceService> m_service;
     BottomBarHost *m_host = nullptr;
+    Confirmation m_confirmReset;
     QWidget *m_left = nullptr;
     QPushButton *m_bypass = nullptr;
     QPushButton *m_reset = nullptr;

@@ -102,6 +102,14 @@ QCoro::Task<> ConnectionController::toggleConnect(bool showFail)
     if (!service || !connection)
         co_return;
     if (connection->connected()) {
+        const int unsaved = service->unsavedChanges().count();
+        if (showFail && unsaved > 0 && m_confirmDisconnect) {
+            const Confirmation confirm = m_confirmDisconnect;
+            const QString question = disconnectQuestion(unsaved);
+            const bool yes = co_await confirm(question);
+            if (!self || !yes || !service || !connection || !connection->connected())
+                co_return;
+        }
         co_await service->disconnect();
         if (self)
             Q_EMIT self->redrawRequested();
@@ -134,6 +142,12 @@ QCoro::Task<> ConnectionController::toggleConnect(bool showFail)
     Q_EMIT redrawRequested();
     if (failed && showFail)
         Q_EMIT troubleshootingRequested();
+}
+
+QString ConnectionController::disconnectQuestion(int unsaved)
+{
+    return text::text(
+        u"msg.disconnect_unsaved", { { QStringLiteral("count"), QString::number(unsaved) } });
 }
 
 void ConnectionController::requestToggle()

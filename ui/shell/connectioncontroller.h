@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace device {
 class DeviceConnection;
@@ -47,6 +48,15 @@ public:
     QCoro::Task<> toggleConnect(bool showFail = true);
     // The connect button's click: toggleConnect(true), tied to this object's life.
     void requestToggle();
+    // Asks a yes/no question (the page's native box). With one given, a click that would
+    // disconnect while fields are not stored to a mode asks first, naming how many (our
+    // addition).
+    using Confirmation = std::function<QCoro::Task<bool>(QString question)>;
+    [[nodiscard]] static QString disconnectQuestion(int unsaved);
+    void setDisconnectConfirmation(Confirmation confirmation)
+    {
+        m_confirmDisconnect = std::move(confirmation);
+    }
     // The page has been drawn: the first attempt follows after the delay (once per controller).
     void pageDrawn();
     // The connection menu's choice: the link, if any, is let go and the attempts from then on go
@@ -93,6 +103,7 @@ private:
     Options m_options;
     QPointer<device::RequestEngine> m_engine;
     bool m_connecting = false;
+    Confirmation m_confirmDisconnect;
     bool m_firstAttemptScheduled = false;
     bool m_recovering = false;
     bool m_readOk = false;

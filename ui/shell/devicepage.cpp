@@ -27,10 +27,12 @@
 #include "ui/shell/panelarea.h"
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/splashscreen.h"
+#include "ui/shell/statusstrip.h"
 #include "ui/shell/tabrow.h"
 
 #include <QDesktopServices>
 #include <QGraphicsOpacityEffect>
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -90,7 +92,11 @@ DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Pla
     m_feedback.bind(this);
     m_link = new ConnectionController(m_service, stack.connection(), std::move(link), this);
     m_link->watchWrites(&stack.engine());
+    m_link->setDisconnectConfirmation([this](QString question) -> QCoro::Task<bool> {
+        return m_platform.askYesNo(window(), std::move(question));
+    });
     m_menus = new MenuFlows(m_service, platform, this, this);
+    m_menus->setConnection(&stack.connection());
     buildFrame();
 
     device::DeviceService &session = m_service;
@@ -217,6 +223,12 @@ void DevicePage::buildFrame()
     column->addWidget(m_panels, 1);
     below->addWidget(right, kRightShare);
     page->addLayout(below, 1);
+    // What the program is linked to and what is not stored yet, over the menu bar's free right
+    // end, so the panels keep every pixel of their height at the smallest window. A child of the
+    // page, not of the menu bar, so screen readers find it.
+    m_strip = new StatusStrip(m_stack, this);
+    connect(m_strip, &StatusStrip::placeRequested, this, &DevicePage::placeStrip);
+    m_menuBar->installEventFilter(this);
 
     connect(m_tabRow, &TabRow::tabSelected, this, &DevicePage::setSelectedTabIndex);
 
@@ -263,6 +275,9 @@ QWidget *DevicePage::makePanel(int index, QWidget *parent)
         connect(bar, &BottomBar::copyModeRequested, this, &DevicePage::copyModeRequested);
         if (channel)
             connect(channel, &ChannelPanel::bypassChanged, bar, &BottomBar::refresh);
+        bar->setResetConfirmation([this, bar](QString question) -> QCoro::Task<bool> {
+            return m_platform.askYesNo(bar->window(), std::move(question));
+        });
         bar->applyScale(baseTextSize(size()));
         layout->addWidget(bar);
     }
@@ -345,6 +360,7 @@ QCoro::Task<> DevicePage::openFirmwareUpdate()
 void DevicePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    placeStrip();
     if (m_splash) {
         m_splash->setGeometry(rect());
         m_splash->raise();
@@ -367,9 +383,30 @@ void DevicePage::applyScale()
     setFont(scaled);
     m_leftBar->applyScale(base);
     m_tabRow->applyScale(base);
+    m_strip->applyScale(base);
+    placeStrip();
     const QList<BottomBar *> bars = findChildren<BottomBar *>();
     for (BottomBar *bar : bars)
         bar->applyScale(base);
+}
+
+bool DevicePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_menuBar && m_strip
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeStrip();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DevicePage::placeStrip()
+{
+    // Right-aligned in the menu bar's row, never over its menus.
+    const QList<QAction *> menus = m_menuBar->actions();
+    const int menusEnd = menus.isEmpty() ? 0 : m_menuBar->actionGeometry(menus.last()).right() + 1;
+    const QRect row = m_menuBar->geometry();
+    const int width = std::min(m_strip->sizeHint().width(), std::max(0, row.width() - menusEnd));
+    m_strip->setGeometry(row.right() + 1 - width, row.top(), width, row.height());
+    m_strip->raise();
 }
 
 void DevicePage::applyModeLook()

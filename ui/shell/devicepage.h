@@ -24,6 +24,7 @@ class Platform;
 class ShellMenuBar;
 class SplashScreen;
 class SystemDialogs;
+class StatusStrip;
 class TabRow;
 
 // The device page, the program's one screen. Its owner composes it: the device stack (link and
@@ -62,6 +63,7 @@ public:
     [[nodiscard]] LeftBar *leftBar() const { return m_leftBar; }
     [[nodiscard]] TabRow *tabRow() const { return m_tabRow; }
     [[nodiscard]] PanelArea *panelArea() const { return m_panels; }
+    [[nodiscard]] StatusStrip *statusStrip() const { return m_strip; }
 
     // The shown panel (0 … 10, see the tab row); assigning shows it.
     [[nodiscard]] int selectedTabIndex() const;
@@ -85,12 +87,15 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The menu bar's moves and resizes place the status strip again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void wireEditMenu();
     void buildFrame();
     QWidget *makePanel(int index, QWidget *parent);
     void applyScale();
+    void placeStrip();
     void applyModeLook();
     void showLinkState();
     void wireLinkAndMenus();
@@ -111,6 +116,7 @@ private:
     LeftBar *m_leftBar = nullptr;
     TabRow *m_tabRow = nullptr;
     PanelArea *m_panels = nullptr;
+    StatusStrip *m_strip = nullptr;
     QPointer<SplashScreen> m_splash;
     QPointer<ConnectionController> m_link;
     QPointer<MenuFlows> m_menus;

@@ -1,10 +1,12 @@
 #include "ui/shell/menuflows.h"
 
+#include "device/connection/deviceconnection.h"
 #include "device/session/deviceservice.h"
 #include "device/session/sessionoutcome.h"
 #include "ui/base/logging.h"
 #include "ui/dialogs/backupgate.h"
 #include "ui/dialogs/comparedialog.h"
+#include "ui/shell/statusstrip.h"
 #include "ui/text/failuretext.h"
 #include "ui/text/text.h"
 
@@ -119,10 +121,14 @@ QString MenuFlows::aboutText() const
     device::BuildVersionInfo build;
     if (m_service)
         build = m_service->buildInfo().buildVersionInfo();
-    return QStringList { device::BuildInfo::productName(),
+    QStringList lines { device::BuildInfo::productName(),
         QStringLiteral("Date: ") + build.buildDate, QStringLiteral("Build: ") + build.hash,
-        QStringLiteral("MZ350 Control: an installer's tool for the MZ350 processor.") }
-        .join(QLatin1Char('\n'));
+        QStringLiteral("MZ350 Control: an installer's tool for the MZ350 processor.") };
+    // Our addition: what the program is linked to, so a simulator is never taken for a unit.
+    if (m_connection && m_connection->linkIdentity().linked())
+        lines << text::text(u"status.aboutLink",
+            { { QStringLiteral("link"), StatusStrip::linkText(m_connection->linkIdentity()) } });
+    return lines.join(QLatin1Char('\n'));
 }
 
 void MenuFlows::showAbout()
@@ -134,7 +140,28 @@ void MenuFlows::showAbout()
 
 void MenuFlows::exit()
 {
-    m_platform.exit(0);
+    const int unsaved = m_service ? m_service->unsavedChanges().count() : 0;
+    if (unsaved == 0) {
+        m_platform.exit(0);
+        return;
+    }
+    QCoro::connect(exitAfterAsking(unsaved), this, [] {});
+}
+
+QString MenuFlows::exitQuestion(int unsaved)
+{
+    return text::text(
+        u"msg.exit_unsaved", { { QStringLiteral("count"), QString::number(unsaved) } });
+}
+
+QCoro::Task<> MenuFlows::exitAfterAsking(int unsaved)
+{
+    QPointer<MenuFlows> self(this);
+    // Our addition: what is lost is named before the program ends.
+    const QString question = exitQuestion(unsaved);
+    const bool yes = co_await m_platform.askYesNo(m_dialogParent, question);
+    if (self && yes)
+        m_platform.exit(0);
 }
 
 void MenuFlows::requestOpenProfile()

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 namespace device {
+class DeviceConnection;
 class DeviceService;
 struct SessionReport;
 } // namespace device
@@ -51,7 +52,11 @@ public:
     // The About box: product, build date and hash, and the program's own notice.
     void showAbout();
     [[nodiscard]] QString aboutText() const;
+    // Ends the program; with fields not stored to a mode it asks first (default No).
     void exit();
+    [[nodiscard]] static QString exitQuestion(int unsaved);
+    // The link the About box names ("Linked to: Simulated processor"); null names none.
+    void setConnection(device::DeviceConnection *connection) { m_connection = connection; }
 
     // Tied to this object's life, for menu actions and buttons.
     void requestOpenProfile();
@@ -74,6 +79,9 @@ private:
     Platform &m_platform;
     QPointer<QWidget> m_dialogParent;
     bool m_previewBeforeOpen = false;
+    QPointer<device::DeviceConnection> m_connection;
+
+    QCoro::Task<> exitAfterAsking(int unsaved);
 };
 
 } // namespace ui

@@ -356,6 +356,32 @@ const LanguageTable::Entry kEnglish[] = {
     { u"exportReport.notConnected", u"no processor is connected" },
     { u"exportReport.written", u"The report was written to {{path}}." },
     // The status strip, unsaved changes and confirmations (our additions).
+    { u"status.usb", u"USB · {{unit}}" },
+    { u"status.network", u"Network · {{address}}" },
+    { u"status.simulated", u"Simulated processor" },
+    { u"status.notLinked", u"Not linked" },
+    { u"status.mode", u"Plays {{mode}}" },
+    { u"status.modeShown", u"Plays {{mode}} · shown {{shown}}" },
+    { u"status.unsaved", u"Unsaved {{count}}" },
+    { u"status.health",
+        u"Last exchange {{time}}. In the last minute: {{resends}} resent, {{late}} late, "
+        u"{{lost}} lost." },
+    { u"status.healthNone", u"No exchange with a processor yet." },
+    { u"status.aboutLink", u"Linked to: {{link}}" },
+    { u"msg.write_confirm",
+        u"Replace mode {{mode}}'s stored data with what the processor plays now? "
+        u"{{count}} fields change." },
+    { u"msg.write_confirm_other",
+        u"Replace mode {{mode}}'s stored data with what the processor plays now?" },
+    { u"msg.reset_confirm",
+        u"Reset the bands of {{channel}} to their defaults? {{count}} of {{bands}} bands "
+        u"change." },
+    { u"msg.exit_unsaved",
+        u"{{count}} fields are not stored to a mode and are lost when the processor is switched "
+        u"off. Exit anyway?" },
+    { u"msg.disconnect_unsaved",
+        u"{{count}} fields are not stored to a mode and are lost when the processor is switched "
+        u"off. Disconnect anyway?" },
     // The link's losses and returns, troubleshooting (our additions).
     { u"link.reread", u"Connected again: mode {{mode}} read back from the processor" },
     { u"link.rereadFailed", u"Connected again, but reading the processor failed" },
@@ -726,6 +752,25 @@ const LanguageTable::Entry kChinese[] = {
     { u"exportReport.notConnected", u"未连接处理器" },
     { u"exportReport.written", u"报告已写入 {{path}}。" },
     // The status strip, unsaved changes and confirmations (our additions).
+    { u"status.usb", u"USB · {{unit}}" },
+    { u"status.network", u"网络 · {{address}}" },
+    { u"status.simulated", u"模拟处理器" },
+    { u"status.notLinked", u"未连接" },
+    { u"status.mode", u"播放 {{mode}}" },
+    { u"status.modeShown", u"播放 {{mode}} · 显示 {{shown}}" },
+    { u"status.unsaved", u"未保存 {{count}}" },
+    { u"status.health",
+        u"上次通信 {{time}}。最近一分钟：重发 {{resends}} 次，迟到 {{late}} 次，丢失 {{lost}} "
+        u"次。" },
+    { u"status.healthNone", u"尚未与处理器通信。" },
+    { u"status.aboutLink", u"连接：{{link}}" },
+    { u"msg.write_confirm",
+        u"是否用处理器当前播放的数据替换模式 {{mode}} 的存储数据？将改变 {{count}} 项。" },
+    { u"msg.write_confirm_other", u"是否用处理器当前播放的数据替换模式 {{mode}} 的存储数据？" },
+    { u"msg.reset_confirm",
+        u"是否将 {{channel}} 的频段恢复为默认值？{{bands}} 个频段中有 {{count}} 个将改变。" },
+    { u"msg.exit_unsaved", u"有 {{count}} 项未保存到模式，处理器断电后将丢失。仍要退出吗？" },
+    { u"msg.disconnect_unsaved", u"有 {{count}} 项未保存到模式，处理器断电后将丢失。仍要断开吗？" },
     // The link's losses and returns, troubleshooting (our additions).
     { u"link.reread", u"已重新连接：已从处理器重新读取模式 {{mode}}" },
     { u"link.rereadFailed", u"已重新连接，但读取处理器数据失败" },
