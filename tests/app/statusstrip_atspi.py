@@ -69,8 +69,14 @@ def press(node):
     node.queryAction().doAction(0)
 
 
+# Qt's own captions of the boxes' buttons, in the page's language (Chinese here).
+YES = ('是', 'Yes')
+OK = ('确定', 'OK')
+
+
 def answer_box(app, contains, button):
-    """Presses `button` of the message box whose text contains `contains`."""
+    """Presses the button captioned one of `button` in the message box whose text contains
+    `contains`."""
     def box():
         for top in app:
             if top is not None and find(top, 'label', contains=contains):
@@ -79,10 +85,11 @@ def answer_box(app, contains, button):
     found = eventually('a box saying ' + contains, box)
     def the_button():
         for node in walk(found):
-            if node.getRoleName() == 'push button' and node.name.replace('&', '') == button:
+            caption = node.name.replace('&', '')
+            if node.getRoleName() == 'push button' and caption.startswith(button):
                 return node
         return None
-    press(eventually(button + ' in the box', the_button))
+    press(eventually('/'.join(button) + ' in the box', the_button))
 
 
 def unsaved_is(app, count):
@@ -122,8 +129,8 @@ def separate():
     press(eventually('the System tab', lambda: find(app, 'push button', name='系统设置')))
     dialog = eventually('the System dialog', lambda: find(app, 'dialog', name='系统设置'))
     press(eventually('Write', lambda: find(dialog, 'push button', name='写入')))
-    answer_box(app, '模式 POP 的存储数据？将改变 1 项', 'Yes')
-    answer_box(app, '写入配置成功', 'OK')
+    answer_box(app, '模式 POP 的存储数据？将改变 1 项', YES)
+    answer_box(app, '写入配置成功', OK)
     unsaved_is(app, 0)
 
     # Read of another mode: P01's data becomes what plays (the running mode stays POP).
@@ -134,8 +141,13 @@ def separate():
     subprocess.run(['xdotool', 'key', 'Down', 'Down', 'Down', 'Return'], check=True)
     eventually('P01 chosen', lambda: combo.queryText().getText(0, -1) == 'P01')
     press(find(dialog, 'push button', name='读取'))
-    answer_box(app, '读取 P01', 'Yes')
-    answer_box(app, '读取成功', 'OK')
+    # The compare of the processor and P01 comes first, every difference checked.
+    apply = eventually('the compare before the Read',
+                       lambda: find(app, 'push button', name='将所选写入处理器'))
+    eventually('the compare to offer its rows', lambda: apply.getState().contains(
+        pyatspi.STATE_ENABLED))
+    press(apply)
+    answer_box(app, '读取成功', OK)
     eventually('band 1 showing P01 (+6.0 dB)',
                lambda: abs(gain_slider(app, 1).queryValue().currentValue - 6.0) < 0.01)
     eventually('the strip saying POP plays', lambda: find(app, 'label', name='播放 POP'))

@@ -164,6 +164,8 @@ struct WindowAction
     std::function<void(BackedUpPage &)> prepare;
     std::function<void(BackedUpPage &)> start;
     std::function<bool(BackedUpPage &)> finished;
+    // The questions the action asks (answered yes) before its backup: what it replaces.
+    int questions = 0;
 };
 
 std::vector<WindowAction> windowActions()
@@ -187,9 +189,10 @@ std::vector<WindowAction> windowActions()
                 ui::PresetSection *presets = openSystemPresets(f);
                 ASSERT_NE(presets, nullptr);
                 presets->setSelectedMode(kStoredMode);
+                f.platform.answers.push_back(true);
                 QTest::mouseClick(presets->writeButton(), Qt::LeftButton);
             },
-            [](BackedUpPage &f) { return f.calls(Call::Message) == 1; } },
+            [](BackedUpPage &f) { return f.calls(Call::Message) == 1; }, 1 },
         { "copy-mode", std::nullopt, [](BackedUpPage &) {},
             [](BackedUpPage &f) {
                 f.platform.answers.push_back(true);
@@ -197,7 +200,8 @@ std::vector<WindowAction> windowActions()
             },
             [](BackedUpPage &f) {
                 return f.calls(Call::YesNo) >= 1 && !f.feedback.loading().isShown();
-            } },
+            },
+            1 },
         { "eq-import", std::nullopt, [](BackedUpPage &f) { f.page->setSelectedTabIndex(0); },
             [](BackedUpPage &f) {
                 auto &files = dynamic_cast<sessiontest::MemoryFileAccess &>(f.stack.files());
@@ -216,9 +220,10 @@ std::vector<WindowAction> windowActions()
             [](BackedUpPage &f) {
                 auto *bar = f.page->panelArea()->current()->findChild<ui::BottomBar *>();
                 ASSERT_NE(bar, nullptr);
+                f.platform.answers.push_back(true);
                 QTest::mouseClick(bar->resetButton(), Qt::LeftButton);
             },
-            [](BackedUpPage &f) { return !f.files().empty() || f.calls(Call::YesNo) > 0; } },
+            [](BackedUpPage &f) { return !f.files().empty() || f.calls(Call::YesNo) > 1; }, 1 },
         { "firmware", std::nullopt, [](BackedUpPage &) {},
             [](BackedUpPage &f) { Q_EMIT f.page->shellMenuBar()->firmwareUpdateRequested(); },
             [](BackedUpPage &f) {
@@ -261,7 +266,7 @@ TEST(WindowBackups, EachActionIsBackedUpFirstWithWhatTheProcessorHeld)
             EXPECT_NE(differencesOf(files.front().path, treesOf(f.processor->state(), mode)),
                 std::vector<std::string> {});
         }
-        EXPECT_EQ(f.calls(Call::YesNo), action.action == std::string("copy-mode") ? 1 : 0);
+        EXPECT_EQ(f.calls(Call::YesNo), action.questions);
     }
 }
 
@@ -282,7 +287,7 @@ TEST(WindowBackups, NoBackupAsksAndNoSendsNothing)
         if (testing::Test::HasFatalFailure())
             return;
         const sim::ProcessorState before = f.processor->state();
-        const int questionsBefore = action.action == std::string("copy-mode") ? 1 : 0;
+        const int questionsBefore = action.questions;
         action.start(f);
         if (testing::Test::HasFatalFailure())
             return;

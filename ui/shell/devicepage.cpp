@@ -30,9 +30,9 @@
 #include "ui/shell/statusstrip.h"
 #include "ui/shell/tabrow.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QGraphicsOpacityEffect>
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
