@@ -73,13 +73,13 @@ public:
     static Result ok(T value) { return Result(std::move(value)); }
     static Result fail(E error) { return Result(Failed {}, std::move(error)); }
 
-    bool isOk() const { return m_state.index() == 1; }
+    [[nodiscard]] bool isOk() const { return m_state.index() == 1; }
     explicit operator bool() const { return isOk(); }
 
     // Reading the value of a failed result is a programming error, stopped here rather than
     // left to whatever std::get would throw through a coroutine.
     T &value() & { return checked(), std::get<1>(m_state); }
-    const T &value() const & { return checked(), std::get<1>(m_state); }
+    [[nodiscard]] const T &value() const & { return checked(), std::get<1>(m_state); }
     T &&value() && { return checked(), std::get<1>(std::move(m_state)); }
     T *operator->() { return &value(); }
     const T *operator->() const { return &value(); }
@@ -96,7 +96,7 @@ public:
 
     // An empty text when the result holds a value; for any other E, asking a successful
     // result for its error is a programming error.
-    const E &error() const
+    [[nodiscard]] const E &error() const
     {
         if (isOk()) {
             if constexpr (kTextError) {
@@ -148,10 +148,10 @@ public:
         return failed;
     }
 
-    bool isOk() const { return !m_error.has_value(); }
+    [[nodiscard]] bool isOk() const { return !m_error.has_value(); }
     explicit operator bool() const { return isOk(); }
 
-    const E &error() const
+    [[nodiscard]] const E &error() const
     {
         if (isOk()) {
             if constexpr (kTextError) {

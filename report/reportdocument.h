@@ -120,7 +120,7 @@ struct ReportCompare
     std::string title; // "Disco against Sing", "Stored mode 3 against the defaults"
     std::vector<ReportRow> counts; // channel, count
     std::vector<std::string> fields;
-    bool equal() const { return fields.empty(); }
+    [[nodiscard]] bool equal() const { return fields.empty(); }
 };
 
 // The whole report, its words already in the chosen language.
