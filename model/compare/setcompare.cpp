@@ -173,11 +173,20 @@ std::string differenceText(const FieldDifference &difference, const TextLookup &
 {
     // The row is the field's sentence for the first value with the second added to its value,
     // so the words and their order stay the page language's own.
-    const std::string then = fieldShownText(difference.path, difference.b, text);
+    std::string then = fieldShownText(difference.path, difference.b, text);
+    // Two stored values that read alike on screen ("OFF" for any value past a filter's end)
+    // would make a row that seems to change nothing: the stored values are added to both.
+    const std::string now = fieldShownText(difference.path, difference.a, text);
+    const bool readAlike = now == then;
+    if (readAlike)
+        then += " (" + std::to_string(difference.b) + ")";
+    const std::string change = readAlike
+        ? now + " (" + std::to_string(difference.a) + ") \u2192 " + then
+        : "{{value}} \u2192 " + then;
     const TextLookup withChange = [&](std::string_view key) {
         std::string out = text(key);
         if (key == "field.value")
-            out = replaced(std::move(out), "{{value}}", "{{value}} \u2192 " + then);
+            out = replaced(std::move(out), "{{value}}", change);
         return out;
     };
     std::string row = fieldValueText(difference.path, difference.a, withChange);

@@ -208,6 +208,10 @@ TEST(SetCompare, RowsReadAsTheFieldsSentenceWithBothValues)
         { { model::Family::Sing, "lr.eq.3.gain", -30, 15 },
             "<tab.lr> · EQ 4 · <eq.gain>: -3.0 dB → 1.5 dB" },
         { { model::Family::Dance, "music.hpfFreq", 10, 1000 }, "<tab.msc> · <hpf>: OFF → 100 Hz" },
+        // Values that read alike on screen carry their stored values, or the row would seem
+        // to change nothing.
+        { { model::Family::Dance, "music.hpfFreq", 0, 10 },
+            "<tab.msc> · <hpf>: OFF (0) → OFF (10)" },
         { { model::Family::Sing, "nowhere.at.all", 3, 4 }, "nowhere.at.all: 3 → 4" },
     };
     for (const Case &c : cases)
