@@ -1,6 +1,6 @@
 """Drives mz350 through the accessibility bus and checks its status strip.
 
-  statusstrip_atspi.py builtin   : mz350 --simulator is running
+  statusstrip_atspi.py builtin   : mz350 --simulator is running (also: Ctrl+Tab)
   statusstrip_atspi.py separate  : mz350 --net against mz350-sim is running, with
                                    administrator rights and mode P01 (3) holding a music band 1
                                    gain of +6.0 dB
@@ -108,6 +108,23 @@ def builtin():
     if '模拟处理器' not in frame.name:
         fail('the title does not say so: ' + frame.name)
     print('builtin: ' + line.name + ' / title ' + frame.name)
+
+    # Ctrl+Tab shows the next tab, as a keyboard user expects of tabs.
+    def shown_tab(name):
+        for node in walk(app):
+            if node.name == name:
+                states = node.getState()
+                if states.contains(pyatspi.STATE_CHECKED) or states.contains(
+                        pyatspi.STATE_SELECTED):
+                    return node
+        return None
+    music = eventually('the Music tab shown', lambda: shown_tab('音乐'))
+    # A click on the tab already shown gives the window the keyboard and changes nothing.
+    box = music.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(['xdotool', 'mousemove', str(box.x + box.width // 2),
+                    str(box.y + box.height // 2), 'click', '1', 'key', 'ctrl+Tab'], check=True)
+    eventually('Ctrl+Tab to show the next tab', lambda: shown_tab('话筒1/2'))
+    print('builtin: Ctrl+Tab showed the next tab')
 
 
 def gain_slider(app, band):

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The status strip as a screen reader finds it, on the accessibility bus: with --simulator it
-# names the simulated processor (and so does the title); against a separate mz350-sim it names
-# that simulator by its address, counts one EQ edit as one unsaved field and none after Write,
-# and after Read of another mode strip, screen and processor agree. Runs on its own X server
-# and session bus.
+# names the simulated processor (and so does the title), and Ctrl+Tab shows the next tab;
+# against a separate mz350-sim it names that simulator by its address, counts one EQ edit as
+# one unsaved field and none after Write, and after Read of another mode strip, screen and
+# processor agree. Runs on its own X server and session bus.
 set -uo pipefail
 gui=$1
 sim=$2
