@@ -16,12 +16,7 @@ TEST(LookPictures, CurveHandlesAndFrequencyBoxesInBothLanguagesAndSizes)
     shelltest::ShellPage f;
     ASSERT_TRUE(f.showConnected());
     ui::DevicePage &page = *f.page;
-    const struct
-    {
-        const char *name;
-        QSize size;
-        bool english;
-    } pictures[] = {
+    const shelltest::PagePicture pictures[] = {
         { "look-980x650-zh.png", { 980, 650 }, false },
         { "look-980x650-en.png", { 980, 650 }, true },
         { "look-640x360-zh.png", { 640, 360 }, false },
@@ -29,10 +24,7 @@ TEST(LookPictures, CurveHandlesAndFrequencyBoxesInBothLanguagesAndSizes)
     };
     for (const auto &picture : pictures) {
         SCOPED_TRACE(picture.name);
-        if ((page.language() == QLatin1String("en")) != picture.english)
-            page.toggleLanguage();
-        page.resize(picture.size);
-        ASSERT_TRUE(shelltest::eventually([&] { return page.size() == picture.size; }));
+        ASSERT_TRUE(shelltest::showAs(page, picture)) << "size";
         QCoreApplication::processEvents();
         // The frequency boxes on screen share one type size, whatever their digits.
         std::set<int> sizes;

@@ -46,12 +46,7 @@ TEST(ShellPictures, WholePageInBothLanguagesAndSizes)
     ShellPage f;
     ASSERT_TRUE(f.showConnected());
     ui::DevicePage &page = *f.page;
-    const struct
-    {
-        const char *name;
-        QSize size;
-        bool english;
-    } pictures[] = {
+    const shelltest::PagePicture pictures[] = {
         { "shell-980x650-zh.png", { 980, 650 }, false },
         { "shell-980x650-en.png", { 980, 650 }, true },
         { "shell-640x360-en.png", { 640, 360 }, true },
@@ -59,10 +54,7 @@ TEST(ShellPictures, WholePageInBothLanguagesAndSizes)
     };
     for (const auto &picture : pictures) {
         SCOPED_TRACE(picture.name);
-        if ((page.language() == QLatin1String("en")) != picture.english)
-            page.toggleLanguage();
-        page.resize(picture.size);
-        ASSERT_TRUE(shelltest::eventually([&] { return page.size() == picture.size; })) << "size";
+        ASSERT_TRUE(shelltest::showAs(page, picture)) << "size";
         QCoreApplication::processEvents(); // the layouts' pending requests
         expectFrameInside(page);
         // Undo and redo show whole at every size.

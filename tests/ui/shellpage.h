@@ -7,6 +7,7 @@
 #include "tests/support/fakeplatform.h"
 #include "tests/support/memoryfileaccess.h"
 #include "tests/support/pagecomposition.h"
+#include "ui/shell/devicepage.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,6 +24,23 @@ using namespace std::chrono_literals;
 template<typename Done> [[nodiscard]] bool eventually(Done done, int timeoutMs = 5000)
 {
     return QTest::qWaitFor(done, timeoutMs);
+}
+
+// One picture of the page: its file name, the page's size and language.
+struct PagePicture
+{
+    const char *name;
+    QSize size;
+    bool english;
+};
+
+// Shows the page in the picture's language and at its size; false when the size never came.
+[[nodiscard]] inline bool showAs(ui::DevicePage &page, const PagePicture &picture)
+{
+    if ((page.language() == QLatin1String("en")) != picture.english)
+        page.toggleLanguage();
+    page.resize(picture.size);
+    return eventually([&] { return page.size() == picture.size; });
 }
 
 // A big-endian word as the processor stores it in a block (high part times 250).

@@ -50,12 +50,7 @@ TEST(StatusStrip, NamesTheSimulatorAndFitsAtBothSizesInBothLanguages)
     f.stack.service().writeField("music.eq.4");
     ASSERT_TRUE(f.settled());
 
-    const struct
-    {
-        const char *name;
-        QSize size;
-        bool english;
-    } pictures[] = {
+    const shelltest::PagePicture pictures[] = {
         { "status-strip-980x650-zh.png", { 980, 650 }, false },
         { "status-strip-980x650-en.png", { 980, 650 }, true },
         { "status-strip-640x360-zh.png", { 640, 360 }, false },
@@ -63,10 +58,7 @@ TEST(StatusStrip, NamesTheSimulatorAndFitsAtBothSizesInBothLanguages)
     };
     for (const auto &picture : pictures) {
         SCOPED_TRACE(picture.name);
-        if ((page.language() == QLatin1String("en")) != picture.english)
-            page.toggleLanguage();
-        page.resize(picture.size);
-        ASSERT_TRUE(shelltest::eventually([&] { return page.size() == picture.size; }));
+        ASSERT_TRUE(shelltest::showAs(page, picture)) << "size";
         // The texts of the new language are laid out when the event loop turns.
         ASSERT_TRUE(shelltest::eventually([&] {
             return page.shellMenuBar()->actions().first()->text()
