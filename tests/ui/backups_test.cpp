@@ -490,7 +490,12 @@ TEST(BackupsDialog, RestoreGoesThroughTheCompareAndReturnsTheProcessorToTheBacku
     ASSERT_NE(restore, files.end());
     // The restore's own backup holds the state it replaced: the changed value.
     EXPECT_EQ(differencesOf(restore->path, treesOf(f.processor->state(), mode)).size(), 2U);
+    // The preview's coroutine ends from the event queue once the dialog has gone.
+    const QPointer<ui::CompareDialog> guard(compare);
     compare->close();
+    ASSERT_TRUE(eventually([&] { return !guard; }));
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
     qobject_cast<ui::ShellDialog *>(dialog->window())->reject();
 }
 
