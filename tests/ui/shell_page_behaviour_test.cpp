@@ -10,6 +10,7 @@
 #include "ui/shell/leftbar.h"
 #include "ui/shell/mastervolume.h"
 #include "ui/shell/panelarea.h"
+#include "ui/shell/shellmenubar.h"
 #include "ui/shell/tabrow.h"
 #include "ui/text/fieldtext.h"
 #include "ui/text/text.h"
@@ -126,7 +127,8 @@ TEST(ShellPageBehaviour, ThreeLossesInARowLeaveOneBoxAtMostClosedOnEachReturn)
 }
 
 // The System and Rec dialogs, opened while linked, write to the processor: a loss disables
-// their content (their close button stays live) and the return enables it again.
+// their content (their close button stays live) and the return enables it again. Meanwhile
+// the menu's Import EQ is refused.
 TEST(ShellPageBehaviour, OpenDialogsThatWriteAreDisabledWhileTheLinkIsDown)
 {
     struct Case
@@ -156,6 +158,11 @@ TEST(ShellPageBehaviour, OpenDialogsThatWriteAreDisabledWhileTheLinkIsDown)
         EXPECT_FALSE(content->isEnabled());
         EXPECT_NE(content->graphicsEffect(), nullptr); // drawn faded, as the page's panels
         EXPECT_TRUE(dialog->closeButton()->isEnabled());
+        // Import EQ, whose bands would reach the screen only, is refused before a file is asked.
+        Q_EMIT f.page->shellMenuBar()->importEqRequested();
+        EXPECT_EQ(callsOf(f.platform, FakePlatform::Call::OpenFile), 0);
+        EXPECT_EQ(f.platform.calls.back().kind, ui::Platform::MessageKind::Warning);
+        EXPECT_EQ(f.platform.calls.back().text, ui::text::text(u"msg.device_disconnected"));
 
         f.processor->replug();
         ASSERT_TRUE(shelltest::eventually(

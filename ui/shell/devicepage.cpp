@@ -514,8 +514,14 @@ void DevicePage::wireLinkAndMenus()
     const auto shown = [this] {
         return m_panels->current() ? m_panels->current()->findChild<ChannelPanel *>() : nullptr;
     };
-    connect(m_menuBar, &ShellMenuBar::importEqRequested, roomEq,
-        [roomEq, shown] { roomEq->startImport(shown()); });
+    connect(m_menuBar, &ShellMenuBar::importEqRequested, roomEq, [this, roomEq, shown] {
+        // While the link is down (the panels disabled) the bands would reach the screen only.
+        if (m_hadLink && !m_stack.connection().connected()) {
+            m_feedback.messageBoxes().warn(u"msg.device_disconnected");
+            return;
+        }
+        roomEq->startImport(shown());
+    });
     connect(m_menuBar, &ShellMenuBar::exportEqRequested, roomEq,
         [roomEq, shown] { roomEq->startExport(shown()); });
     // File → Export report…: the processor's or a file's report, named by the link it came over.
