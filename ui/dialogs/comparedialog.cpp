@@ -392,6 +392,11 @@ void CompareDialog::onApplyClicked()
 {
     if (m_busy)
         return;
+    // Without a link the fields would change on screen only: refused, and said so.
+    if (m_service && !m_service->connected()) {
+        m_status->setText(text::text(u"cmp.notConnected"));
+        return;
+    }
     if (m_previewAction) {
         QCoro::connect(answerPreview(), this, [] {});
         return;
