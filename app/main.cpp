@@ -18,6 +18,7 @@
 #include "ui/panels/effectpanelstate.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/devicepage.h"
+#include "ui/shell/menuflows.h"
 #include "ui/shell/pagefeedback.h"
 #include "ui/shell/statusstrip.h"
 #include "ui/text/textservice.h"
@@ -276,6 +277,10 @@ int main(int argc, char *argv[])
         QObject::connect(page->statusStrip(), &ui::StatusStrip::titleNoteChanged, &window,
             &app::MainWindow::setTitleNote);
         window.setTitleNote(page->statusStrip()->titleNote());
+        // The title-bar X asks as File → Exit does when fields are unsaved.
+        window.setCloseGuard([menus = QPointer<ui::MenuFlows>(page->menuFlows())] {
+            return !menus || menus->closeOrAsk();
+        });
         return page;
     });
 

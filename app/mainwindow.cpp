@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include <QCloseEvent>
 #include <QIcon>
 
 // The icon lives in a static library's resources, which the linker drops unless registered.
@@ -20,6 +21,15 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/mz350.svg")));
     setMinimumSize(kMinimumSize);
     resize(kInitialSize);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_mayClose && !m_mayClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::setProductTitle(const QString &title)

@@ -2,6 +2,9 @@
 
 #include <QMainWindow>
 
+#include <functional>
+#include <utility>
+
 namespace app {
 
 // The program's one top-level window. Its title stays empty until the device session sets it
@@ -22,11 +25,19 @@ public:
     // for nothing.
     void setTitleNote(const QString &note);
 
+    // Asked when the window is closed by the desktop (its title-bar X): false keeps the window
+    // open (the guard may go on to ask and end the program itself). None closes at once.
+    void setCloseGuard(std::function<bool()> mayClose) { m_mayClose = std::move(mayClose); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void showTitle();
 
     QString m_productTitle;
     QString m_titleNote;
+    std::function<bool()> m_mayClose;
 };
 
 } // namespace app

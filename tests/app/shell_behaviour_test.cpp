@@ -1,3 +1,4 @@
+#include "app/mainwindow.h"
 #include "model/params/blockcodec.h"
 #include "model/params/parametertree.h"
 #include "model/params/paramfield.h"
@@ -361,4 +362,34 @@ TEST(ShellBehaviour, AboutNamesProductDateAndBuildAndExitEndsWithStatusZero)
     ASSERT_EQ(shell.platform.calls.size(), 2u);
     EXPECT_EQ(shell.platform.calls.back().call, uitest::FakePlatform::Call::Exit);
     EXPECT_EQ(shell.platform.calls.back().status, 0);
+}
+
+// The window's title-bar X asks, as File → Exit does, when a field is unsaved; No (the default)
+// keeps the window open and the program running. With nothing unsaved it closes without asking.
+TEST(ShellBehaviour, ClosingTheWindowAsksOnlyWhenFieldsAreUnsavedAndNoKeepsItOpen)
+{
+    using Call = uitest::FakePlatform::Call;
+    Shell shell;
+    QCoro::waitFor(shell.controller.toggleConnect(true));
+    ASSERT_TRUE(spinUntil([&] { return shell.synchronised(); }, 10000));
+    app::MainWindow window;
+    window.setCloseGuard([&shell] { return shell.menus.closeOrAsk(); });
+
+    window.show();
+    ASSERT_EQ(shell.link.service.unsavedChanges().count(), 0);
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(shell.asked(Call::YesNo).isEmpty());
+
+    window.show();
+    auto band = shell.link.service.info().fieldAs<model::EqField>("music.eq.4");
+    ASSERT_NE(band, nullptr);
+    band->value.gain = -30;
+    shell.link.service.writeField("music.eq.4");
+    ASSERT_TRUE(shell.link.settle());
+    ASSERT_EQ(shell.link.service.unsavedChanges().count(), 1);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(shell.asked(Call::YesNo), QStringList { ui::MenuFlows::exitQuestion(1) });
+    EXPECT_TRUE(shell.asked(Call::Exit).isEmpty());
 }

@@ -9,6 +9,7 @@
 #include "ui/dialogs/presetsection.h"
 #include "ui/shell/shellmenubar.h"
 #include "ui/shell/tabrow.h"
+#include "ui/text/text.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -383,4 +384,28 @@ TEST(CompareDialog, Pictures)
             EXPECT_TRUE(dialog.grab().toImage().save(uitest::picturePath(name)));
         }
     }
+}
+
+// With the link gone while the compare is open, Apply is refused and says so: nothing is backed
+// up and nothing changes on screen (the writes would go nowhere).
+TEST(CompareDialog, ApplyWithoutALinkIsRefusedAndChangesNothing)
+{
+    CompareRig rig;
+    ASSERT_TRUE(rig.showConnected());
+    ASSERT_TRUE(rig.makeFile());
+    ui::CompareDialog *dialog = rig.open();
+    ASSERT_NE(dialog, nullptr);
+    const auto shown = leavesOf(rig.stack.service().singTree(), rig.stack.service().danceTree());
+    sim::SimKnobs knobs = rig.processor->knobs();
+    knobs.unplugAfter = 0; // the next keep-alive finds it gone
+    rig.processor->setKnobs(knobs);
+    ASSERT_TRUE(eventually([&] { return !rig.stack.service().connected(); }));
+
+    QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->status()->text(), ui::text::text(u"cmp.notConnected"));
+    EXPECT_TRUE(rig.backups.actions.isEmpty());
+    EXPECT_TRUE(differingPaths(
+        shown, leavesOf(rig.stack.service().singTree(), rig.stack.service().danceTree()))
+                    .empty());
+    dialog->close();
 }

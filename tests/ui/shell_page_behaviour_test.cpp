@@ -1,6 +1,7 @@
 #include "tests/ui/shellpage.h"
 #include "ui/base/toastnotice.h"
 #include "ui/controls/volumeslider.h"
+#include "ui/dialogs/shelldialog.h"
 #include "ui/dialogs/troubleshootdialog.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/panels/channelpanel.h"
@@ -9,12 +10,15 @@
 #include "ui/shell/leftbar.h"
 #include "ui/shell/mastervolume.h"
 #include "ui/shell/panelarea.h"
+#include "ui/shell/shellmenubar.h"
+#include "ui/shell/tabrow.h"
 #include "ui/text/fieldtext.h"
 #include "ui/text/text.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -120,6 +124,53 @@ TEST(ShellPageBehaviour, ThreeLossesInARowLeaveOneBoxAtMostClosedOnEachReturn)
         EXPECT_TRUE(noticeTexts(f).contains(reread)) << noticeTexts(f).join(u'|').toStdString();
     }
     EXPECT_EQ(callsOf(f.platform, FakePlatform::Call::Message), 3);
+}
+
+// The System and Rec dialogs, opened while linked, write to the processor: a loss disables
+// their content (their close button stays live) and the return enables it again. Meanwhile
+// the menu's Import EQ is refused.
+TEST(ShellPageBehaviour, OpenDialogsThatWriteAreDisabledWhileTheLinkIsDown)
+{
+    struct Case
+    {
+        const char *name;
+        void (ui::TabRow::*open)();
+    };
+    for (const Case &c : { Case { "system", &ui::TabRow::systemRequested },
+             Case { "rec", &ui::TabRow::recRequested } }) {
+        SCOPED_TRACE(c.name);
+        ShellPage f;
+        ASSERT_TRUE(f.showConnected());
+        Q_EMIT(f.page->tabRow()->*c.open)();
+        ui::ShellDialog *dialog = nullptr;
+        ASSERT_TRUE(shelltest::eventually([&] {
+            dialog = f.page->window()->findChild<ui::ShellDialog *>();
+            return dialog && dialog->isVisible() && dialog->content();
+        }));
+        QWidget *content = dialog->content();
+        ASSERT_NE(dialog->closeButton(), nullptr);
+        EXPECT_TRUE(content->isEnabled());
+
+        pullCable(f);
+        ASSERT_TRUE(shelltest::eventually([&] {
+            return f.page->leftBar()->connectButton()->text() == ui::text::text(u"disconnected");
+        }));
+        EXPECT_FALSE(content->isEnabled());
+        EXPECT_NE(content->graphicsEffect(), nullptr); // drawn faded, as the page's panels
+        EXPECT_TRUE(dialog->closeButton()->isEnabled());
+        // Import EQ, whose bands would reach the screen only, is refused before a file is asked.
+        Q_EMIT f.page->shellMenuBar()->importEqRequested();
+        EXPECT_EQ(callsOf(f.platform, FakePlatform::Call::OpenFile), 0);
+        EXPECT_EQ(f.platform.calls.back().kind, ui::Platform::MessageKind::Warning);
+        EXPECT_EQ(f.platform.calls.back().text, ui::text::text(u"msg.device_disconnected"));
+
+        f.processor->replug();
+        ASSERT_TRUE(shelltest::eventually(
+            [&] { return completedSynchronisations(f.synchronised) == 2; }, 10000));
+        EXPECT_TRUE(content->isEnabled());
+        EXPECT_EQ(content->graphicsEffect(), nullptr);
+        dialog->close();
+    }
 }
 
 // A band dragged as the cable goes, and a field changed while the processor is away (as a

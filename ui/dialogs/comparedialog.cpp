@@ -392,6 +392,11 @@ void CompareDialog::onApplyClicked()
 {
     if (m_busy)
         return;
+    // Without a link the fields would change on screen only: refused, and said so.
+    if (m_service && !m_service->connected()) {
+        m_status->setText(text::text(u"cmp.notConnected"));
+        return;
+    }
     if (m_previewAction) {
         QCoro::connect(answerPreview(), this, [] {});
         return;
@@ -434,6 +439,11 @@ QCoro::Task<std::optional<device::FieldApplyOutcome>> CompareDialog::applySelect
     const std::vector<model::FieldDifference> chosen = m_model->checkedDifferences();
     if (m_busy || !m_service || chosen.empty())
         co_return std::nullopt;
+    // Without a link the fields would change on screen only: refused, and said so.
+    if (!m_service->connected()) {
+        m_status->setText(text::text(u"cmp.notConnected"));
+        co_return std::nullopt;
+    }
     m_busy = true;
     m_apply->setEnabled(false);
     if (!action.isEmpty()) {

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
@@ -24,6 +25,8 @@ constexpr int kCentredSmallPercent = 35;
 constexpr int kMaxHeightPercent = 92;
 // The dimmed window around a whole-window box.
 constexpr QColor kBackdrop { 0, 0, 0, 110 };
+// The content of a dialog that cannot write while the link is down (as the page's panels).
+constexpr qreal kOfflineOpacity = 0.45;
 
 // A shade over the window's own widgets, below the dialog window; it takes no input of its own
 // and is not announced (the modal dialog keeps the window's keys and clicks away anyway).
@@ -133,6 +136,20 @@ void ShellDialog::setClosable(bool closable)
     m_closable = closable;
     if (m_close)
         m_close->setEnabled(closable);
+}
+
+void ShellDialog::setContentLive(bool live)
+{
+    if (!m_content)
+        return;
+    m_content->setEnabled(live);
+    if (live) {
+        m_content->setGraphicsEffect(nullptr);
+    } else if (!m_content->graphicsEffect()) {
+        auto *faded = new QGraphicsOpacityEffect(m_content);
+        faded->setOpacity(kOfflineOpacity);
+        m_content->setGraphicsEffect(faded);
+    }
 }
 
 void ShellDialog::reject()

@@ -42,6 +42,10 @@ public:
     void setClosable(bool closable);
     [[nodiscard]] bool closable() const { return m_closable; }
 
+    // While the link is down a dialog whose content writes to the processor is disabled and
+    // drawn faded as a whole, as the page's panels are; the close button stays live.
+    void setContentLive(bool live);
+
     // The text key of the dialog's heading, which names it for screen readers (read again on a
     // language change).
     void setNameKey(const QString &key);

@@ -11,6 +11,7 @@
 #include "ui/dialogs/recdialog.h"
 #include "ui/dialogs/reportexportdialog.h"
 #include "ui/dialogs/roomeqflow.h"
+#include "ui/dialogs/shelldialog.h"
 #include "ui/dialogs/systemdialogs.h"
 #include "ui/dialogs/troubleshootdialog.h"
 #include "ui/panels/channelpanel.h"
@@ -447,6 +448,18 @@ void DevicePage::showLinkState()
     disable(m_panels);
     for (int position = 0; position < 3; ++position)
         disable(m_leftBar->volume(position));
+    m_linkedDialogs.removeAll(nullptr);
+    for (const QPointer<ShellDialog> &dialog : std::as_const(m_linkedDialogs))
+        dialog->setContentLive(live);
+}
+
+void DevicePage::followLink(ShellDialog *dialog)
+{
+    if (!dialog)
+        return;
+    m_linkedDialogs.removeAll(nullptr);
+    m_linkedDialogs.append(dialog);
+    dialog->setContentLive(m_stack.connection().connected() || !m_hadLink);
 }
 
 void DevicePage::wireLinkAndMenus()
@@ -471,18 +484,19 @@ void DevicePage::wireLinkAndMenus()
     });
     auto *systemDialogs
         = new SystemDialogs(*this, m_service, m_platform, m_feedback.messageBoxes());
-    connect(m_tabRow, &TabRow::systemRequested, systemDialogs, &SystemDialogs::openSystem);
-    connect(m_menuBar, &ShellMenuBar::deviceSettingRequested, systemDialogs,
-        &SystemDialogs::openDeviceOptions);
-    connect(m_menuBar, &ShellMenuBar::installerPasswordRequested, systemDialogs,
-        &SystemDialogs::openInstallerPassword);
+    connect(m_tabRow, &TabRow::systemRequested, this,
+        [this, systemDialogs] { followLink(systemDialogs->openSystem()); });
+    connect(m_menuBar, &ShellMenuBar::deviceSettingRequested, this,
+        [this, systemDialogs] { followLink(systemDialogs->openDeviceOptions()); });
+    connect(m_menuBar, &ShellMenuBar::installerPasswordRequested, this,
+        [this, systemDialogs] { followLink(systemDialogs->openInstallerPassword()); });
     connect(systemDialogs, &SystemDialogs::licenseRequested, this, &DevicePage::showLicencePage);
     connect(systemDialogs, &SystemDialogs::openPresetRequested, m_menus,
         &MenuFlows::requestOpenProfile);
     connect(systemDialogs, &SystemDialogs::savePresetRequested, m_menus,
         &MenuFlows::requestSaveProfile);
     connect(m_tabRow, &TabRow::recRequested, this,
-        [this] { openRecDialog(window(), m_service.trees(), accentColor()); });
+        [this] { followLink(openRecDialog(window(), m_service.trees(), accentColor())); });
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
     connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
     connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);
@@ -500,8 +514,14 @@ void DevicePage::wireLinkAndMenus()
     const auto shown = [this] {
         return m_panels->current() ? m_panels->current()->findChild<ChannelPanel *>() : nullptr;
     };
-    connect(m_menuBar, &ShellMenuBar::importEqRequested, roomEq,
-        [roomEq, shown] { roomEq->startImport(shown()); });
+    connect(m_menuBar, &ShellMenuBar::importEqRequested, roomEq, [this, roomEq, shown] {
+        // While the link is down (the panels disabled) the bands would reach the screen only.
+        if (m_hadLink && !m_stack.connection().connected()) {
+            m_feedback.messageBoxes().warn(u"msg.device_disconnected");
+            return;
+        }
+        roomEq->startImport(shown());
+    });
     connect(m_menuBar, &ShellMenuBar::exportEqRequested, roomEq,
         [roomEq, shown] { roomEq->startExport(shown()); });
     // File → Export report…: the processor's or a file's report, named by the link it came over.

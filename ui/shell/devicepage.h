@@ -8,6 +8,7 @@
 #include "ui/shell/pagefeedback.h"
 #include "ui/text/textservice.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -64,6 +65,8 @@ public:
     [[nodiscard]] TabRow *tabRow() const { return m_tabRow; }
     [[nodiscard]] PanelArea *panelArea() const { return m_panels; }
     [[nodiscard]] StatusStrip *statusStrip() const { return m_strip; }
+    // The menu flows (Open, Copy mode, Exit and the window's close question).
+    [[nodiscard]] MenuFlows *menuFlows() const { return m_menus; }
 
     // The shown panel (0 … 10, see the tab row); assigning shows it.
     [[nodiscard]] int selectedTabIndex() const;
@@ -98,6 +101,9 @@ private:
     void placeStrip();
     void applyModeLook();
     void showLinkState();
+    // Keeps a dialog that writes (System, Rec, device options, installer password) disabled
+    // while the link is down, from now on and as long as it is open.
+    void followLink(ShellDialog *dialog);
     void wireLinkAndMenus();
     // The firmware update, after the backup made while the unit is still in its normal mode.
     QCoro::Task<> openFirmwareUpdate();
@@ -122,6 +128,8 @@ private:
     QPointer<MenuFlows> m_menus;
     // A processor has been linked since the page was made.
     bool m_hadLink = false;
+    // The open dialogs that follow the link (closed ones drop out by themselves).
+    QList<QPointer<ShellDialog>> m_linkedDialogs;
 };
 
 } // namespace ui

@@ -148,6 +148,15 @@ void MenuFlows::exit()
     QCoro::connect(exitAfterAsking(unsaved), this, [] {});
 }
 
+bool MenuFlows::closeOrAsk()
+{
+    const int unsaved = m_service ? m_service->unsavedChanges().count() : 0;
+    if (unsaved == 0)
+        return true;
+    QCoro::connect(exitAfterAsking(unsaved), this, [] {});
+    return false;
+}
+
 QString MenuFlows::exitQuestion(int unsaved)
 {
     return text::text(

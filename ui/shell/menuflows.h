@@ -54,6 +54,9 @@ public:
     [[nodiscard]] QString aboutText() const;
     // Ends the program; with fields not stored to a mode it asks first (default No).
     void exit();
+    // The window's own close (its title-bar X): true when nothing is unsaved and the window may
+    // close; otherwise asks as exit() does (default No) and answers false, the window staying.
+    [[nodiscard]] bool closeOrAsk();
     [[nodiscard]] static QString exitQuestion(int unsaved);
     // The link the About box names ("Linked to: Simulated processor"); null names none.
     void setConnection(device::DeviceConnection *connection) { m_connection = connection; }
