@@ -66,9 +66,11 @@ struct SystemRig : Synced
         EXPECT_TRUE(spinUntil([&baseline] { return !baseline.isEmpty(); }));
     }
 
+    // A Write to an unplugged processor ends only after its blocks' time-outs (about 10 s at
+    // the engine's 2 s), longer still under the sanitizers: the bound only guards a hang.
     bool waitForReports(std::size_t count)
     {
-        return spinUntil([this, count] { return reports.size() >= count; }, 10000);
+        return spinUntil([this, count] { return reports.size() >= count; }, 30000);
     }
     bool noticeShown() const { return panel.notice()->isVisible(); }
     ui::VolumeSlider *slider(const char *path) const
