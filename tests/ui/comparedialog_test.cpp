@@ -407,5 +407,10 @@ TEST(CompareDialog, ApplyWithoutALinkIsRefusedAndChangesNothing)
     EXPECT_TRUE(differingPaths(
         shown, leavesOf(rig.stack.service().singTree(), rig.stack.service().danceTree()))
                     .empty());
+    // The preview's coroutine ends from the event queue once the dialog has gone.
+    const QPointer<ui::CompareDialog> guard(dialog);
     dialog->close();
+    ASSERT_TRUE(eventually([&] { return !guard; }));
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
 }
