@@ -3,6 +3,7 @@
 #include "cli/errortext.h"
 #include "cli/subcommand.h"
 #include "core/localtext.h"
+#include "device/session/automaticbackups.h"
 #include "device/session/qtfileaccess.h"
 #include "model/backups/backupstore.h"
 #include "model/presets/presetfile.h"
@@ -20,13 +21,6 @@ int failure(const char *command, const QString &error)
     std::cerr << "mz350ctl " << command << ": " << core::localBytesOfText(readableError(error))
               << '\n';
     return kExitFailure;
-}
-
-std::optional<std::string> environment(const char *name)
-{
-    if (!qEnvironmentVariableIsSet(name))
-        return std::nullopt;
-    return core::localBytesOfText(qEnvironmentVariable(name));
 }
 
 model::Result<model::BackupStore> store()
@@ -118,7 +112,8 @@ int runBackups(const GlobalOptions &, const QStringList &args)
 
 model::Result<std::filesystem::path> backupFolderOfEnvironment()
 {
-    const auto folder = model::backupFolder(environment("XDG_DATA_HOME"), environment("HOME"));
+    // The window's backups and the tool's share one folder.
+    const auto folder = device::AutomaticBackups::folderOfEnvironment();
     if (!folder)
         return model::Error { "no folder for backups: neither XDG_DATA_HOME nor HOME is set" };
     return *folder;
