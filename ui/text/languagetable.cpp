@@ -406,6 +406,9 @@ const LanguageTable::Entry kEnglish[] = {
     { u"menu.device.speakerEffect", u"Speaker effect" },
     // Settings, look and Qt's own texts (our additions).
     { u"connect.overNetwork", u"Connect over the network to {{address}}" },
+    // The Processors view and fleet jobs (our additions).
+    // Offline editing of preset files (our additions).
+    // Readable text at small sizes (our additions).
     // The band type's caption in field texts.
     { u"eq.type", u"Type" },
 };
@@ -792,6 +795,9 @@ const LanguageTable::Entry kChinese[] = {
     { u"menu.device.speakerEffect", u"音箱效果" },
     // Settings, look and Qt's own texts (our additions).
     { u"connect.overNetwork", u"通过网络连接 {{address}}" },
+    // The Processors view and fleet jobs (our additions).
+    // Offline editing of preset files (our additions).
+    // Readable text at small sizes (our additions).
     // The band type's caption in field texts.
     { u"eq.type", u"类型" },
 };
