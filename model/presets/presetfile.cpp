@@ -22,8 +22,9 @@ ProfileContainer withMetadata()
     return container;
 }
 
-// Loads the archive and checks its metadata record.
-Result<ProfileContainer> openChecked(Bytes bytes)
+} // namespace
+
+Result<ProfileContainer> openPresetContainer(Bytes bytes)
 {
     auto container = ProfileContainer::load(std::move(bytes));
     if (!container)
@@ -43,6 +44,8 @@ Result<ProfileContainer> openChecked(Bytes bytes)
         return Error { "invalid version or code" };
     return container;
 }
+
+namespace {
 
 Result<ParameterTree> readNestedTree(const ProfileContainer &outer, std::string_view name)
 {
@@ -97,7 +100,7 @@ Result<Bytes> writePresetFile(const ParameterTree &sing, const ParameterTree &da
 
 Result<PresetTrees> readPresetFile(Bytes bytes)
 {
-    auto container = openChecked(std::move(bytes));
+    auto container = openPresetContainer(std::move(bytes));
     if (!container)
         return Error { container.error() };
     auto sing = readNestedTree(*container, kSingEntry);
@@ -118,7 +121,7 @@ Result<Bytes> writeSpeakerPresetFile(const ParamNode &section)
 
 Result<ParamNode> readSpeakerPresetFile(Bytes bytes)
 {
-    auto container = openChecked(std::move(bytes));
+    auto container = openPresetContainer(std::move(bytes));
     if (!container)
         return Error { container.error() };
     auto data = container->read(kSpeakerEntry, kMaxSectionEntry);

@@ -45,6 +45,10 @@ Result<Bytes> writePresetFile(const ParameterTree &sing, const ParameterTree &da
 // code", "Invalid data".
 Result<PresetTrees> readPresetFile(Bytes bytes);
 
+// The archive of a preset or speaker preset file once its metadata record is checked; the
+// errors of readPresetFile up to "invalid version or code".
+Result<ProfileContainer> openPresetContainer(Bytes bytes);
+
 Result<Bytes> writeSpeakerPresetFile(const ParamNode &section);
 Result<ParamNode> readSpeakerPresetFile(Bytes bytes);
 

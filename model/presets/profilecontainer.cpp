@@ -1,5 +1,6 @@
 #include "model/presets/profilecontainer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -82,7 +83,7 @@ Result<ProfileContainer> ProfileContainer::load(Bytes bytes)
             = zip_get_name(loaded->archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
         if (!name)
             return Error { archiveErrorText(loaded->archive) };
-        Entry entry { name, std::nullopt, false };
+        Entry entry { name, std::nullopt, false, false };
         entry.isDirectory = !entry.name.empty() && entry.name.back() == '/';
         if (entry.isDirectory)
             entry.data = Bytes();
@@ -178,7 +179,7 @@ void ProfileContainer::addFolders(const std::string &name)
          slash = name.find('/', slash + 1)) {
         const std::string folder = name.substr(0, slash + 1);
         if (!entry(folder))
-            m_entries.push_back({ folder, Bytes(), true });
+            m_entries.push_back({ folder, Bytes(), true, true });
     }
 }
 
@@ -186,11 +187,12 @@ void ProfileContainer::write(const std::string &name, Bytes data)
 {
     if (Entry *existing = entry(name)) {
         existing->data = std::move(data);
+        existing->written = true;
         return;
     }
     addFolders(name);
     const bool isDirectory = !name.empty() && name.back() == '/';
-    m_entries.push_back({ name, std::move(data), isDirectory });
+    m_entries.push_back({ name, std::move(data), isDirectory, true });
 }
 
 void ProfileContainer::writeMetadata(const std::string &name, const Json &record)
@@ -206,6 +208,83 @@ std::vector<std::string> ProfileContainer::names() const
         names.push_back(e.name);
     return names;
 }
+
+namespace {
+
+using Bytes = ProfileContainer::Bytes;
+
+// Adds an entry as this program writes one (stored, DOS attributes, the given time), or puts the
+// data in place of the entry at `replace`.
+Result<void> addStored(zip_t *archive, const std::string &name, const Bytes &data, bool isDirectory,
+    std::time_t now, std::optional<zip_uint64_t> replace = std::nullopt)
+{
+    zip_int64_t index = -1;
+    if (isDirectory) {
+        index = zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_RAW);
+    } else {
+        void *copy = data.empty() ? nullptr : std::malloc(data.size());
+        if (!data.empty() && !copy)
+            return Error { "out of memory" };
+        if (copy)
+            std::memcpy(copy, data.data(), data.size());
+        zip_source_t *source = zip_source_buffer(archive, copy, data.size(), 1);
+        if (!source) {
+            std::free(copy);
+            return Error { archiveErrorText(archive) };
+        }
+        if (replace) {
+            index = zip_file_replace(archive, *replace, source, ZIP_FL_ENC_RAW) == 0
+                ? static_cast<zip_int64_t>(*replace)
+                : -1;
+        } else {
+            index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE);
+        }
+        if (index < 0) {
+            zip_source_free(source);
+            return Error { archiveErrorText(archive) };
+        }
+        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0)
+            != 0)
+            return Error { archiveErrorText(archive) };
+    }
+    if (index < 0)
+        return Error { archiveErrorText(archive) };
+    const auto at = static_cast<zip_uint64_t>(index);
+    if (zip_file_set_mtime(archive, at, now, 0) != 0
+        || zip_file_set_external_attributes(
+               archive, at, 0, ZIP_OPSYS_DOS, isDirectory ? kDosDirectory : kDosArchive)
+            != 0)
+        return Error { archiveErrorText(archive) };
+    return Result<void>::ok();
+}
+
+// Closes the archive into its kept output source and gives the bytes written there; frees both.
+Result<Bytes> closeInto(zip_t *archive, zip_source_t *output)
+{
+    if (zip_close(archive) != 0) {
+        std::string text = archiveErrorText(archive);
+        zip_discard(archive);
+        zip_source_free(output);
+        return Error { text };
+    }
+    Bytes bytes;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(output, &stat) != 0 || zip_source_open(output) != 0) {
+        std::string text = zip_error_strerror(zip_source_error(output));
+        zip_source_free(output);
+        return Error { text };
+    }
+    bytes.resize(static_cast<std::size_t>(stat.size));
+    const zip_int64_t got = bytes.empty() ? 0 : zip_source_read(output, bytes.data(), bytes.size());
+    zip_source_close(output);
+    zip_source_free(output);
+    if (got < 0 || static_cast<std::size_t>(got) != bytes.size())
+        return Error { "could not read the written archive" };
+    return bytes;
+}
+
+} // namespace
 
 Result<ProfileContainer::Bytes> ProfileContainer::buffer() const
 {
@@ -230,66 +309,62 @@ Result<ProfileContainer::Bytes> ProfileContainer::buffer() const
 
     const std::time_t now = std::time(nullptr);
     for (const Entry &e : m_entries) {
-        zip_int64_t index = -1;
-        if (e.isDirectory) {
-            index = zip_dir_add(archive, e.name.c_str(), ZIP_FL_ENC_RAW);
-        } else {
-            Bytes data;
-            if (e.data) {
-                data = *e.data;
-            } else {
-                auto loaded = read(e.name);
-                if (!loaded)
-                    return failed(loaded.error().toStdString());
-                data = std::move(**loaded);
-            }
-            void *copy = data.empty() ? nullptr : std::malloc(data.size());
-            if (!data.empty() && !copy)
-                return failed("out of memory");
-            if (copy)
-                std::memcpy(copy, data.data(), data.size());
-            zip_source_t *source = zip_source_buffer(archive, copy, data.size(), 1);
-            if (!source) {
-                std::free(copy);
-                return failed(archiveErrorText(archive));
-            }
-            index
-                = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE);
-            if (index < 0) {
-                zip_source_free(source);
-                return failed(archiveErrorText(archive));
-            }
-            if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0)
-                != 0)
-                return failed(archiveErrorText(archive));
+        Bytes data;
+        if (e.data) {
+            data = *e.data;
+        } else if (!e.isDirectory) {
+            auto loaded = read(e.name);
+            if (!loaded)
+                return failed(loaded.error().toStdString());
+            data = std::move(**loaded);
         }
-        if (index < 0)
-            return failed(archiveErrorText(archive));
-        const auto at = static_cast<zip_uint64_t>(index);
-        if (zip_file_set_mtime(archive, at, now, 0) != 0
-            || zip_file_set_external_attributes(
-                   archive, at, 0, ZIP_OPSYS_DOS, e.isDirectory ? kDosDirectory : kDosArchive)
-                != 0)
-            return failed(archiveErrorText(archive));
+        if (auto added = addStored(archive, e.name, data, e.isDirectory, now); !added)
+            return failed(added.error().toStdString());
     }
-    if (zip_close(archive) != 0)
-        return failed(archiveErrorText(archive));
+    return closeInto(archive, output);
+}
 
-    Bytes bytes;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(output, &stat) != 0 || zip_source_open(output) != 0) {
-        std::string text = zip_error_strerror(zip_source_error(output));
+Result<ProfileContainer::Bytes> ProfileContainer::amended() const
+{
+    if (!m_loaded)
+        return buffer();
+    if (std::none_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return e.written; }))
+        return m_loaded->bytes;
+
+    zip_error_t error;
+    zip_error_init(&error);
+    // libzip writes the new archive to a buffer of its own; the loaded bytes stay as they are.
+    zip_source_t *output
+        = zip_source_buffer_create(m_loaded->bytes.data(), m_loaded->bytes.size(), 0, &error);
+    if (!output)
+        return Error { zipErrorText(&error) };
+    zip_t *archive = zip_open_from_source(output, 0, &error);
+    if (!archive) {
         zip_source_free(output);
-        return Error { text };
+        return Error { zipErrorText(&error) };
     }
-    bytes.resize(static_cast<std::size_t>(stat.size));
-    const zip_int64_t got = bytes.empty() ? 0 : zip_source_read(output, bytes.data(), bytes.size());
-    zip_source_close(output);
-    zip_source_free(output);
-    if (got < 0 || static_cast<std::size_t>(got) != bytes.size())
-        return Error { "could not read the written archive" };
-    return bytes;
+    zip_error_fini(&error);
+    zip_source_keep(output);
+
+    const std::time_t now = std::time(nullptr);
+    for (const Entry &e : m_entries) {
+        if (!e.written)
+            continue;
+        const zip_int64_t index = zip_name_locate(archive, e.name.c_str(), ZIP_FL_ENC_RAW);
+        if (index >= 0 && e.isDirectory)
+            continue;
+        std::optional<zip_uint64_t> replace;
+        if (index >= 0)
+            replace = static_cast<zip_uint64_t>(index);
+        if (auto added
+            = addStored(archive, e.name, e.data.value_or(Bytes()), e.isDirectory, now, replace);
+            !added) {
+            zip_discard(archive);
+            zip_source_free(output);
+            return Error { added.error() };
+        }
+    }
+    return closeInto(archive, output);
 }
 
 } // namespace model

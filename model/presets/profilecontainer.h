@@ -53,6 +53,12 @@ public:
 
     // The bytes of an archive with every entry.
     [[nodiscard]] Result<Bytes> buffer() const;
+    // The loaded archive with only what write() changed: written entries replaced in their
+    // place or added at the end, as buffer() writes them (stored, DOS attributes, the time of
+    // writing); every other entry is copied as it was read, its compressed data, method, time
+    // and place included. Nothing written gives the loaded bytes unchanged; a new container
+    // gives buffer().
+    [[nodiscard]] Result<Bytes> amended() const;
 
 private:
     struct Entry
@@ -60,6 +66,7 @@ private:
         std::string name;
         std::optional<Bytes> data; // nothing: not yet read from the loaded archive
         bool isDirectory = false;
+        bool written = false; // given by write(), not as loaded
     };
     struct Loaded;
 

@@ -1,6 +1,8 @@
 #include "model/eq/eqtables.h"
+#include "model/params/fieldcopy.h"
 #include "model/params/treejson.h"
 #include "model/presets/presetfile.h"
+#include "model/presets/presetrewrite.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,9 @@ Bytes text(std::string_view s)
     return Bytes(s.begin(), s.end());
 }
 
+// The time another tool wrote its archives: long before any test runs.
+constexpr std::time_t kForeignTime = 1577836800; // 2020-01-01
+
 // Builds an archive the way another ZIP tool might: deflated entries, folder entries of its own.
 Bytes zipDeflated(const Entries &entries)
 {
@@ -31,7 +36,8 @@ Bytes zipDeflated(const Entries &entries)
     zip_source_keep(output);
     for (const auto &[name, data] : entries) {
         if (!name.empty() && name.back() == '/') {
-            zip_dir_add(archive, name.c_str(), 0);
+            zip_file_set_mtime(archive,
+                static_cast<zip_uint64_t>(zip_dir_add(archive, name.c_str(), 0)), kForeignTime, 0);
             continue;
         }
         void *copy = std::malloc(data.size() + 1);
@@ -39,6 +45,7 @@ Bytes zipDeflated(const Entries &entries)
         zip_source_t *source = zip_source_buffer(archive, copy, data.size(), 1);
         const zip_int64_t index = zip_file_add(archive, name.c_str(), source, 0);
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+        zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), kForeignTime, 0);
     }
     EXPECT_EQ(zip_close(archive), 0);
     zip_stat_t stat;
@@ -81,6 +88,65 @@ std::vector<EntryInfo> listArchive(const Bytes &bytes)
     }
     zip_discard(archive);
     return out;
+}
+
+// An entry as it lies in the archive: its compressed bytes and what the directory says of them.
+struct RawEntry
+{
+    std::string name;
+    std::uint16_t method;
+    std::time_t mtime;
+    std::uint32_t crc;
+    Bytes compressed;
+
+    bool operator==(const RawEntry &) const = default;
+};
+
+std::vector<RawEntry> rawEntries(const Bytes &bytes)
+{
+    std::vector<RawEntry> out;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    EXPECT_NE(archive, nullptr);
+    if (!archive)
+        return out;
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(zip_get_num_entries(archive, 0)); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, i, 0, &stat);
+        RawEntry entry { stat.name, stat.comp_method, stat.mtime, stat.crc, Bytes(stat.comp_size) };
+        zip_file_t *file = zip_fopen_index(archive, i, ZIP_FL_COMPRESSED);
+        if (file && !entry.compressed.empty()) {
+            EXPECT_EQ(zip_fread(file, entry.compressed.data(), entry.compressed.size()),
+                static_cast<zip_int64_t>(entry.compressed.size()));
+        }
+        if (file)
+            zip_fclose(file);
+        out.push_back(std::move(entry));
+    }
+    zip_discard(archive);
+    return out;
+}
+
+// The paths of the fields whose block encodings differ, without the root's empty name.
+std::vector<std::string> differingFields(const ParamNode &a, const ParamNode &b)
+{
+    const auto named
+        = [](const std::string &path) { return path.starts_with('.') ? path.substr(1) : path; };
+    std::vector<std::pair<std::string, Bytes>> encoded;
+    forEachField(a, [&](const FieldPtr &field, const std::string &path) {
+        encoded.emplace_back(path, encodeField(*field));
+    });
+    std::vector<std::string> paths;
+    std::size_t i = 0;
+    forEachField(b, [&](const FieldPtr &field, const std::string &path) {
+        if (i >= encoded.size() || encoded[i].first != path
+            || encoded[i].second != encodeField(*field))
+            paths.push_back(named(path));
+        ++i;
+    });
+    return paths;
 }
 
 Bytes entryOf(const Bytes &archive, std::string_view name)
@@ -365,4 +431,130 @@ TEST(PresetFile, ContainerReplacesEntriesAndAddsFoldersOnce)
     auto metadata = loaded->readMetadata("a/b/c");
     ASSERT_TRUE(metadata && metadata->has_value());
     EXPECT_EQ(**metadata, 3);
+}
+
+// A file another program wrote: deflated, its own entry order, folders and extra entries, its
+// own metadata spelling, a short section and one missing. Saving an edit of one field rewrites
+// that field's section only.
+TEST(PresetRewrite, ForeignFileKeepsEveryUntouchedEntryAsItWasRead)
+{
+    ParameterTree filled = createParameterTree();
+    fill(filled.root(), 5);
+    filled.fieldAs<EqField>("lr.eq.3")->value.q = 126;
+    Entries sections;
+    for (std::size_t i = 0; i < std::size(kSectionEntries); ++i)
+        sections.emplace_back(kSectionEntries[i], encodeFields(filled.root().at(i)));
+    std::reverse(sections.begin(), sections.end());
+    sections.erase(sections.begin() + 1); // no "Rec2"
+    sections[2].second.resize(9); // "Rec1" ends early
+    sections.emplace_back("notes.txt", text("tuned by the other tool"));
+    const Bytes nested0 = zipDeflated(sections);
+    const Bytes nested1 = zipDeflated(defaultSections());
+    const Bytes original = zipDeflated(
+        { { "DeviceInfo/", {} }, { "DeviceInfo/1", nested1 }, { "DeviceInfo/0", nested0 },
+            { "[Metadata]", text(R"({ "code": "tw-h73", "version": 1, "tool": "other" })") },
+            { "extra/", {} }, { "extra/readme.txt", text("kept") } });
+    auto read = readPresetFile(original);
+    ASSERT_TRUE(read) << read.error().toStdString();
+
+    // Unedited, and edited to a value the codec reads back as the one already there: the same
+    // bytes.
+    EXPECT_EQ(*rewritePresetFile(original, read->sing, read->dance), original);
+    ParameterTree between = createParameterTree();
+    copyFields(between.root(), read->sing.root());
+    EqBand &band = between.fieldAs<EqField>("lr.eq.3")->value;
+    ASSERT_EQ(band.q, 126);
+    band.q = 123; // read back as 126
+    EXPECT_EQ(*rewritePresetFile(original, between, read->dance), original);
+
+    ParameterTree sing = createParameterTree();
+    copyFields(sing.root(), read->sing.root());
+    sing.fieldAs<EqField>("lr.eq.3")->value.gain += 5;
+    const auto rewritten = rewritePresetFile(original, sing, read->dance);
+    ASSERT_TRUE(rewritten) << rewritten.error().toStdString();
+
+    // The outer archive: only DeviceInfo/0 changed, now stored as this program writes it.
+    const auto before = rawEntries(original);
+    const auto after = rawEntries(*rewritten);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(before[i].name);
+        if (before[i].name != "DeviceInfo/0") {
+            EXPECT_EQ(after[i], before[i]);
+            continue;
+        }
+        EXPECT_EQ(after[i].name, "DeviceInfo/0");
+        EXPECT_EQ(after[i].method, ZIP_CM_STORE);
+        EXPECT_GT(after[i].mtime, kForeignTime);
+    }
+    // The nested archive: only LR changed; "Rec1" stays short, "Rec2" stays absent.
+    const auto nestedBefore = rawEntries(nested0);
+    const auto nestedAfter = rawEntries(entryOf(*rewritten, "DeviceInfo/0"));
+    ASSERT_EQ(nestedAfter.size(), nestedBefore.size());
+    for (std::size_t i = 0; i < nestedAfter.size(); ++i) {
+        SCOPED_TRACE(nestedBefore[i].name);
+        if (nestedBefore[i].name != "LR") {
+            EXPECT_EQ(nestedAfter[i], nestedBefore[i]);
+            continue;
+        }
+        EXPECT_EQ(nestedAfter[i].name, "LR");
+        EXPECT_EQ(nestedAfter[i].method, ZIP_CM_STORE);
+        EXPECT_EQ(nestedAfter[i].compressed, encodeFields(*sing.section("lr")));
+    }
+
+    auto reread = readPresetFile(*rewritten);
+    ASSERT_TRUE(reread) << reread.error().toStdString();
+    EXPECT_EQ(differingFields(read->sing.root(), reread->sing.root()),
+        std::vector<std::string> { "lr.eq.3" });
+    EXPECT_TRUE(differingFields(read->dance.root(), reread->dance.root()).empty());
+
+    // An edit in the section the file lacks adds it after the others.
+    sing.fieldAs<LevelField>("rec2.micVol")->num = 3;
+    const auto added = rewritePresetFile(original, sing, read->dance);
+    ASSERT_TRUE(added) << added.error().toStdString();
+    const auto addedNested = rawEntries(entryOf(*added, "DeviceInfo/0"));
+    ASSERT_EQ(addedNested.size(), nestedBefore.size() + 1);
+    EXPECT_EQ(addedNested.back().name, "Rec2");
+    auto addedRead = readPresetFile(*added);
+    ASSERT_TRUE(addedRead);
+    EXPECT_EQ(differingFields(read->sing.root(), addedRead->sing.root()),
+        (std::vector<std::string> { "lr.eq.3", "rec2.micVol" }));
+
+    // A file that does not read is refused with the reader's text.
+    EXPECT_EQ(rewritePresetFile(text("junk"), sing, read->dance).error(),
+        QStringLiteral("Not a zip archive"));
+}
+
+TEST(PresetRewrite, ForeignSpeakerFileKeepsItsOtherEntries)
+{
+    ParamNode speaker = createSpeakerPresetSection();
+    fill(speaker, 11);
+    const Bytes original
+        = zipDeflated({ { "notes.txt", text("left") }, { "SpeakerEffect", encodeFields(speaker) },
+            { "[Metadata]", text(R"({"code":"tw-h73","version":1.0})") } });
+    auto read = readSpeakerPresetFile(original);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    EXPECT_EQ(*rewriteSpeakerPresetFile(original, *read), original);
+
+    std::string changed;
+    forEachField(*read, [&](const FieldPtr &field, const std::string &path) {
+        if (auto *value = asValueField(field.get());
+            value && changed.empty() && value->conversion() == ValueConversion::None) {
+            value->value = value->value == 1 ? 2 : 1;
+            changed = path.substr(1); // without the section's empty name
+        }
+    });
+    ASSERT_FALSE(changed.empty());
+    const auto rewritten = rewriteSpeakerPresetFile(original, *read);
+    ASSERT_TRUE(rewritten) << rewritten.error().toStdString();
+    const auto before = rawEntries(original);
+    const auto after = rawEntries(*rewritten);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[2], before[2]);
+    EXPECT_EQ(after[1].method, ZIP_CM_STORE);
+    auto reread = readSpeakerPresetFile(*rewritten);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(differingFields(*readSpeakerPresetFile(original), *reread),
+        std::vector<std::string> { changed });
 }
