@@ -60,7 +60,8 @@ Result<void> rewriteNested(
 
 } // namespace
 
-Result<Bytes> rewritePresetFile(Bytes original, const ParameterTree &sing, const ParameterTree &dance)
+Result<Bytes> rewritePresetFile(
+    Bytes original, const ParameterTree &sing, const ParameterTree &dance)
 {
     auto outer = openPresetContainer(std::move(original));
     if (!outer)

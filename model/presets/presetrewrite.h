@@ -17,7 +17,8 @@ namespace model {
 // saving; a section the file lacked is added after the others. "Changed" compares the block
 // encodings, so a value the codec normalises on reading (a Q between table steps) is no change.
 // Errors: those of readPresetFile for the original bytes, or the ZIP writer's text.
-Result<Bytes> rewritePresetFile(Bytes original, const ParameterTree &sing, const ParameterTree &dance);
+Result<Bytes> rewritePresetFile(
+    Bytes original, const ParameterTree &sing, const ParameterTree &dance);
 Result<Bytes> rewriteSpeakerPresetFile(Bytes original, const ParamNode &section);
 
 // The same through the safe save of writeWholeFile; the path may be the one the bytes came from

@@ -331,13 +331,20 @@ Result<ProfileContainer::Bytes> ProfileContainer::amended() const
     if (std::none_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return e.written; }))
         return m_loaded->bytes;
 
+    // libzip may write the new archive over the old one's buffer (it keeps the part before the
+    // first change in place) and then owns that buffer: it gets a copy of the loaded bytes.
+    const Bytes &loaded = m_loaded->bytes;
+    void *copy = std::malloc(loaded.size());
+    if (!copy)
+        return Error { "out of memory" };
+    std::memcpy(copy, loaded.data(), loaded.size());
     zip_error_t error;
     zip_error_init(&error);
-    // libzip writes the new archive to a buffer of its own; the loaded bytes stay as they are.
-    zip_source_t *output
-        = zip_source_buffer_create(m_loaded->bytes.data(), m_loaded->bytes.size(), 0, &error);
-    if (!output)
+    zip_source_t *output = zip_source_buffer_create(copy, loaded.size(), 1, &error);
+    if (!output) {
+        std::free(copy);
         return Error { zipErrorText(&error) };
+    }
     zip_t *archive = zip_open_from_source(output, 0, &error);
     if (!archive) {
         zip_source_free(output);

@@ -558,3 +558,25 @@ TEST(PresetRewrite, ForeignSpeakerFileKeepsItsOtherEntries)
     EXPECT_EQ(differingFields(*readSpeakerPresetFile(original), *reread),
         std::vector<std::string> { changed });
 }
+
+// A change in the last entry of both archives of a file this program wrote: libzip keeps the
+// archive's bytes before the first change where they are, in a buffer the rewrite must own.
+TEST(PresetRewrite, EditInTheLastEntryOfBothArchives)
+{
+    const ParameterTree sing = createParameterTree();
+    ParameterTree dance = createParameterTree();
+    const auto original = writePresetFile(sing, dance);
+    ASSERT_TRUE(original);
+    asValueField(dance.field("system.mode").get())->value = 3;
+    const auto rewritten = rewritePresetFile(*original, sing, dance);
+    ASSERT_TRUE(rewritten) << rewritten.error().toStdString();
+    const auto before = rawEntries(*original);
+    const auto after = rawEntries(*rewritten);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(
+        std::vector(after.begin(), after.end() - 1), std::vector(before.begin(), before.end() - 1));
+    auto read = readPresetFile(*rewritten);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    EXPECT_EQ(differingFields(sing.root(), read->dance.root()),
+        std::vector<std::string> { "system.mode" });
+}
