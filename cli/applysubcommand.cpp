@@ -77,35 +77,40 @@ void collect(const ApplyJson &value, const std::string &path, const model::Param
 
 } // namespace
 
+CheckedEdits checkEdits(const ApplyJson &document)
+{
+    model::ParameterTree scratch = model::createParameterTree();
+    CheckedEdits checked;
+    std::vector<std::string> unknown;
+    collect(document, {}, scratch, checked.edits, unknown);
+    for (const std::string &path : unknown)
+        checked.problems << QString::fromStdString(path) + QStringLiteral(": no such parameter");
+    for (const ApplyEdit &edit : checked.edits) {
+        if (const auto set = model::setFromJson(scratch.root(), edit.path, edit.value); !set) {
+            checked.problems << QString::fromStdString(edit.path + ": ") + set.error();
+            continue;
+        }
+        for (const std::string &refused : model::outOfRange(edit.path, edit.value))
+            checked.problems << QString::fromStdString(refused);
+    }
+    return checked;
+}
+
 Result<std::vector<ApplyEdit>> applyEditsOf(const ApplyJson &document, int singMode)
 {
     using Edits = Result<std::vector<ApplyEdit>>;
     if (!document.is_object())
         return Edits::fail(QStringLiteral("the document is not a JSON object"));
-    model::ParameterTree scratch = model::createParameterTree();
     // A dump carries both families' trees beside the mode; the screens' tree is the active one.
-    const bool isDump
-        = document.contains("sing") && document.contains("dance") && !scratch.root().find("sing");
-    const ApplyJson &tree = isDump ? document[singMode == 0 ? "sing" : "dance"] : document;
-    std::vector<ApplyEdit> edits;
-    std::vector<std::string> unknown;
-    collect(tree, {}, scratch, edits, unknown);
-    QStringList problems;
-    for (const std::string &path : unknown)
-        problems << QString::fromStdString(path) + QStringLiteral(": no such parameter");
-    for (const ApplyEdit &edit : edits) {
-        if (const auto set = model::setFromJson(scratch.root(), edit.path, edit.value); !set) {
-            problems << QString::fromStdString(edit.path + ": ") + set.error();
-            continue;
-        }
-        for (const std::string &refused : model::outOfRange(edit.path, edit.value))
-            problems << QString::fromStdString(refused);
-    }
-    if (!problems.isEmpty())
-        return Edits::fail(problems.join(QLatin1Char('\n')));
-    if (edits.empty())
+    const bool isDump = document.contains("sing") && document.contains("dance")
+        && !model::createParameterTree().root().find("sing");
+    CheckedEdits checked
+        = checkEdits(isDump ? document[singMode == 0 ? "sing" : "dance"] : document);
+    if (!checked.problems.isEmpty())
+        return Edits::fail(checked.problems.join(QLatin1Char('\n')));
+    if (checked.edits.empty())
         return Edits::fail(QStringLiteral("the document names no parameter"));
-    return Edits::ok(std::move(edits));
+    return Edits::ok(std::move(checked.edits));
 }
 
 QCoro::Task<Result<void>> storeAndWrite(
@@ -200,24 +205,34 @@ QCoro::Task<int> applyOnDevice(DeviceSession &session, GlobalOptions options, Ap
 
 } // namespace
 
-int runApply(const GlobalOptions &options, const QString &file)
+Result<ApplyJson> readApplyDocument(const QString &file)
 {
     const auto input = readBoundedInput(file, kMaxApplyInput);
     if (!input)
-        return fail(file + QStringLiteral(": ") + input.error());
+        return Result<ApplyJson>::fail(file + QStringLiteral(": ") + input.error());
     const QByteArray &bytes = input.value();
     const std::string text(bytes.constData(), std::size_t(bytes.size()));
     // The ordered parse takes time in the square of the names in one object: count them first.
     if (countNames(text) > kMaxApplyNames) {
-        return fail(file + QStringLiteral(": more than ") + QString::number(kMaxApplyNames)
+        return Result<ApplyJson>::fail(file + QStringLiteral(": more than ")
+            + QString::number(kMaxApplyNames)
             + QStringLiteral(" names: refused unread (a whole dump holds about 1600)"));
     }
     // Checked for depth and syntax the way every outside JSON is, before the ordered parse.
     if (const auto checked = host::parseJsonText(text); !checked)
-        return fail(file + QStringLiteral(": ") + checked.error());
-    const ApplyJson document = ApplyJson::parse(text, nullptr, false);
+        return Result<ApplyJson>::fail(file + QStringLiteral(": ") + checked.error());
+    ApplyJson document = ApplyJson::parse(text, nullptr, false);
     if (document.is_discarded())
-        return fail(file + QStringLiteral(": not JSON"));
+        return Result<ApplyJson>::fail(file + QStringLiteral(": not JSON"));
+    return Result<ApplyJson>::ok(std::move(document));
+}
+
+int runApply(const GlobalOptions &options, const QString &file)
+{
+    const auto read = readApplyDocument(file);
+    if (!read)
+        return fail(read.error());
+    const ApplyJson &document = read.value();
     // The paths and values are checked before a link is opened; the family is known only then.
     if (const auto edits = applyEditsOf(document, 0); !edits)
         return fail(edits.error());

@@ -7,6 +7,7 @@
 #include "model/params/parametertree.h"
 
 #include <QCoroTask>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -52,6 +53,17 @@ struct ApplyOutcome
 std::vector<std::pair<std::string, QString>> failuresOf(
     const device::BlockVerifier::WriteCheck &check);
 
+// The edits of a document for one tree (paths to values, nested objects and arrays of the
+// tree's JSON form), in document order, each value tried on a scratch tree: the problems name
+// their paths, one line each ("music.eq.2.gain: no such parameter", the setter's error, each
+// number outside its limits).
+struct CheckedEdits
+{
+    std::vector<ApplyEdit> edits;
+    QStringList problems;
+};
+[[nodiscard]] CheckedEdits checkEdits(const ApplyJson &document);
+
 // The edits of an apply document, in document order. The document is an object of paths to
 // values ({"music.eq.2.gain": -30, "system.mode": 3}), nested objects and arrays of the tree's
 // JSON form, or a whole dump (whose tree of the active family, singMode 0 sing else dance, is
@@ -77,6 +89,10 @@ std::vector<std::pair<std::string, QString>> failuresOf(
 // or nothing when no part of it does.
 [[nodiscard]] std::optional<std::string> fieldPathOf(
     const model::ParameterTree &tree, std::string path);
+
+// An apply document read from a file or "-" (standard input): bounded in size and names, checked
+// as every outside JSON is; the error texts begin with the file's name.
+[[nodiscard]] device::Result<ApplyJson> readApplyDocument(const QString &file);
 
 int runApply(const GlobalOptions &options, const QString &file);
 
