@@ -6,6 +6,7 @@
 #include "ui/base/textscale.h"
 #include "ui/controls/slidercontrol.h"
 #include "ui/controls/toggleitem.h"
+#include "ui/dialogs/shelldialog.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqbar.h"
 #include "ui/panels/micpanel.h"
@@ -14,7 +15,10 @@
 #include "ui/panels/slopedropdown.h"
 #include "ui/panels/subwooferpanel.h"
 #include "ui/shell/panelarea.h"
+#include "ui/shell/tabrow.h"
 #include "ui/text/textservice.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 #include <map>
@@ -247,6 +251,104 @@ TEST(PanelPictures, EveryTabsPanelFitsTheAreaOfTheSmallestWindowInBothLanguages)
                 EXPECT_LE(right, panel->width()) << widget->metaObject()->className() << ' '
                                                  << widget->objectName().toStdString() << ' '
                                                  << widget->accessibleName().toStdString();
+            }
+        }
+    }
+}
+
+// Every screen a tab or Ctrl+S shows, and the Rec and System dialogs, at the design size and the
+// smallest window in both languages: the text is readable (never below the smallest text size),
+// the panel asks for no more room than its area has (a panel asking more is squeezed: its rows
+// overlap or its texts are cut), and every label, box, button and drop-down shows its text whole.
+TEST(PanelPictures, EveryScreenFitsItsAreaWithReadableTextAtBothSizesInBothLanguages)
+{
+    shelltest::ShellPage f;
+    ASSERT_TRUE(f.showConnected());
+    ui::DevicePage &page = *f.page;
+    struct Screen
+    {
+        const char *name;
+        int tab; // the tab index shown, or -1 for a dialog
+        void (ui::TabRow::*dialog)();
+    };
+    const Screen screens[] = {
+        { "music", 0, nullptr },
+        { "mic1", 1, nullptr },
+        { "mic3", 2, nullptr },
+        { "effect", 3, nullptr },
+        { "lr", 4, nullptr },
+        { "surround", 5, nullptr },
+        { "center", 6, nullptr },
+        { "subwoofer", 7, nullptr },
+        { "speaker-effect", 10, nullptr },
+        { "rec", -1, &ui::TabRow::recRequested },
+        { "system", -1, &ui::TabRow::systemRequested },
+    };
+    const auto openDialog = [&page]() -> ui::ShellDialog * {
+        ui::ShellDialog *found = nullptr;
+        static_cast<void>(shelltest::eventually([&] {
+            for (ui::ShellDialog *dialog : page.window()->findChildren<ui::ShellDialog *>()) {
+                if (dialog->isVisible())
+                    found = dialog;
+            }
+            return found != nullptr;
+        }));
+        return found;
+    };
+    for (const char *language : { "en", "zh" }) {
+        if (page.language() != QLatin1String(language))
+            page.toggleLanguage();
+        for (const Screen &screen : screens) {
+            page.resize(ui::kDesignWindowSize);
+            QPointer<ui::ShellDialog> dialog;
+            if (screen.tab >= 0) {
+                page.setSelectedTabIndex(screen.tab);
+            } else {
+                Q_EMIT(page.tabRow()->*screen.dialog)();
+                dialog = openDialog();
+                ASSERT_NE(dialog, nullptr) << screen.name;
+            }
+            for (const QSize size : { QSize(980, 650), QSize(640, 360) }) {
+                SCOPED_TRACE(
+                    std::string(screen.name) + ' ' + std::to_string(size.width()) + ' ' + language);
+                static_cast<void>(settledPanelAt(page, size));
+                ASSERT_EQ(page.size(), size);
+                QWidget *panel = dialog ? dialog->content() : page.panelArea()->current();
+                ASSERT_NE(panel, nullptr);
+                const QWidget *area = dialog ? panel->parentWidget() : page.panelArea();
+                const QRect room = area->contentsRect();
+                const QSize asked = panel->minimumSizeHint();
+                EXPECT_GE(panel->fontInfo().pixelSize(), ui::kSmallestTextSize);
+                EXPECT_LE(asked.height(), room.height())
+                    << "asks " << asked.width() << " x " << asked.height() << " of " << room.width()
+                    << " x " << room.height();
+                EXPECT_LE(asked.width(), room.width())
+                    << "asks " << asked.width() << " x " << asked.height() << " of " << room.width()
+                    << " x " << room.height();
+                for (const std::string &cut : uitest::cutTexts(*panel))
+                    ADD_FAILURE() << cut;
+                // The page as it shows, the dialog over it where it stands.
+                QImage picture = page.grab().toImage();
+                if (dialog) {
+                    QPainter painter(&picture);
+                    painter.drawPixmap(
+                        dialog->mapToGlobal(QPoint()) - page.mapToGlobal(QPoint()), dialog->grab());
+                }
+                const std::string file = "screen-" + std::string(screen.name) + '-'
+                    + std::to_string(size.width()) + 'x' + std::to_string(size.height()) + '-'
+                    + language + ".png";
+                EXPECT_TRUE(picture.save(uitest::picturePath(file.c_str()))) << file;
+                // No caption shrinks below the smallest text size to fit its column.
+                for (const QLabel *label : panel->findChildren<QLabel *>()) {
+                    if (label->isVisibleTo(panel) && !label->text().isEmpty()) {
+                        EXPECT_GE(label->fontInfo().pixelSize(), ui::kSmallestTextSize)
+                            << label->text().toStdString();
+                    }
+                }
+            }
+            if (dialog) {
+                dialog->close();
+                ASSERT_TRUE(shelltest::eventually([&] { return dialog.isNull(); }));
             }
         }
     }

@@ -225,8 +225,9 @@ TEST(ShellFrame, TabsAndCtrlSChooseThePanel)
     EXPECT_EQ(probe->menus, 0);
 }
 
-// The base text size follows the page: 12 px × min(width ÷ 980, height ÷ 650), inherited by the
-// frame's widgets; the left bar keeps 12 % of the width.
+// The base text size follows the page: 12 px × min(width ÷ 980, height ÷ 650), never below the
+// smallest text size of 9 px, inherited by the frame's widgets; the left bar keeps 12 % of the
+// width.
 TEST(ShellFrame, BaseTextSizeFollowsThePageSize)
 {
     const struct
@@ -234,10 +235,9 @@ TEST(ShellFrame, BaseTextSizeFollowsThePageSize)
         QSize size;
         int pixels;
     } cases[] = {
-        { { 980, 650 }, 12 },
-        { { 1960, 650 }, 12 },
-        { { 1960, 1300 }, 24 },
-        { { 640, 360 }, 7 },
+        { { 980, 650 }, 12 }, { { 1960, 650 }, 12 }, { { 1960, 1300 }, 24 },
+        { { 640, 360 }, 9 }, // 6.6 px in proportion
+        { { 800, 500 }, 9 }, // 9.2 px
     };
     ShellPage f;
     ui::DevicePage &page = *f.page;

@@ -50,6 +50,7 @@ TEST(ShellPictures, WholePageInBothLanguagesAndSizes)
         { "shell-980x650-zh.png", { 980, 650 }, false },
         { "shell-980x650-en.png", { 980, 650 }, true },
         { "shell-640x360-en.png", { 640, 360 }, true },
+        { "shell-640x360-zh.png", { 640, 360 }, false },
         { "shell-1960x1300-en.png", { 1960, 1300 }, true },
     };
     for (const auto &picture : pictures) {
@@ -88,7 +89,9 @@ TEST(ShellPictures, OfflineAndReturnedInBothLanguagesAndSizes)
     const auto shoot = [&page](const QString &name, QSize size) {
         page.resize(size);
         ASSERT_TRUE(shelltest::eventually([&] { return page.size() == size; })) << "size";
-        QCoreApplication::processEvents();
+        // The layouts' requests travel up one parent per turn.
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
         const QImage image = page.grab().toImage();
         ASSERT_EQ(image.size(), size);
         EXPECT_TRUE(image.save(uitest::picturePath(name)));

@@ -18,23 +18,31 @@ struct FrameCase
     QSize window;
     QSize dialog;
     QSize box;
+    int contentHeight = 0; // the content's smallest height, 0 for a line of text
 };
 
 // Sizes follow the window: the whole-window box is 58 base text sizes wide (12 px at 980 × 650,
-// 8 px at 640 × 360) and 70 % high; the centred frames take their share of the window.
+// the smallest text size, 9 px, at 640 × 360) and 70 % high, higher for a content that needs it
+// (the smallest text does not shrink with the window), never higher than the window; the
+// centred frames take their share of the window.
 TEST(ShellDialog, SizesItselfFromTheWindowItStandsOver)
 {
     using Frame = ui::ShellDialog::Frame;
     const FrameCase cases[] = {
         { Frame::WindowBox, { 980, 650 }, { 696, 455 }, { 696, 455 } },
-        { Frame::WindowBox, { 640, 360 }, { 406, 252 }, { 406, 252 } },
+        { Frame::WindowBox, { 640, 360 }, { 522, 252 }, { 522, 252 } },
+        // The box holds its close button above the content.
+        { Frame::WindowBox, { 640, 360 }, { 522, 325 }, { 522, 325 }, 300 },
+        { Frame::WindowBox, { 640, 360 }, { 522, 360 }, { 522, 360 }, 500 },
         { Frame::Centred35, { 980, 650 }, { 343, 227 }, { 343, 227 } },
     };
     for (const FrameCase &c : cases) {
         QWidget window;
         window.resize(c.window);
         ui::ShellDialog dialog(&window, c.frame, true);
-        dialog.setContent(new QLabel(QStringLiteral("content")));
+        auto *content = new QLabel(QStringLiteral("content"));
+        content->setMinimumHeight(c.contentHeight);
+        dialog.setContent(content);
         EXPECT_EQ(dialog.size(), c.dialog) << int(c.frame) << " in " << c.window.width();
         EXPECT_EQ(dialog.content()->parentWidget()->size(), c.box)
             << int(c.frame) << " in " << c.window.width();
@@ -104,7 +112,7 @@ TEST(ShellDialog, CentredFrameTakesSixtyPercentAndFollowsAResize)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.resize(640, 360);
     EXPECT_EQ(dialog.width(), 384);
-    EXPECT_EQ(dialog.baseTextSize(), 7);
+    EXPECT_EQ(dialog.baseTextSize(), 9); // the smallest text size
 }
 
 TEST(ShellDialog, NotClosableIgnoresEscapeAndDisablesItsCloseButton)

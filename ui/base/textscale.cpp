@@ -9,7 +9,7 @@ int baseTextSize(QSize window)
 {
     const double scale = std::min(double(window.width()) / kDesignWindowSize.width(),
         double(window.height()) / kDesignWindowSize.height());
-    return std::max(1, int(std::lround(kDesignTextSize * scale)));
+    return std::max(kSmallestTextSize, int(std::lround(kDesignTextSize * scale)));
 }
 
 } // namespace ui

@@ -22,7 +22,11 @@ struct ControlStyle
     static constexpr int kGrooveThickness = 4;
     static constexpr int kHandleLength = 10; // along the track
     static constexpr int kHandleBreadth = 18; // across it
-    static constexpr int kValueBoxChars = 6;
+    // The longest value a box shows has five characters ("-12.5", "20000").
+    static constexpr int kValueBoxChars = 5;
+    // Between a slider's label, track, value and buttons: closer than the style's gap between
+    // controls, so a column of sliders fits the smallest window.
+    static constexpr int kPartGap = 3;
 };
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/controls/devolumeslider.h"
 
+#include "ui/controls/controlstyle.h"
 #include "ui/controls/iconbutton.h"
 #include "ui/controls/notabindex.h"
 #include "ui/controls/numbertext.h"
@@ -57,7 +58,7 @@ DeVolumeSlider::DeVolumeSlider(
         layout->addWidget(label(), 0, Qt::AlignHCenter);
     }
     layout->setContentsMargins(0, 0, 0, 0);
-    TextScaledLayout::apply(this, layout, 0);
+    TextScaledLayout::apply(this, layout, 0, ControlStyle::kPartGap);
     connect(m_polarityButton, &QAbstractButton::clicked, this, [this] {
         setPhase(m_phase == 0 ? 1 : 0);
         Q_EMIT phaseChange(m_phase);

@@ -2,6 +2,7 @@
 
 #include "model/eq/eqformats.h"
 #include "model/eq/eqtables.h"
+#include "ui/controls/controlstyle.h"
 #include "ui/controls/notabindex.h"
 #include "ui/controls/numbertext.h"
 #include "ui/controls/slidertrack.h"
@@ -37,7 +38,7 @@ FreqSlider::FreqSlider(const QString &labelKey, Look look, QWidget *parent)
         look == Look::Hpf ? SliderTrack::Fill::FromMinimum : SliderTrack::Fill::ToMaximum);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    TextScaledLayout::apply(this, layout, 0);
+    TextScaledLayout::apply(this, layout, 0, ControlStyle::kPartGap);
     layout->addWidget(label());
     layout->addWidget(track(), 1);
     layout->addWidget(valueBox());

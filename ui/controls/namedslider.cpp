@@ -1,6 +1,7 @@
 #include "ui/controls/namedslider.h"
 
 #include "model/params/fieldcatalogue.h"
+#include "ui/controls/controlstyle.h"
 #include "ui/controls/notabindex.h"
 #include "ui/controls/numbertext.h"
 #include "ui/controls/slidertrack.h"
@@ -22,7 +23,7 @@ NamedSlider::NamedSlider(const QString &labelKey, QWidget *parent)
     track()->setRange(m_minimum, m_maximum);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    TextScaledLayout::apply(this, layout, 0);
+    TextScaledLayout::apply(this, layout, 0, ControlStyle::kPartGap);
     layout->addWidget(label());
     layout->addWidget(track(), 1);
     layout->addWidget(valueBox());

@@ -18,7 +18,9 @@ Selector::Selector(Look look, Qt::Orientation orientation, QWidget *parent)
 {
     installControlAccessibility();
     setFocusPolicy(Qt::NoFocus);
-    TextScaledLayout::apply(this, m_layout, 0, look == Look::Radio ? 12 : 2);
+    // A radio item's caption keeps its own padding after it, which with a small gap parts it
+    // from the next mark.
+    TextScaledLayout::apply(this, m_layout, 0, look == Look::Radio ? 4 : 2);
 }
 
 SelectorItem *Selector::addItem(const QString &textKey)

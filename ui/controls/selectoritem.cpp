@@ -85,6 +85,11 @@ void SelectorItem::changeEvent(QEvent *event)
     QAbstractButton::changeEvent(event);
 }
 
+QSize SelectorItem::minimumSizeHint() const
+{
+    return lookOf(this) == Selector::Look::Radio ? sizeHint() : QAbstractButton::minimumSizeHint();
+}
+
 QSize SelectorItem::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();

@@ -22,6 +22,9 @@ public:
     [[nodiscard]] bool selectEnabled() const { return m_selectEnabled; }
 
     [[nodiscard]] QSize sizeHint() const override;
+    // A radio item never gives up room its mark and caption need: squeezed, its caption ran
+    // under the next item's mark.
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

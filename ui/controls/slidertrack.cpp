@@ -20,7 +20,9 @@ constexpr int kTickMinor = 4;
 constexpr int kTickGap = 2;
 constexpr int kLabelGap = 3;
 constexpr int kLength = 160;
-constexpr int kMinimumLength = 60;
+// A short track still shows where its handle stands: a small window's row of controls has no
+// more room.
+constexpr int kMinimumLength = 30;
 constexpr int kBreadthMargin = 4;
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/controls/volumeslider.h"
 
+#include "ui/controls/controlstyle.h"
 #include "ui/controls/iconbutton.h"
 #include "ui/controls/notabindex.h"
 #include "ui/controls/numbertext.h"
@@ -28,7 +29,7 @@ VolumeSlider::VolumeSlider(const QString &labelKey, Qt::Orientation orientation,
     auto *layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(this))
                                                  : static_cast<QBoxLayout *>(new QVBoxLayout(this));
     layout->setContentsMargins(0, 0, 0, 0);
-    TextScaledLayout::apply(this, layout, 0);
+    TextScaledLayout::apply(this, layout, 0, ControlStyle::kPartGap);
     if (orientation == Qt::Horizontal) {
         layout->addWidget(label());
         layout->addWidget(track(), 1);

@@ -203,8 +203,11 @@ void ShellDialog::fitToWindow()
     QSize box;
     switch (m_frame) {
     case Frame::WindowBox:
+        // The text of a small window keeps its smallest size, so the content may need more than
+        // the box's share of the window's height: the box then grows, up to the whole height.
         box = QSize(std::min(area.width(), base * kBoxWidthInTextSizes),
-            area.height() * kBoxHeightPercent / 100);
+            std::clamp(m_box->minimumSizeHint().height(), area.height() * kBoxHeightPercent / 100,
+                area.height()));
         break;
     case Frame::Centred60: {
         const int width = area.width() * kCentredWidePercent / 100;

@@ -179,7 +179,13 @@ void TroubleshootDialog::fitToWindow()
             .arg(base / 2)
             .arg(base * 3 / 2));
 
-    setFixedSize(area.width() * m_percentOfWindow / 100, area.height() * m_percentOfWindow / 100);
+    // The smallest text does not shrink with the window: its rows, wrapped to the width, may
+    // need more than the share of the height, up to the whole window.
+    const int width = area.width() * m_percentOfWindow / 100;
+    const int share = area.height() * m_percentOfWindow / 100;
+    const int wanted = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                     : layout()->totalMinimumSize().height();
+    setFixedSize(width, std::clamp(wanted, share, std::max(share, area.height())));
     const QPoint centre = m_window->mapToGlobal(m_window->rect().center());
     move(centre - rect().center());
 }

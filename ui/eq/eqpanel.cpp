@@ -70,7 +70,8 @@ void EqPanel::fitRows()
     const double scale = QFontInfo(font()).pixelSize() / double(kDesignTextSize);
     const auto scaled
         = [scale](int design) { return std::max(1, int(std::lround(design * scale))); };
-    m_row->setContentsMargins(scaled(6), scaled(6), scaled(6), scaled(4));
+    // Thin sides leave the bars their room in a narrow window.
+    m_row->setContentsMargins(scaled(3), scaled(6), scaled(3), scaled(4));
     if (m_bars.empty())
         return;
     const QMargins margins = m_row->contentsMargins();

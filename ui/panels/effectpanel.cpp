@@ -2,6 +2,7 @@
 
 #include "device/session/deviceservice.h"
 #include "ui/controls/selector.h"
+#include "ui/controls/textscaledlayout.h"
 #include "ui/dialogs/shelldialog.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqlook.h"
@@ -28,6 +29,8 @@
 namespace ui {
 
 namespace {
+
+constexpr int kGap = 4;
 
 const QString kRevModel = QStringLiteral("effect.revModel");
 
@@ -110,16 +113,20 @@ EffectPanel::EffectPanel(EffectPanelState &state, EqPageServices &services,
     m_settings->addWidget(new QWidget);
     showSettingsPage(*m_settings, state.selectedEqType());
 
-    auto *left = new QVBoxLayout;
-    left->addWidget(m_eqTypes);
-    left->addWidget(eqPanel(), 1);
+    // The choice of effect heads its settings; the bars take the upper part's whole height,
+    // which the smallest window has no line to spare of.
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_eqTypes, 0, Qt::AlignLeft);
+    right->addWidget(m_settings, 1);
 
     auto *upper = new QHBoxLayout;
-    upper->addLayout(left, 3);
+    upper->addWidget(eqPanel(), 3);
     upper->addWidget(separator(Qt::Vertical, this));
-    upper->addWidget(m_settings, 7);
+    upper->addLayout(right, 7);
 
     auto *page = new QVBoxLayout(this);
+    // Thin margins and gaps leave the bars, the settings and the curve their room.
+    TextScaledLayout::apply(this, page, kGap, kGap);
     page->addLayout(upper, 1);
     page->addWidget(curve(), 1);
 

@@ -8,12 +8,14 @@
 #include "ui/panels/panellayout.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QVBoxLayout>
 
 namespace ui {
 
 namespace {
+
+constexpr int kGap = 4;
 
 QString sectionOf(MicPanel::Channel channel)
 {
@@ -48,23 +50,26 @@ MicPanel::MicPanel(
     : ChannelPanel(services, service, micSpec(channel), parent)
     , m_channel(channel)
 {
-    auto *top = new QHBoxLayout;
+    // The level, the high-pass and the feedback choice stand over the compressor, beside the EQ
+    // bars and the curve, which keep the panel's height to themselves: the smallest window has
+    // no room for a row of controls above the bars.
+    auto *side = new QVBoxLayout;
+    side->setContentsMargins(0, 0, 0, 0);
     for (const PanelRow &row : topRows(channel))
-        top->addWidget(builder().build(row), 1);
+        side->addWidget(builder().build(row));
+    side->addWidget(new CompressorBlock(builder(), sectionOf(channel), this), 1);
 
-    auto *left = new QVBoxLayout;
-    left->addLayout(top);
-    left->addWidget(eqPanel(), 1);
-
-    auto *upper = new QHBoxLayout;
-    upper->addLayout(left, 3);
-    upper->addWidget(separator(Qt::Vertical, this));
-    upper->addWidget(new CompressorBlock(builder(), sectionOf(channel), this), 1);
-
-    auto *page = new QVBoxLayout(this);
-    TextScaledLayout::apply(this, page);
-    page->addLayout(upper, 1);
-    page->addWidget(curve(), 1);
+    auto *page = new QGridLayout(this);
+    // Thin margins and gaps leave the bars and the controls their room.
+    TextScaledLayout::apply(this, page, kGap, kGap);
+    page->addWidget(eqPanel(), 0, 0);
+    page->addWidget(curve(), 1, 0);
+    page->addWidget(separator(Qt::Vertical, this), 0, 1, 2, 1);
+    page->addLayout(side, 0, 2, 2, 1);
+    page->setColumnStretch(0, 3);
+    page->setColumnStretch(2, 1);
+    page->setRowStretch(0, 1);
+    page->setRowStretch(1, 1);
 }
 
 } // namespace ui

@@ -14,6 +14,8 @@ namespace ui {
 
 namespace {
 
+constexpr int kGap = 4;
+
 ChannelPanel::Spec musicSpec()
 {
     ChannelPanel::Spec spec;
@@ -27,7 +29,10 @@ ChannelPanel::Spec musicSpec()
 
 std::vector<PanelRow> musicRows()
 {
-    return { { QStringLiteral("music.input"), rows::Choice {} },
+    // Four inputs side by side are wider than the filters' column at the smallest window.
+    rows::Choice inputs;
+    inputs.orientation = Qt::Vertical;
+    return { { QStringLiteral("music.input"), inputs },
         PanelRow(QStringLiteral("music.hpfFreq"), rows::Freq(FreqSlider::Look::Hpf))
             .withLabel(QStringLiteral("eq.freqDot"))
             .withHeading(QStringLiteral("hpf"))
@@ -54,7 +59,8 @@ MusicPanel::MusicPanel(EqPageServices &services, device::DeviceService &service,
     upper->addLayout(side, 1);
 
     auto *page = new QVBoxLayout(this);
-    TextScaledLayout::apply(this, page);
+    // Thin margins and gaps leave the fifteen bars and the filters their room.
+    TextScaledLayout::apply(this, page, kGap, kGap);
     page->addLayout(upper, 1);
     page->addWidget(curve(), 1);
 }

@@ -11,7 +11,6 @@
 
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -109,50 +108,59 @@ OutputPanel::OutputPanel(
     m_compressor = new CompressorBlock(builder(), binding.section, this);
     m_settings = settings;
     m_eqSeparator = separator(Qt::Vertical, this);
-    m_upper = new QGridLayout;
-    TextScaledLayout::apply(this, m_upper, 0, kGap);
-    m_upper->setColumnStretch(0, 3);
-    m_upper->setColumnStretch(2, 1);
-    m_upper->setColumnStretch(4, 1);
-    m_upper->setRowStretch(1, 1);
-    m_upper->addWidget(eqPanel(), 1, 0);
-    m_upper->addWidget(separator(Qt::Vertical, this), 0, 3, 2, 1);
-    m_upper->addWidget(settings, 0, 4, 2, 1);
-    arrange(false);
-
-    auto *page = new QVBoxLayout(this);
+    m_settingsSeparator = separator(Qt::Vertical, this);
+    m_grid = new QGridLayout(this);
     // Five columns of controls barely fit the design width: thin margins and gaps leave the
     // controls their room.
-    TextScaledLayout::apply(this, page, kGap, kGap);
-    page->addLayout(m_upper, 1);
-    page->addWidget(curve(), 1);
+    TextScaledLayout::apply(this, m_grid, kGap, kGap);
+    m_grid->setColumnStretch(0, 3);
+    m_grid->setColumnStretch(2, 1);
+    m_grid->setColumnStretch(4, 1);
+    m_grid->setRowStretch(1, 1);
+    m_grid->setRowStretch(2, 1);
+    arrange(false);
 }
 
 void OutputPanel::resizeEvent(QResizeEvent *event)
 {
     ChannelPanel::resizeEvent(event);
-    // Side by side the levels need the EQ column's width; in a narrow window they also take the
-    // compressor's, which then starts below them.
+    // Side by side the levels need the EQ column's width; in a narrow window they stand over the
+    // compressor and the settings instead, and the EQ takes the panel's height with the curve.
     const int wide = m_levels->minimumSizeHint().width() + m_compressor->minimumSizeHint().width()
         + m_settings->minimumSizeHint().width() + textScaled(*this, 8 * kGap);
-    arrange(width() < wide);
+    // Over the EQ the levels also take height the smallest window has not got.
+    const int high = m_levels->minimumSizeHint().height() + eqPanel()->minimumSizeHint().height()
+        + curve()->minimumSizeHint().height() + textScaled(*this, 4 * kGap);
+    arrange(width() < wide || height() < high);
 }
 
 void OutputPanel::arrange(bool compact)
 {
-    if (m_compact == compact && m_upper->indexOf(m_levels) >= 0)
+    if (m_compact == compact && m_grid->indexOf(m_levels) >= 0)
         return;
     m_compact = compact;
-    for (QWidget *widget : { m_levels, m_eqSeparator, m_compressor })
-        m_upper->removeWidget(widget);
+    QWidget *parts[] = { m_levels, eqPanel(), curve(), m_eqSeparator, m_compressor,
+        m_settingsSeparator, m_settings };
+    for (QWidget *widget : parts)
+        m_grid->removeWidget(widget);
     if (compact) {
-        m_upper->addWidget(m_levels, 0, 0, 1, 3);
-        m_upper->addWidget(m_eqSeparator, 1, 1);
-        m_upper->addWidget(m_compressor, 1, 2);
+        m_grid->addWidget(eqPanel(), 0, 0, 2, 1);
+        m_grid->addWidget(curve(), 2, 0);
+        m_grid->addWidget(m_eqSeparator, 0, 1, 3, 1);
+        m_grid->addWidget(m_levels, 0, 2, 1, 3);
+        m_grid->addWidget(m_compressor, 1, 2, 2, 1);
+        // The levels' width is all the two columns have: they go without a line between.
+        m_settingsSeparator->hide();
+        m_grid->addWidget(m_settings, 1, 4, 2, 1);
     } else {
-        m_upper->addWidget(m_levels, 0, 0);
-        m_upper->addWidget(m_eqSeparator, 0, 1, 2, 1);
-        m_upper->addWidget(m_compressor, 0, 2, 2, 1);
+        m_grid->addWidget(m_levels, 0, 0);
+        m_grid->addWidget(eqPanel(), 1, 0);
+        m_grid->addWidget(m_eqSeparator, 0, 1, 2, 1);
+        m_grid->addWidget(m_compressor, 0, 2, 2, 1);
+        m_grid->addWidget(m_settingsSeparator, 0, 3, 2, 1);
+        m_settingsSeparator->show();
+        m_grid->addWidget(m_settings, 0, 4, 2, 1);
+        m_grid->addWidget(curve(), 2, 0, 1, 5);
     }
 }
 

@@ -21,8 +21,8 @@ public:
 
     [[nodiscard]] Channel channel() const { return m_channel; }
 
-    // Whether the levels also span the compressor's column (a window too narrow for them beside
-    // it).
+    // Whether the levels stand over the compressor and the settings, beside the EQ and the
+    // curve (a window too narrow for the levels, the compressor and the settings side by side).
     [[nodiscard]] bool isCompact() const { return m_compact; }
 
 protected:
@@ -32,11 +32,12 @@ private:
     void arrange(bool compact);
 
     Channel m_channel;
-    QGridLayout *m_upper = nullptr;
+    QGridLayout *m_grid = nullptr;
     QWidget *m_levels = nullptr;
     QWidget *m_compressor = nullptr;
     QWidget *m_settings = nullptr;
     QWidget *m_eqSeparator = nullptr;
+    QWidget *m_settingsSeparator = nullptr;
     bool m_compact = false;
 };
 

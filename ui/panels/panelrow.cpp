@@ -130,7 +130,7 @@ Choice Choice::unheaded(Selector::Look look)
 
 Selector *Choice::make(const PanelRow &row) const
 {
-    auto *selector = new Selector(look, Qt::Horizontal);
+    auto *selector = new Selector(look, orientation);
     if (const auto entry = entryOf(row.path)) {
         for (const model::FieldCaption &caption : entry->captions) {
             if (caption.fixed)

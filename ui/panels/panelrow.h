@@ -93,6 +93,8 @@ struct Choice
 
     Selector::Look look = Selector::Look::Radio;
     bool headed = true;
+    // The items side by side, or one under the other (a column too narrow for them in a row).
+    Qt::Orientation orientation = Qt::Horizontal;
 
     [[nodiscard]] Selector *make(const PanelRow &row) const;
 };

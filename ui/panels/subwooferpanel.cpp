@@ -90,9 +90,9 @@ SubwooferPanel::SubwooferPanel(
     upper->setColumnStretch(6, 1);
     upper->setRowStretch(0, 1);
 
-    // Seven columns of controls barely fit the design width: thin margins and gaps leave
-    // the controls their room.
-    TextScaledLayout::apply(this, upper, 0, kGap);
+    // Seven columns of controls barely fit the smallest window: the lines between them are
+    // their gaps.
+    TextScaledLayout::apply(this, upper, 0, 1);
     auto *page = new QVBoxLayout(this);
     TextScaledLayout::apply(this, page, kGap, kGap);
     page->addLayout(upper, 1);

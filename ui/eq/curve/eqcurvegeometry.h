@@ -77,6 +77,7 @@ public:
         double bottom = 0;
     };
     void setLowSurface(const LowSurface &low) { m_low = low; }
+    [[nodiscard]] const LowSurface &lowSurface() const { return m_low; }
     // Lays out a drawing surface of the given size: the plot is the surface less the padding,
     // less on a low surface.
     void layout(const QSizeF &surface);

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace ui {
 
@@ -421,12 +422,47 @@ void EqCurvePainter::paintGrid(QPainter &painter) const
         drawOnBacking(m_texts, painter, m_style, GridText, m_geometry.gainLabel(k),
             QPointF(plot.left() - 10 * textScale, y + 5 * textScale), EqTextCache::Align::Right);
     }
+    // A narrow plot leaves out a frequency label that would run into the one before; the
+    // range's top (20KHz) stays and its neighbour gives way.
+    struct FrequencyLabel
+    {
+        QString text;
+        double centre;
+        double halfWidth;
+        bool shown;
+    };
+    std::vector<FrequencyLabel> labels;
+    const QFontMetricsF gridMetrics(m_style.gridFont);
+    const double labelGap = 4 * textScale;
     for (int i : EqCurveGeometry::kLabelledGridLines) {
         const auto at = static_cast<std::size_t>(i);
-        drawOnBacking(m_texts, painter, m_style, GridText,
-            EqCurveGeometry::frequencyLabel(frequencies[at]),
-            QPointF(xs[at] - 5 * textScale, surface.bottom() - 5 * textScale),
-            EqTextCache::Align::Centre);
+        QString label = EqCurveGeometry::frequencyLabel(frequencies[at]);
+        const double half = gridMetrics.horizontalAdvance(label) / 2.0;
+        labels.push_back({ std::move(label), xs[at] - 5 * textScale, half, true });
+    }
+    const auto apart = [labelGap](const FrequencyLabel &left, const FrequencyLabel &right) {
+        return left.centre + left.halfWidth + labelGap <= right.centre - right.halfWidth;
+    };
+    const FrequencyLabel *previous = nullptr;
+    for (FrequencyLabel &label : labels) {
+        label.shown = !previous || apart(*previous, label);
+        if (label.shown)
+            previous = &label;
+    }
+    if (labels.size() > 1 && !labels.back().shown) {
+        labels.back().shown = true;
+        for (auto it = labels.rbegin() + 1; it != labels.rend(); ++it) {
+            if (it->shown && !apart(*it, labels.back()))
+                it->shown = false;
+            else if (it->shown)
+                break;
+        }
+    }
+    for (const FrequencyLabel &label : labels) {
+        if (!label.shown)
+            continue;
+        drawOnBacking(m_texts, painter, m_style, GridText, label.text,
+            QPointF(label.centre, surface.bottom() - 5 * textScale), EqTextCache::Align::Centre);
     }
 }
 

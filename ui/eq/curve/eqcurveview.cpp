@@ -26,8 +26,9 @@ namespace ui {
 
 namespace {
 
-// The least plot height (and width) worth drawing, in pixels.
-constexpr int kMinimumPlot = 30;
+// The least plot height (and width) worth drawing, in pixels: at the smallest window the bands'
+// handles keep apart on it.
+constexpr int kMinimumPlot = 58;
 // At the design text size: the active handle's largest radius, and the gaps of the gain label
 // below the plot's bottom line and of the frequency labels above the surface's edge.
 constexpr double kPulseReach = 15.0;
@@ -140,9 +141,14 @@ QSize EqCurveView::sizeHint() const
 
 QSize EqCurveView::minimumSizeHint() const
 {
+    // A low view gives up the room above and below its plot first (applyTextScale()), so it
+    // asks only for what a low surface keeps.
     const QMarginsF padding = m_geometry.padding();
+    const EqCurveGeometry::LowSurface &low = m_geometry.lowSurface();
+    const double top = std::min(padding.top(), low.top);
+    const double bottom = std::min(padding.bottom(), low.bottom);
     return { int(std::ceil(padding.left() + padding.right())) + kMinimumPlot,
-        int(std::ceil(padding.top() + padding.bottom())) + kMinimumPlot };
+        int(std::ceil(top + bottom)) + kMinimumPlot };
 }
 
 // --- inputs -------------------------------------------------------------------------------
