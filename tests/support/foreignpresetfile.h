@@ -45,13 +45,14 @@ inline model::Bytes zipDeflated(const Entries &entries)
 // A preset file this program did not write: deflated archives, the metadata record with its
 // keys in another order and one more, and every block one byte longer than this program
 // writes it (0x7f past the fields), so any block rewritten from the trees shows.
-inline model::Bytes foreignPresetFile(const model::ParameterTree &sing, const model::ParameterTree &dance)
+inline model::Bytes foreignPresetFile(
+    const model::ParameterTree &sing, const model::ParameterTree &dance)
 {
     const std::string metadata = R"({ "code": "tw-h73", "version": 1, "writer": "venue tool" })";
     Entries outer { { std::string(model::kMetadataEntry),
         model::Bytes(metadata.begin(), metadata.end()) } };
-    for (const auto &[name, tree] : { std::pair { model::kSingEntry, &sing },
-             std::pair { model::kDanceEntry, &dance } }) {
+    for (const auto &[name, tree] :
+        { std::pair { model::kSingEntry, &sing }, std::pair { model::kDanceEntry, &dance } }) {
         Entries sections;
         for (const model::SectionSchema &schema : model::treeSchema()) {
             model::Bytes block = model::encodeFields(*tree->section(schema.name));
@@ -64,7 +65,8 @@ inline model::Bytes foreignPresetFile(const model::ParameterTree &sing, const mo
 }
 
 // One entry's data of a loaded archive (a nested one when `nested` is given).
-inline model::Bytes entryOf(const model::Bytes &file, std::string_view nested, std::string_view name)
+inline model::Bytes entryOf(
+    const model::Bytes &file, std::string_view nested, std::string_view name)
 {
     auto outer = model::ProfileContainer::load(file);
     EXPECT_TRUE(outer.isOk());
@@ -72,7 +74,8 @@ inline model::Bytes entryOf(const model::Bytes &file, std::string_view nested, s
         return {};
     if (nested.empty())
         return outer->read(name).value().value_or(model::Bytes {});
-    auto inner = model::ProfileContainer::load(outer->read(nested).value().value_or(model::Bytes {}));
+    auto inner
+        = model::ProfileContainer::load(outer->read(nested).value().value_or(model::Bytes {}));
     EXPECT_TRUE(inner.isOk());
     if (!inner.isOk())
         return {};
@@ -89,9 +92,9 @@ inline model::Bytes foreignSpeakerPresetFile(const model::ParamNode &section)
     const std::string metadata = R"({ "code": "tw-h73", "version": 1 })";
     model::Bytes block = model::encodeFields(section);
     block.push_back(0x7f);
-    return zipDeflated({ { std::string(model::kMetadataEntry),
-                             model::Bytes(metadata.begin(), metadata.end()) },
-        { std::string(model::kSpeakerEntry), std::move(block) } });
+    return zipDeflated(
+        { { std::string(model::kMetadataEntry), model::Bytes(metadata.begin(), metadata.end()) },
+            { std::string(model::kSpeakerEntry), std::move(block) } });
 }
 
 } // namespace presettest

@@ -19,8 +19,12 @@
 #include "ui/shell/statusstrip.h"
 #include "ui/text/text.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -112,7 +116,8 @@ model::Json presetShow(const QString &path)
 }
 
 // The leaves at which two JSON values differ ("sing.music.eq.2.gain").
-void differingLeaves(const model::Json &a, const model::Json &b, const std::string &at, Strings &out)
+void differingLeaves(
+    const model::Json &a, const model::Json &b, const std::string &at, Strings &out)
 {
     if (a.is_structured() && a.type() == b.type() && a.size() == b.size()) {
         if (a.is_object()) {
@@ -175,15 +180,21 @@ const std::vector<PanelEdit> &panelEdits()
 {
     static const std::vector<PanelEdit> edits = {
         { 0, "music.hpfFreq",
-            [](ui::ChannelPanel &p) { paneltest::type(slider(p, "music.hpfFreq"), QStringLiteral("155")); } },
+            [](ui::ChannelPanel &p) {
+                paneltest::type(slider(p, "music.hpfFreq"), QStringLiteral("155"));
+            } },
         { 1, "mic1.vol",
-            [](ui::ChannelPanel &p) { paneltest::type(slider(p, "mic1.vol"), QStringLiteral("150")); } },
+            [](ui::ChannelPanel &p) {
+                paneltest::type(slider(p, "mic1.vol"), QStringLiteral("150"));
+            } },
         { 3, "effect.echoEffVol",
             [](ui::ChannelPanel &p) {
                 paneltest::type(slider(p, "effect.echoEffVol"), QStringLiteral("150"));
             } },
         { 4, "lr.micVol",
-            [](ui::ChannelPanel &p) { paneltest::type(slider(p, "lr.micVol"), QStringLiteral("150")); } },
+            [](ui::ChannelPanel &p) {
+                paneltest::type(slider(p, "lr.micVol"), QStringLiteral("150"));
+            } },
         { 7, "subwoofer.eq.2",
             [](ui::ChannelPanel &p) { EXPECT_TRUE(paneltest::wheel(p.eqPanel()->bar(2), 120)); } },
     };
@@ -221,7 +232,8 @@ TEST(OfflineEditing, FileEditedOfflineKeepsItsUntouchedBlocksAndSendsExactlyTheE
         EXPECT_TRUE(strip.stripText().startsWith(ui::text::text(
             u"status.offline", { { QStringLiteral("file"), QStringLiteral("venue.sp") } })))
             << strip.stripText().toStdString();
-        EXPECT_EQ(f->stack.connection().linkIdentity().kind, device::LinkIdentity::Kind::OfflineFile);
+        EXPECT_EQ(
+            f->stack.connection().linkIdentity().kind, device::LinkIdentity::Kind::OfflineFile);
         for (const PanelEdit &edit : panelEdits()) {
             SCOPED_TRACE(edit.path);
             ui::ChannelPanel *panel = shownPanel(*f, edit.tab);
@@ -261,8 +273,8 @@ TEST(OfflineEditing, FileEditedOfflineKeepsItsUntouchedBlocksAndSendsExactlyTheE
     // ones are written as this program writes them.
     EXPECT_EQ(presettest::entryOf(saved, {}, model::kMetadataEntry),
         presettest::entryOf(original, {}, model::kMetadataEntry));
-    for (const auto &[family, entry] : { std::pair { "sing", model::kSingEntry },
-             std::pair { "dance", model::kDanceEntry } }) {
+    for (const auto &[family, entry] :
+        { std::pair { "sing", model::kSingEntry }, std::pair { "dance", model::kDanceEntry } }) {
         for (const model::SectionSchema &schema : model::treeSchema()) {
             const std::string section = std::string(family) + '.' + std::string(schema.name) + '.';
             const bool touched = std::any_of(changed.begin(), changed.end(),
@@ -281,7 +293,8 @@ TEST(OfflineEditing, FileEditedOfflineKeepsItsUntouchedBlocksAndSendsExactlyTheE
     ASSERT_TRUE(target.showConnected());
     QPointer<ui::CompareDialog> compare = target.page->offlineEditing()->compareWithFile(path);
     ASSERT_TRUE(compare);
-    ASSERT_TRUE(shelltest::eventually([&] { return compare->tableModel()->differingFields() > 0; }));
+    ASSERT_TRUE(
+        shelltest::eventually([&] { return compare->tableModel()->differingFields() > 0; }));
     Strings rows;
     for (const model::FieldDifference &row : compare->tableModel()->checkedDifferences())
         rows.insert(row.dumpPath());
@@ -363,7 +376,8 @@ TEST(OfflineEditing, SpeakerPresetFileEditedInTheSpeakerEffectPanel)
     f.page->setSelectedTabIndex(ui::DevicePage::kSpeakerEffectPanel);
     auto *panel = f.page->panelArea()->current()->findChild<ui::SpeakerEffectPanel *>();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(shelltest::eventually([panel] { return panel->namesLoaded() && panel->slotLoaded(); }));
+    ASSERT_TRUE(
+        shelltest::eventually([panel] { return panel->namesLoaded() && panel->slotLoaded(); }));
     EXPECT_EQ(panel->selectedId(), ui::OfflineEditing::kSpeakerFileSlot);
     ASSERT_TRUE(paneltest::wheel(panel->eqPanel()->bar(2), 120));
     ASSERT_TRUE(f.settled());
@@ -378,4 +392,96 @@ TEST(OfflineEditing, SpeakerPresetFileEditedInTheSpeakerEffectPanel)
         presettest::entryOf(original, {}, model::kMetadataEntry));
     EXPECT_NE(presettest::entryOf(saved, {}, model::kSpeakerEntry),
         presettest::entryOf(original, {}, model::kSpeakerEntry));
+}
+
+// The ways into and out of an offline window: a file dropped on a linked window opens in a
+// window of its own; an offline window with unsaved edits asks before another file takes its
+// place and before its file is sent (saving it first); the processor's state becomes a file
+// that opens offline.
+TEST(OfflineEditing, OtherWindowsAreStartedOnlyAfterTheUnsavedEditsAreSettled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("venue.sp"));
+    const QString other = dir.filePath(QStringLiteral("other.sp"));
+    const model::ParameterTree defaults = model::createParameterTree();
+    const model::Bytes bytes = presettest::foreignPresetFile(defaults, defaults);
+    writeBytes(path, bytes);
+    writeBytes(other, bytes);
+    using Call = uitest::FakePlatform::Call;
+    const auto count = [](const DiskPage &f, Call call) {
+        return std::count_if(f.platform.calls.begin(), f.platform.calls.end(),
+            [call](const auto &record) { return record.call == call; });
+    };
+
+    // A linked window: a dropped file opens offline elsewhere, this window stays.
+    {
+        DiskPage f(sim::defaultProcessorState());
+        std::vector<QStringList> started;
+        f.page->offlineEditing()->setWindowStarter([&](const QStringList &words) {
+            started.push_back(words);
+            return true;
+        });
+        ASSERT_TRUE(f.showConnected());
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(other) });
+        QDragEnterEvent enter(
+            QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.page.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.page.get(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        ASSERT_TRUE(shelltest::eventually([&] { return !started.empty(); }));
+        EXPECT_EQ(started.back(), QStringList { other });
+        EXPECT_EQ(count(f, Call::Exit), 0);
+
+        // The processor's state as a file: written where asked, then opened offline.
+        const QString copy = dir.filePath(QStringLiteral("copy"));
+        f.platform.fileNames.push_back(copy);
+        QCoro::waitFor(f.page->offlineEditing()->openStateAsFile());
+        EXPECT_EQ(started.back(), QStringList { copy + QStringLiteral(".sp") });
+        EXPECT_EQ(presetShow(copy + QStringLiteral(".sp")), presetShow(path));
+        // Nothing of a linked window is a file to save or send.
+        EXPECT_FALSE(QCoro::waitFor(f.page->offlineEditing()->save()));
+        QCoro::waitFor(f.page->offlineEditing()->sendToProcessor());
+        EXPECT_EQ(started.size(), 2U);
+    }
+
+    // An offline window with an unsaved edit.
+    auto f = offlinePage(path, bytes);
+    std::vector<QStringList> started;
+    f->page->offlineEditing()->setWindowStarter([&](const QStringList &words) {
+        started.push_back(words);
+        return true;
+    });
+    ASSERT_TRUE(f->showConnected());
+    ui::ChannelPanel *music = shownPanel(*f, 0);
+    ASSERT_NE(music, nullptr);
+    paneltest::type(slider(*music, "music.hpfFreq"), QStringLiteral("155"));
+    ASSERT_TRUE(f->settled());
+    ASSERT_GT(f->stack.service().unsavedChanges().count(), 0);
+
+    // No to the question: nothing opens, the edits stay.
+    f->platform.answers = { false };
+    QCoro::waitFor(f->page->offlineEditing()->editFile(other));
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(count(*f, Call::YesNo), 1);
+    QCoro::waitFor(f->page->offlineEditing()->sendToProcessor());
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(presetShow(path), presetShow(other)) << "saved without a yes";
+
+    // Yes to sending: the file is saved first, then the window that sends it is started.
+    f->platform.answers = { true };
+    QCoro::waitFor(f->page->offlineEditing()->sendToProcessor());
+    ASSERT_EQ(started.size(), 1U);
+    EXPECT_EQ(started.back(), (QStringList { QStringLiteral("--send"), path }));
+    EXPECT_NE(presetShow(path), presetShow(other));
+    EXPECT_EQ(f->stack.service().unsavedChanges().count(), 0);
+
+    // Nothing unsaved now: another file opens without a question and takes this window's place.
+    QCoro::waitFor(f->page->offlineEditing()->editFile(other));
+    EXPECT_EQ(count(*f, Call::YesNo), 3);
+    EXPECT_EQ(started.back(), QStringList { other });
+    EXPECT_EQ(count(*f, Call::Exit), 1);
 }

@@ -28,14 +28,14 @@ QString withSuffix(const QString &path, bool speakerPreset = false)
 QString discardQuestion(int unsaved, const QString &file)
 {
     return text::text(u"offline.discardQuestion",
-        { { QStringLiteral("count"), QString::number(unsaved) }, { QStringLiteral("file"), file } });
+        { { QStringLiteral("count"), QString::number(unsaved) },
+            { QStringLiteral("file"), file } });
 }
 
 } // namespace
 
-OfflineEditing::OfflineEditing(device::DeviceService &service,
-    device::DeviceConnection &connection, Platform &platform, QWidget *dialogParent,
-    QObject *parent)
+OfflineEditing::OfflineEditing(device::DeviceService &service, device::DeviceConnection &connection,
+    Platform &platform, QWidget *dialogParent, QObject *parent)
     : QObject(parent)
     , m_service(&service)
     , m_connection(&connection)
@@ -71,14 +71,13 @@ QCoro::Task<bool> OfflineEditing::writeSpeakerPresetTo(QString path)
     if (!self || !m_service)
         co_return false;
     const model::Result<void> saved = !slot ? model::Result<void>(model::Error { slot.error() })
-        : !slot.value()
-        ? model::Result<void>(model::Error { QStringLiteral("bytes is null") })
-        : model::saveRewrittenSpeakerPresetFile(
-            device::QtFileAccess::localPath(path), m_original, **slot);
+        : !slot.value() ? model::Result<void>(model::Error { QStringLiteral("bytes is null") })
+                        : model::saveRewrittenSpeakerPresetFile(
+                            device::QtFileAccess::localPath(path), m_original, **slot);
     if (!saved) {
         qCWarning(lcUi).noquote() << "Saving the speaker preset file failed:" << saved.error();
-        Q_EMIT messageRequested(Platform::MessageKind::Plain,
-            text::withReason(u"msg.saveProfile.fail", saved.error()));
+        Q_EMIT messageRequested(
+            Platform::MessageKind::Plain, text::withReason(u"msg.saveProfile.fail", saved.error()));
         co_return false;
     }
     if (auto written
@@ -99,11 +98,11 @@ QCoro::Task<bool> OfflineEditing::writeTo(QString path)
     const model::Result<void> saved = m_original.empty()
         ? model::savePresetFile(local, m_service->singTree(), m_service->danceTree())
         : model::saveRewrittenPresetFile(
-              local, m_original, m_service->singTree(), m_service->danceTree());
+            local, m_original, m_service->singTree(), m_service->danceTree());
     if (!saved) {
         qCWarning(lcUi).noquote() << "Saving the preset file failed:" << saved.error();
-        Q_EMIT messageRequested(Platform::MessageKind::Plain,
-            text::withReason(u"msg.saveProfile.fail", saved.error()));
+        Q_EMIT messageRequested(
+            Platform::MessageKind::Plain, text::withReason(u"msg.saveProfile.fail", saved.error()));
         co_return false;
     }
     // What the file now holds is the form a later save keeps.
@@ -127,9 +126,9 @@ QCoro::Task<bool> OfflineEditing::saveAs()
     if (!isOffline())
         co_return false;
     const bool speakerPreset = editsSpeakerPreset();
-    const std::optional<QString> chosen = co_await m_platform.saveFileName(m_dialogParent,
-        text::text(u"menu.file.saveFileAs"),
-        speakerPreset ? QStringLiteral("Speaker effect(*.se)") : presetFilter());
+    const std::optional<QString> chosen
+        = co_await m_platform.saveFileName(m_dialogParent, text::text(u"menu.file.saveFileAs"),
+            speakerPreset ? QStringLiteral("Speaker effect(*.se)") : presetFilter());
     if (!self || !chosen)
         co_return false;
     const QString path = withSuffix(*chosen, speakerPreset);
@@ -162,8 +161,8 @@ QCoro::Task<> OfflineEditing::editFile(QString path)
 {
     QPointer<OfflineEditing> self(this);
     if (path.isEmpty()) {
-        const std::optional<QString> chosen = co_await m_platform.openFileName(
-            m_dialogParent, text::text(u"menu.file.editPresetFile"),
+        const std::optional<QString> chosen = co_await m_platform.openFileName(m_dialogParent,
+            text::text(u"menu.file.editPresetFile"),
             presetFilter() + QStringLiteral(";;Speaker effect(*.se)"));
         if (!self || !chosen)
             co_return;
@@ -225,11 +224,11 @@ QCoro::Task<> OfflineEditing::openStateAsFile()
     if (!self || !chosen || !m_service)
         co_return;
     const QString path = withSuffix(*chosen);
-    const model::Result<void> saved = model::savePresetFile(device::QtFileAccess::localPath(path),
-        m_service->singTree(), m_service->danceTree());
+    const model::Result<void> saved = model::savePresetFile(
+        device::QtFileAccess::localPath(path), m_service->singTree(), m_service->danceTree());
     if (!saved) {
-        Q_EMIT messageRequested(Platform::MessageKind::Plain,
-            text::withReason(u"msg.saveProfile.fail", saved.error()));
+        Q_EMIT messageRequested(
+            Platform::MessageKind::Plain, text::withReason(u"msg.saveProfile.fail", saved.error()));
         co_return;
     }
     startWindow({ path });
