@@ -438,7 +438,7 @@ TEST(OfflineEditing, OtherWindowsAreStartedOnlyAfterTheUnsavedEditsAreSettled)
 
         // The processor's state as a file: written where asked, then opened offline.
         const QString copy = dir.filePath(QStringLiteral("copy"));
-        f.platform.fileNames.push_back(copy);
+        f.platform.fileNames.emplace_back(copy);
         QCoro::waitFor(f.page->offlineEditing()->openStateAsFile());
         EXPECT_EQ(started.back(), QStringList { copy + QStringLiteral(".sp") });
         EXPECT_EQ(presetShow(copy + QStringLiteral(".sp")), presetShow(path));
