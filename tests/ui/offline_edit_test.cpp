@@ -484,4 +484,14 @@ TEST(OfflineEditing, OtherWindowsAreStartedOnlyAfterTheUnsavedEditsAreSettled)
     EXPECT_EQ(count(*f, Call::YesNo), 3);
     EXPECT_EQ(started.back(), QStringList { other });
     EXPECT_EQ(count(*f, Call::Exit), 1);
+
+    // Save As: the window edits the new file from then on, and the strip names it.
+    const QString renamed = dir.filePath(QStringLiteral("renamed"));
+    f->platform.fileNames.emplace_back(renamed);
+    EXPECT_TRUE(QCoro::waitFor(f->page->offlineEditing()->saveAs()));
+    EXPECT_EQ(f->page->offlineEditing()->path(), renamed + QStringLiteral(".sp"));
+    EXPECT_EQ(presetShow(renamed + QStringLiteral(".sp")), presetShow(path));
+    EXPECT_EQ(f->page->statusStrip()->linkLabel()->text(),
+        ui::text::text(
+            u"status.offline", { { QStringLiteral("file"), QStringLiteral("renamed.sp") } }));
 }
