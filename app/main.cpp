@@ -7,25 +7,33 @@
 #include "core/result.h"
 #include "device/connection/netendpoint.h"
 #include "device/session/automaticbackups.h"
+#include "device/session/qtfileaccess.h"
 #include "device/stack/devicestack.h"
 #include "host/bridge/hostbridge.h"
 #include "host/bridge/hostcommands.h"
+#include "model/presets/filestore.h"
+#include "model/presets/presetfile.h"
+#include "sim/modeldefaults.h"
 #include "sim/withsimulatorbackend.h"
 #include "ui/base/applicationlook.h"
 #include "ui/base/qtplatform.h"
 #include "ui/base/rememberedsettings.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/panels/effectpanelstate.h"
+#include "ui/panels/speakereffectpanel.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/devicepage.h"
 #include "ui/shell/menuflows.h"
+#include "ui/shell/offlineediting.h"
 #include "ui/shell/pagefeedback.h"
 #include "ui/shell/statusstrip.h"
 #include "ui/text/textservice.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 
 #include <chrono>
 #include <cstdio>
@@ -69,13 +77,22 @@ struct StartOptions
                        "(implies --firmware-unit)."),
         QStringLiteral("BYTES") };
 
+    // Our addition: preset files edited offline, and sent to a processor from there.
+    QCommandLineOption send { QStringLiteral("send"),
+        QStringLiteral("Once linked, compare the preset FILE with the processor, to send it."),
+        QStringLiteral("FILE") };
+
     void addTo(QCommandLineParser &parser) const
     {
         parser.setApplicationDescription(QStringLiteral("MZ350 Control"));
         parser.addHelpOption();
         parser.addVersionOption();
         parser.addOptions(
-            { simulator, noSimulator, net, discover, firmwareUnit, firmwareUnitLeaves });
+            { simulator, noSimulator, net, discover, firmwareUnit, firmwareUnitLeaves, send });
+        parser.addPositionalArgument(QStringLiteral("FILE"),
+            QStringLiteral("Edit this preset file (.sp) or speaker preset file (.se) offline, "
+                           "without a processor."),
+            QStringLiteral("[FILE]"));
     }
 
     // The simulator's knobs from the firmware options, or a usage error.
@@ -221,8 +238,49 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "mz350: %s (try --help)\n", qPrintable(knobs.error()));
         return 2;
     }
-    environment.usbBackend = usbBackend(
-        parser.isSet(start.simulator), !parser.isSet(start.noSimulator), knobs.value());
+    // `mz350 FILE.sp`: the window edits the file offline, linked only to a simulated processor
+    // that holds the file's two families; nothing else is listed, nothing is sent anywhere.
+    const QString offlinePath = parser.positionalArguments().value(0);
+    model::Bytes offlineBytes;
+    if (!offlinePath.isEmpty()) {
+        if (parser.positionalArguments().size() > 1 || link.endpoint || link.discover
+            || parser.isSet(start.send)) {
+            std::fprintf(stderr, "mz350: one preset file, and no link, to edit offline\n");
+            return 2;
+        }
+        const auto local = device::QtFileAccess::localPath(offlinePath);
+        auto bytes = model::readWholeFile(local, model::kMaxPresetFile);
+        std::optional<sim::ProcessorState> state;
+        QString failure = bytes ? QString() : bytes.error();
+        if (bytes && ui::OfflineEditing::isSpeakerPresetFileName(offlinePath)) {
+            // A speaker preset file is held by speaker slot 1, named after the file.
+            const auto section = model::readSpeakerPresetFile(*bytes);
+            if (section)
+                state = sim::speakerPresetFileState(*section,
+                    ui::SpeakerEffectPanel::nameWithoutOtherCharacters(
+                        QFileInfo(offlinePath).completeBaseName())
+                        .toLatin1());
+            else
+                failure = section.error();
+        } else if (bytes) {
+            const auto trees = model::readPresetFile(*bytes);
+            if (trees)
+                state = sim::presetFileState(trees->sing, trees->dance);
+            else
+                failure = trees.error();
+        }
+        if (!state) {
+            std::fprintf(stderr, "mz350: %s: %s\n", qPrintable(offlinePath), qPrintable(failure));
+            return 2;
+        }
+        offlineBytes = std::move(*bytes);
+        environment.usbBackend = sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone,
+            std::make_shared<sim::SimProcessor>(std::move(*state), sim::modelFieldMap()))
+                                     .backend;
+    } else {
+        environment.usbBackend = usbBackend(
+            parser.isSet(start.simulator), !parser.isSet(start.noSimulator), knobs.value());
+    }
     host::HostBridge bridge(host::programCommands(std::move(environment)));
 
     // The composition of the device page: the device stack over the bridge, the language switch,
@@ -236,7 +294,10 @@ int main(int argc, char *argv[])
     ui::QtPlatform platform(remembered.get());
     device::DeviceStack stack(&bridge);
     stack.connection().setNetEndpoint(link.endpoint);
-    {
+    if (!offlinePath.isEmpty())
+        stack.connection().setOfflineFile(QFileInfo(offlinePath).fileName());
+    // Edits of a file offline reach no processor: nothing to back up.
+    if (offlinePath.isEmpty()) {
         // The unit in a backup's name: what the link says it is linked to ("simulator" for
         // either simulator, the address of a network unit, the USB unit's own name).
         device::AutomaticBackups::Options backups;
@@ -273,6 +334,24 @@ int main(int argc, char *argv[])
         if (app::StartupReport::wanted())
             new app::StartupReport(stack.service(), page);
         builtPage = page;
+        // Offline editing opens its files, and sends them, in windows of their own.
+        page->offlineEditing()->setWindowStarter([](const QStringList &arguments) {
+            return QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+        });
+        if (!offlinePath.isEmpty())
+            page->offlineEditing()->setDocument(offlinePath, offlineBytes);
+        if (ui::OfflineEditing::isSpeakerPresetFileName(offlinePath))
+            page->setSelectedTabIndex(ui::DevicePage::kSpeakerEffectPanel);
+        if (parser.isSet(start.send)) {
+            // The file against the processor once the first synchronisation has read it.
+            QObject::connect(
+                &stack, &device::DeviceStack::synchronisationEnded, page,
+                [page, path = parser.value(start.send)](bool succeeded) {
+                    if (succeeded)
+                        page->offlineEditing()->compareWithFile(path);
+                },
+                Qt::SingleShotConnection);
+        }
         // "Simulated processor" in the title while a simulator is linked.
         QObject::connect(page->statusStrip(), &ui::StatusStrip::titleNoteChanged, &window,
             &app::MainWindow::setTitleNote);

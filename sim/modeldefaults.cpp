@@ -47,4 +47,26 @@ FieldMap modelFieldMap()
     return map;
 }
 
+ProcessorState presetFileState(const model::ParameterTree &sing, const model::ParameterTree &dance)
+{
+    ProcessorState state = defaultProcessorState();
+    state.currentMode = 0;
+    for (size_t b = 0; b < ProcessorState::kBlocks; ++b) {
+        state.modes[0][b] = toBytes(model::encodeFields(sing.root().at(b)));
+        state.modes[ProcessorState::kModes / 2][b]
+            = toBytes(model::encodeFields(dance.root().at(b)));
+    }
+    return state;
+}
+
+ProcessorState speakerPresetFileState(const model::ParamNode &section, const QByteArray &name)
+{
+    ProcessorState state = defaultProcessorState();
+    state.speakerPresets[0] = toBytes(model::encodeFields(section));
+    QByteArray padded = name.left(ProcessorState::kNameBytes);
+    padded.append(QByteArray(ProcessorState::kNameBytes - padded.size(), '\0'));
+    state.speakerNames[0] = padded;
+    return state;
+}
+
 } // namespace sim

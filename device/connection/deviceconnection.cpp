@@ -405,6 +405,10 @@ QCoro::Task<Result<void>> DeviceConnection::selectFrom(
         co_return Result<void>::fail(QStringLiteral("failed to select device"));
     m_current = chosen;
     m_identity = LinkIdentity::of(chosen.get(), chosenAnswer);
+    if (!m_offlineFile.isEmpty() && m_identity.kind == LinkIdentity::Kind::BuiltInSimulator) {
+        m_identity.kind = LinkIdentity::Kind::OfflineFile;
+        m_identity.file = m_offlineFile;
+    }
     Q_EMIT connectionEstablished();
     co_return Result<void>::ok();
 }
@@ -436,6 +440,15 @@ QCoro::Task<std::vector<Candidate>> DeviceConnection::probeCandidates(
         }
     }
     co_return matches;
+}
+
+void DeviceConnection::setOfflineFile(const QString &name)
+{
+    m_offlineFile = name;
+    if (m_identity.kind == LinkIdentity::Kind::OfflineFile) {
+        m_identity.file = name;
+        Q_EMIT linkRenamed();
+    }
 }
 
 } // namespace device

@@ -109,6 +109,12 @@ public:
         m_netEndpoint = std::move(endpoint);
     }
     [[nodiscard]] const std::optional<NetEndpoint> &netEndpoint() const { return m_netEndpoint; }
+    // The window edits a preset file offline: the built-in simulated processor it links to
+    // holds the file's families, and the link is named after the file ("hall.sp") rather than
+    // as a simulator. A real processor's link is never named so. Empty: no file. A link up now
+    // takes the new name at once (Save As), announced by linkRenamed().
+    void setOfflineFile(const QString &name);
+    [[nodiscard]] const QString &offlineFile() const { return m_offlineFile; }
 
     [[nodiscard]] std::shared_ptr<DeviceIo> getCurrentIo() const { return m_current; }
     // What the selected link reaches; set before connectionEstablished(), cleared with the link.
@@ -137,6 +143,8 @@ Q_SIGNALS:
     void linkClosed();
     // A reconnection attempt succeeded (the shell closes its loading overlay).
     void reconnected();
+    // The offline file's link took another name (setOfflineFile); nothing else changed.
+    void linkRenamed();
 
 private:
     QCoro::Task<Result<std::vector<Candidate>>> listCandidates(QString type);
@@ -156,6 +164,7 @@ private:
     AttemptReport m_lastAttempt;
     std::shared_ptr<DeviceIo> m_current;
     LinkIdentity m_identity;
+    QString m_offlineFile;
     // The answers of the candidates the last probes matched (checksum byte included).
     std::vector<std::pair<std::weak_ptr<DeviceIo>, QByteArray>> m_matchedAnswers;
     bool m_shouldReconnect = false;

@@ -42,6 +42,8 @@ QString LinkIdentity::backupUnit() const
     case Kind::BuiltInSimulator:
     case Kind::SimulatorTool:
         return QStringLiteral("simulator");
+    case Kind::OfflineFile:
+        return QStringLiteral("offline");
     case Kind::Network:
         return address;
     case Kind::Usb:

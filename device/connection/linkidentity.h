@@ -21,6 +21,9 @@ struct LinkIdentity
         Network, // a unit at a network address
         BuiltInSimulator, // the simulated processor inside this program (over its USB seam)
         SimulatorTool, // mz350-sim, reached over the network
+        // A preset file edited without a processor: the built-in simulated processor holding
+        // the file's two families, and only that (DeviceConnection::setOfflineFile).
+        OfflineFile,
     };
 
     Kind kind = Kind::None;
@@ -28,6 +31,8 @@ struct LinkIdentity
     QString answer;
     // The network unit's "ADDR:PORT"; empty over USB.
     QString address;
+    // The offline file's name ("hall-large.sp"); empty for every other kind.
+    QString file;
     quint16 vendorId = 0;
     quint16 productId = 0;
 
@@ -40,9 +45,10 @@ struct LinkIdentity
     {
         return kind == Kind::BuiltInSimulator || kind == Kind::SimulatorTool;
     }
-    // Which unit a backup belongs to: "simulator" for either simulator, the address of a
-    // network unit, the Identify answer of a USB unit (the host reads no USB string
-    // descriptors, so there is no serial to take); empty when nothing is linked.
+    [[nodiscard]] bool isOfflineFile() const { return kind == Kind::OfflineFile; }
+    // Which unit a backup belongs to: "offline" for a file edited offline, "simulator" for either
+    // simulator, the address of a network unit, the Identify answer of a USB unit (the host reads
+    // no USB string descriptors, so there is no serial to take); empty when nothing is linked.
     [[nodiscard]] QString backupUnit() const;
 
     friend bool operator==(const LinkIdentity &, const LinkIdentity &) = default;

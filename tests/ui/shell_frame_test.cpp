@@ -126,7 +126,7 @@ TEST(ShellFrame, MenuEntriesAnnounceTheirRequests)
     const QList<QAction *> file = titles[0]->menu()->actions();
     const QList<QAction *> edit = titles[1]->menu()->actions();
     const QList<QAction *> device = titles[2]->menu()->actions();
-    ASSERT_EQ(file.size(), 8);
+    ASSERT_EQ(file.size(), 13);
     ASSERT_EQ(edit.size(), 6);
     ASSERT_EQ(device.size(), 4);
 
@@ -142,7 +142,12 @@ TEST(ShellFrame, MenuEntriesAnnounceTheirRequests)
         { file[4], &ui::ShellMenuBar::exportReportRequested },
         { file[5], &ui::ShellMenuBar::importEqRequested },
         { file[6], &ui::ShellMenuBar::exportEqRequested },
-        { file[7], &ui::ShellMenuBar::exitRequested },
+        { file[7], &ui::ShellMenuBar::editPresetFileRequested },
+        { file[8], &ui::ShellMenuBar::saveFileRequested },
+        { file[9], &ui::ShellMenuBar::saveFileAsRequested },
+        { file[10], &ui::ShellMenuBar::sendToProcessorRequested },
+        { file[11], &ui::ShellMenuBar::stateAsFileRequested },
+        { file[12], &ui::ShellMenuBar::exitRequested },
         { edit[0], &ui::ShellMenuBar::undoRequested },
         { edit[1], &ui::ShellMenuBar::redoRequested },
         { edit[2], &ui::ShellMenuBar::bypassRequested },

@@ -24,6 +24,7 @@
 #include "ui/shell/leftbar.h"
 #include "ui/shell/mastervolume.h"
 #include "ui/shell/menuflows.h"
+#include "ui/shell/offlineediting.h"
 #include "ui/shell/pagekeyfilter.h"
 #include "ui/shell/panelarea.h"
 #include "ui/shell/shellmenubar.h"
@@ -33,9 +34,12 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -98,6 +102,8 @@ DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Pla
     });
     m_menus = new MenuFlows(m_service, platform, this, this);
     m_menus->setConnection(&stack.connection());
+    m_offline = new OfflineEditing(m_service, stack.connection(), platform, this, this);
+    setAcceptDrops(true);
     buildFrame();
 
     device::DeviceService &session = m_service;
@@ -508,6 +514,17 @@ void DevicePage::wireLinkAndMenus()
         [this] { QCoro::connect(openFirmwareUpdate(), this, [] {}); });
     connect(m_menuBar, &ShellMenuBar::backupsRequested, this, &DevicePage::openBackups);
     connect(this, &DevicePage::copyModeRequested, m_menus, &MenuFlows::requestCopyMode);
+    // Offline editing of preset files.
+    connect(m_menuBar, &ShellMenuBar::editPresetFileRequested, m_offline,
+        [this] { QCoro::connect(m_offline->editFile(), m_offline.data(), [] {}); });
+    connect(m_menuBar, &ShellMenuBar::saveFileRequested, m_offline,
+        [this] { QCoro::connect(m_offline->save(), m_offline.data(), [](bool) {}); });
+    connect(m_menuBar, &ShellMenuBar::saveFileAsRequested, m_offline,
+        [this] { QCoro::connect(m_offline->saveAs(), m_offline.data(), [](bool) {}); });
+    connect(m_menuBar, &ShellMenuBar::sendToProcessorRequested, m_offline,
+        [this] { QCoro::connect(m_offline->sendToProcessor(), m_offline.data(), [] {}); });
+    connect(m_menuBar, &ShellMenuBar::stateAsFileRequested, m_offline,
+        [this] { QCoro::connect(m_offline->openStateAsFile(), m_offline.data(), [] {}); });
     // Measurement filter files go to and from the channel shown; a tab without one says so.
     auto *roomEq = new RoomEqFlow(m_platform, m_stack.files(), this, this);
     roomEq->setBackupGate(backupGateOf(m_service, m_platform, this));
@@ -564,6 +581,7 @@ void DevicePage::wireLinkAndMenus()
     connect(m_link, &ConnectionController::noticeRequested, this,
         [this](const QString &notice) { m_feedback.toasts().show(notice); });
     connect(m_menus, &MenuFlows::messageRequested, this, showMessage);
+    connect(m_offline, &OfflineEditing::messageRequested, this, showMessage);
     const auto showLoading = [this](const QString &key) { m_feedback.loading().show(key); };
     const auto closeLoading = [this] { m_feedback.loading().close(); };
     connect(m_link, &ConnectionController::loadingRequested, this, showLoading);
@@ -572,6 +590,24 @@ void DevicePage::wireLinkAndMenus()
     connect(m_menus, &MenuFlows::loadingCloseRequested, this, closeLoading);
     connect(m_menus, &MenuFlows::noticeRequested, this,
         [this](const QString &key) { m_feedback.toasts().show(key); });
+}
+
+void DevicePage::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile()
+        && OfflineEditing::isPresetFileName(urls.first().toLocalFile()))
+        event->acceptProposedAction();
+}
+
+void DevicePage::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()
+        || !OfflineEditing::isPresetFileName(urls.first().toLocalFile()))
+        return;
+    event->acceptProposedAction();
+    QCoro::connect(m_offline->editFile(urls.first().toLocalFile()), m_offline.data(), [] {});
 }
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include "ui/panels/effectpanelstate.h"
 #include "ui/shell/connectioncontroller.h"
 #include "ui/shell/menuflows.h"
+#include "ui/shell/offlineediting.h"
 #include "ui/shell/pagefeedback.h"
 #include "ui/text/textservice.h"
 
@@ -67,6 +68,8 @@ public:
     [[nodiscard]] StatusStrip *statusStrip() const { return m_strip; }
     // The menu flows (Open, Copy mode, Exit and the window's close question).
     [[nodiscard]] MenuFlows *menuFlows() const { return m_menus; }
+    // Preset files edited without a processor (this window's file, when it edits one).
+    [[nodiscard]] OfflineEditing *offlineEditing() const { return m_offline; }
 
     // The shown panel (0 … 10, see the tab row); assigning shows it.
     [[nodiscard]] int selectedTabIndex() const;
@@ -92,6 +95,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // The menu bar's moves and resizes place the status strip again.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A preset file dropped on the page opens for offline editing.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void wireEditMenu();
@@ -126,6 +132,7 @@ private:
     QPointer<SplashScreen> m_splash;
     QPointer<ConnectionController> m_link;
     QPointer<MenuFlows> m_menus;
+    QPointer<OfflineEditing> m_offline;
     // A processor has been linked since the page was made.
     bool m_hadLink = false;
     // The open dialogs that follow the link (closed ones drop out by themselves).

@@ -32,6 +32,17 @@ ShellMenuBar::ShellMenuBar(QWidget *parent)
         this, &ShellMenuBar::importEqRequested);
     connect(addCaptioned(file->addAction(QString()), "menu.file.exportEq"), &QAction::triggered,
         this, &ShellMenuBar::exportEqRequested);
+    // Preset files edited without a processor, and between such a file and a processor.
+    connect(addCaptioned(file->addAction(QString()), "menu.file.editPresetFile"),
+        &QAction::triggered, this, &ShellMenuBar::editPresetFileRequested);
+    connect(addCaptioned(file->addAction(QString()), "menu.file.saveFile"), &QAction::triggered,
+        this, &ShellMenuBar::saveFileRequested);
+    connect(addCaptioned(file->addAction(QString()), "menu.file.saveFileAs"), &QAction::triggered,
+        this, &ShellMenuBar::saveFileAsRequested);
+    connect(addCaptioned(file->addAction(QString()), "menu.file.sendToProcessor"),
+        &QAction::triggered, this, &ShellMenuBar::sendToProcessorRequested);
+    connect(addCaptioned(file->addAction(QString()), "menu.file.stateAsFile"), &QAction::triggered,
+        this, &ShellMenuBar::stateAsFileRequested);
     connect(addCaptioned(file->addAction(QString()), "menu.file.exit"), &QAction::triggered, this,
         &ShellMenuBar::exitRequested);
 

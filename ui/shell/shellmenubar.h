@@ -34,6 +34,13 @@ Q_SIGNALS:
     // Room-measurement filter files for the channel shown.
     void importEqRequested();
     void exportEqRequested();
+    // Offline editing: open a preset file, save it (as), send it to a processor, and take the
+    // processor's state into a file.
+    void editPresetFileRequested();
+    void saveFileRequested();
+    void saveFileAsRequested();
+    void sendToProcessorRequested();
+    void stateAsFileRequested();
     void exitRequested();
     void undoRequested();
     void redoRequested();

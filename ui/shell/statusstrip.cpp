@@ -60,6 +60,7 @@ StatusStrip::StatusStrip(device::DeviceStack &stack, QWidget *parent)
     connect(
         &connection, &device::DeviceConnection::connectionEstablished, this, &StatusStrip::refresh);
     connect(&connection, &device::DeviceConnection::linkClosed, this, &StatusStrip::refresh);
+    connect(&connection, &device::DeviceConnection::linkRenamed, this, &StatusStrip::refresh);
     connect(&service, &device::DeviceService::deviceInfoChanged, this, &StatusStrip::refresh);
     connect(&service, &device::DeviceService::singModeChanged, this, &StatusStrip::refresh);
     connect(&service, &device::DeviceService::subControlModeChanged, this, &StatusStrip::refresh);
@@ -86,6 +87,8 @@ QString StatusStrip::linkText(const device::LinkIdentity &identity)
         return text::text(u"status.network", { { QStringLiteral("address"), identity.address } });
     case Kind::Usb:
         return text::text(u"status.usb", { { QStringLiteral("unit"), identity.answer } });
+    case Kind::OfflineFile:
+        return text::text(u"status.offline", { { QStringLiteral("file"), identity.file } });
     }
     return text::text(u"status.notLinked");
 }
@@ -136,7 +139,9 @@ void StatusStrip::refresh()
     if (sizeHint().width() != width())
         Q_EMIT placeRequested();
 
-    const QString note = identity.isSimulator() ? text::text(u"status.simulated") : QString();
+    const QString note = identity.isSimulator() ? text::text(u"status.simulated")
+        : identity.isOfflineFile()              ? linkText(identity)
+                                                : QString();
     if (note != m_titleNote) {
         m_titleNote = note;
         Q_EMIT titleNoteChanged(note);

@@ -408,6 +408,19 @@ const LanguageTable::Entry kEnglish[] = {
     { u"connect.overNetwork", u"Connect over the network to {{address}}" },
     // The Processors view and fleet jobs (our additions).
     // Offline editing of preset files (our additions).
+    { u"status.offline", u"Offline: {{file}}" },
+    { u"menu.file.editPresetFile", u"Edit preset file…" },
+    { u"menu.file.saveFile", u"Save file" },
+    { u"menu.file.saveFileAs", u"Save file as…" },
+    { u"menu.file.sendToProcessor", u"Send to processor…" },
+    { u"menu.file.stateAsFile", u"Open processor's state as a file…" },
+    { u"offline.saved", u"Saved to the file" },
+    { u"offline.openFailed", u"The preset file could not be opened" },
+    { u"offline.discardQuestion", u"{{count}} edits to {{file}} are not saved. Discard them?" },
+    { u"offline.saveBeforeSend",
+        u"The edits are not saved to the file yet. Save them and send the file?" },
+    { u"offline.noFile", u"No preset file is being edited in this window" },
+    { u"offline.windowFailed", u"The program could not open another window" },
     // Readable text at small sizes (our additions).
     // The band type's caption in field texts.
     { u"eq.type", u"Type" },
@@ -797,6 +810,18 @@ const LanguageTable::Entry kChinese[] = {
     { u"connect.overNetwork", u"通过网络连接 {{address}}" },
     // The Processors view and fleet jobs (our additions).
     // Offline editing of preset files (our additions).
+    { u"status.offline", u"离线：{{file}}" },
+    { u"menu.file.editPresetFile", u"编辑预设文件…" },
+    { u"menu.file.saveFile", u"保存文件" },
+    { u"menu.file.saveFileAs", u"文件另存为…" },
+    { u"menu.file.sendToProcessor", u"发送到处理器…" },
+    { u"menu.file.stateAsFile", u"将处理器状态作为文件打开…" },
+    { u"offline.saved", u"已保存到文件" },
+    { u"offline.openFailed", u"无法打开预设文件" },
+    { u"offline.discardQuestion", u"{{file}} 有 {{count}} 处修改未保存。放弃这些修改吗？" },
+    { u"offline.saveBeforeSend", u"修改尚未保存到文件。保存并发送该文件吗？" },
+    { u"offline.noFile", u"此窗口没有正在编辑的预设文件" },
+    { u"offline.windowFailed", u"程序无法打开新窗口" },
     // Readable text at small sizes (our additions).
     // The band type's caption in field texts.
     { u"eq.type", u"类型" },
