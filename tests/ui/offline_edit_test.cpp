@@ -13,6 +13,7 @@
 #include "ui/eq/eqpanel.h"
 #include "ui/panels/channelpanel.h"
 #include "ui/panels/speakereffectpanel.h"
+#include "ui/shell/leftbar.h"
 #include "ui/shell/menuflows.h"
 #include "ui/shell/offlineediting.h"
 #include "ui/shell/panelarea.h"
@@ -23,6 +24,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -350,6 +352,10 @@ TEST(OfflineEditing, PicturesOfTheOfflineWindowInBothLanguagesAndSizes)
         EXPECT_TRUE(link->isVisible());
         EXPECT_GE(link->width(), link->sizeHint().width()) << "the file's name is cut";
         EXPECT_TRUE(page.rect().contains(QRect(link->mapTo(&page, QPoint()), link->size())));
+        // No processor is linked, so the connect button does not say "connected".
+        QPushButton *connectButton = page.leftBar()->connectButton();
+        EXPECT_EQ(connectButton->text(), ui::text::text(u"connect.offlineFile"));
+        EXPECT_FALSE(connectButton->isEnabled());
         const QImage image = page.grab().toImage();
         ASSERT_EQ(image.size(), picture.size);
         EXPECT_TRUE(image.save(uitest::picturePath(QString::fromLatin1(picture.name))));

@@ -40,7 +40,13 @@ struct PagePicture
     if ((page.language() == QLatin1String("en")) != picture.english)
         page.toggleLanguage();
     page.resize(picture.size);
-    return eventually([&] { return page.size() == picture.size; });
+    if (!eventually([&] { return page.size() == picture.size; }))
+        return false;
+    // The layouts' requests travel up one parent per turn: a picture taken before they end
+    // shows a half-done layout (staggered EQ boxes).
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+    return true;
 }
 
 // A big-endian word as the processor stores it in a block (high part times 250).

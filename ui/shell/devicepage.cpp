@@ -117,6 +117,7 @@ DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Pla
     connect(&connection, &device::DeviceConnection::connectionEstablished, this,
         &DevicePage::showLinkState);
     connect(&connection, &device::DeviceConnection::linkClosed, this, &DevicePage::showLinkState);
+    connect(&connection, &device::DeviceConnection::linkRenamed, this, &DevicePage::showLinkState);
     wireLinkAndMenus();
     connect(m_leftBar, &LeftBar::languageToggleRequested, this, &DevicePage::toggleLanguage);
     connect(&m_texts, &text::TextService::languageChanged, this,
@@ -433,6 +434,7 @@ QColor DevicePage::accentColor() const
 void DevicePage::showLinkState()
 {
     const bool linked = m_stack.connection().connected();
+    m_leftBar->setOfflineFile(m_offline->isOffline());
     m_leftBar->setLinked(linked);
     // Once a processor has been linked, nothing that writes stays live while the link is down
     // (its writes would go nowhere): the panels and the master volumes are disabled until the

@@ -86,12 +86,21 @@ void LeftBar::setLinked(bool linked)
 {
     m_linked = linked;
     QPalette look = palette();
-    if (linked) {
+    if (linked && !m_offlineFile) {
         look.setColor(QPalette::Button, kLinkedGreen);
         look.setColor(QPalette::ButtonText, Qt::white);
     }
     m_connect->setPalette(look);
     retranslate();
+}
+
+void LeftBar::setOfflineFile(bool offline)
+{
+    if (m_offlineFile == offline)
+        return;
+    m_offlineFile = offline;
+    m_connect->setEnabled(!offline);
+    setLinked(m_linked);
 }
 
 void LeftBar::applyScale(int base)
@@ -120,7 +129,9 @@ void LeftBar::retranslate()
     m_language->setText(
         m_languageCode == QLatin1String("zh") ? QStringLiteral("English") : QStringLiteral("中文"));
     m_language->setAccessibleName(m_language->text());
-    m_connect->setText(text::text(m_linked ? u"connected" : u"disconnected"));
+    m_connect->setText(text::text(m_offlineFile ? u"connect.offlineFile"
+            : m_linked                          ? u"connected"
+                                                : u"disconnected"));
     m_connect->setAccessibleName(m_connect->text());
     if (!QFile::exists(kLogo))
         m_logo->setText(QStringLiteral("MZ350"));

@@ -36,6 +36,9 @@ public:
     void setLanguage(const QString &language);
     // Linked: the connect button reads "connected" on green.
     void setLinked(bool linked);
+    // A window editing a preset file: the connect button reads "offline", not "connected", and
+    // takes no click (there is no processor to connect to or leave).
+    void setOfflineFile(bool offline);
     // ADDR:PORT the connect button's menu (a right click) offers to connect to; empty offers
     // no menu.
     void setOfferedNetAddress(const QString &address) { m_offeredNetAddress = address; }
@@ -58,6 +61,7 @@ private:
     std::array<MasterVolume *, 3> m_volumes {};
     QLabel *m_logo = nullptr;
     QPushButton *m_connect = nullptr;
+    bool m_offlineFile = false;
     QString m_languageCode = QStringLiteral("zh");
     bool m_linked = false;
     QString m_offeredNetAddress;

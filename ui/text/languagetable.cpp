@@ -408,6 +408,7 @@ const LanguageTable::Entry kEnglish[] = {
     { u"connect.overNetwork", u"Connect over the network to {{address}}" },
     // The Processors view and fleet jobs (our additions).
     // Offline editing of preset files (our additions).
+    { u"connect.offlineFile", u"Offline" },
     { u"status.offline", u"Offline: {{file}}" },
     { u"menu.file.editPresetFile", u"Edit preset file…" },
     { u"menu.file.saveFile", u"Save file" },
@@ -810,6 +811,7 @@ const LanguageTable::Entry kChinese[] = {
     { u"connect.overNetwork", u"通过网络连接 {{address}}" },
     // The Processors view and fleet jobs (our additions).
     // Offline editing of preset files (our additions).
+    { u"connect.offlineFile", u"离线" },
     { u"status.offline", u"离线：{{file}}" },
     { u"menu.file.editPresetFile", u"编辑预设文件…" },
     { u"menu.file.saveFile", u"保存文件" },
