@@ -388,7 +388,22 @@ TEST(OfflineEditing, SpeakerPresetFileEditedInTheSpeakerEffectPanel)
     ASSERT_TRUE(paneltest::wheel(panel->eqPanel()->bar(2), 120));
     ASSERT_TRUE(f.settled());
 
+    // The band's edit is in the slot, not in the trees the unsaved count follows: closing still
+    // asks (answered No: the window stays), and after Save it ends without asking.
+    using Call = uitest::FakePlatform::Call;
+    const auto calls = [&f](Call call) {
+        return std::count_if(f.platform.calls.begin(), f.platform.calls.end(),
+            [call](const auto &record) { return record.call == call; });
+    };
+    EXPECT_FALSE(f.page->offlineEditing()->closeOrAsk());
+    ASSERT_TRUE(shelltest::eventually([&] { return calls(Call::YesNo) == 1; }));
+    EXPECT_TRUE(f.platform.calls.back().text.contains(QStringLiteral("cabinet.se")));
+    EXPECT_EQ(calls(Call::Exit), 0);
+
     EXPECT_TRUE(QCoro::waitFor(f.page->offlineEditing()->save()));
+    EXPECT_FALSE(f.page->offlineEditing()->closeOrAsk());
+    ASSERT_TRUE(shelltest::eventually([&] { return calls(Call::Exit) == 1; }));
+    EXPECT_EQ(calls(Call::YesNo), 1);
     const model::Bytes saved = readBytes(path);
     const auto back = model::readSpeakerPresetFile(saved);
     ASSERT_TRUE(back.isOk());

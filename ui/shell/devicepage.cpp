@@ -507,7 +507,13 @@ void DevicePage::wireLinkAndMenus()
         [this] { followLink(openRecDialog(window(), m_service.trees(), accentColor())); });
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
     connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
-    connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);
+    connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, [this] {
+        // A speaker preset file's edits are in the slot, which only the offline editing reads.
+        if (m_offline->editsSpeakerPreset())
+            static_cast<void>(m_offline->closeOrAsk());
+        else
+            m_menus->exit();
+    });
     // Open shows what the file will change first; File → Compare… compares any two sets.
     m_menus->setPreviewBeforeOpen(true);
     connect(m_menuBar, &ShellMenuBar::compareRequested, m_menus, &MenuFlows::requestCompare);

@@ -140,10 +140,52 @@ QCoro::Task<bool> OfflineEditing::saveAs()
     co_return true;
 }
 
+QCoro::Task<int> OfflineEditing::unsavedCount()
+{
+    if (!m_service)
+        co_return 0;
+    if (!editsSpeakerPreset())
+        co_return m_service->unsavedChanges().count();
+    // The speaker effect panel's edits go to the slot, not to the two trees the count follows:
+    // the slot is compared with the file as last read or saved, field by field.
+    QPointer<OfflineEditing> self(this);
+    const device::Result<std::optional<model::ParamNode>> slot
+        = co_await m_service->speakerSlots().readSpeakerPreset(kSpeakerFileSlot);
+    if (!self)
+        co_return 0;
+    const model::Result<model::ParamNode> saved = model::readSpeakerPresetFile(m_original);
+    // A slot that cannot be read may hold anything: it counts as one edit, so closing asks.
+    if (!slot || !slot.value() || !saved)
+        co_return 1;
+    int differing = 0;
+    model::forEachField(**slot, [&](const model::FieldPtr &field, const std::string &path) {
+        // The walk names the section's fields from its own (empty) name: ".eq.2".
+        const std::string_view below = std::string_view(path).substr(path.starts_with('.') ? 1 : 0);
+        const model::FieldPtr before = saved->fieldAt(below);
+        if (!before
+            || model::encodeFields(model::ParamNode(field))
+                != model::encodeFields(model::ParamNode(before)))
+            ++differing;
+    });
+    co_return differing;
+}
+
+bool OfflineEditing::closeOrAsk()
+{
+    QCoro::connect(mayDiscard(), this, [this](bool discard) {
+        if (discard)
+            m_platform.exit(0);
+    });
+    return false;
+}
+
 QCoro::Task<bool> OfflineEditing::mayDiscard()
 {
-    const int unsaved = m_service ? m_service->unsavedChanges().count() : 0;
-    if (!isOffline() || unsaved == 0)
+    if (!isOffline())
+        co_return true;
+    QPointer<OfflineEditing> self(this);
+    const int unsaved = co_await unsavedCount();
+    if (!self || unsaved == 0)
         co_return true;
     const QString question = discardQuestion(unsaved, QFileInfo(m_path).fileName());
     co_return co_await m_platform.askYesNo(m_dialogParent, question);

@@ -52,6 +52,11 @@ public:
     [[nodiscard]] const QString &path() const { return m_path; }
     void setWindowStarter(WindowStarter starter) { m_startWindow = std::move(starter); }
 
+    // Closing a window that edits a speaker preset file, whose edits only a read of the slot
+    // shows: false, and the window is ended after that read when nothing is unsaved or the user
+    // lets the edits go (default No).
+    [[nodiscard]] bool closeOrAsk();
+
     // Writes the session's trees to the file (Save) or to a file asked for (Save As, which the
     // window then edits); true when written. The unsaved count falls to 0. Nothing in a window
     // linked to a processor (its File → Save writes a new file of the processor's state).
@@ -86,6 +91,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<bool> writeTo(QString path);
     QCoro::Task<bool> writeSpeakerPresetTo(QString path);
+    // The fields edited since the file was read or saved.
+    QCoro::Task<int> unsavedCount();
     // True when nothing is unsaved or the user lets the edits go.
     QCoro::Task<bool> mayDiscard();
     bool startWindow(const QStringList &arguments);
