@@ -1,0 +1,480 @@
+// The Processors view: the fleet's table, choosing several processors and one job, the batch's
+// progress and results in the rows, the results as CSV, "Open in editor" moving the window's
+// link to the one processor, the jobs-at-once setting remembered, and pictures.
+
+#include "sim/udpsimserver.h"
+#include "tests/support/picturepath.h"
+#include "tests/ui/shellpage.h"
+#include "ui/base/rememberedsettings.h"
+#include "ui/dialogs/fleettablemodel.h"
+#include "ui/dialogs/processorsview.h"
+#include "ui/dialogs/shelldialog.h"
+#include "ui/shell/leftbar.h"
+#include "ui/shell/shellmenubar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shelltest::eventually;
+using Call = uitest::FakePlatform::Call;
+using Row = ui::FleetUnitRow;
+using Kind = ui::FleetJobChoice::Kind;
+
+// A fleet whose rows the test sets and whose batch the test drives: what the view asked for is
+// recorded.
+class FakeFleet : public ui::FleetSource
+{
+public:
+    struct Start
+    {
+        ui::FleetJobChoice job;
+        QStringList keys;
+        int atOnce = 0;
+    };
+
+    QList<Row> rows;
+    std::vector<Start> starts;
+    int cancels = 0;
+    int watchers = 0;
+    bool running = false;
+
+    QList<Row> units() const override { return rows; }
+    void setWatched(bool watched) override { watchers += watched ? 1 : -1; }
+    bool startBatch(ui::FleetJobChoice job, QStringList keys, int atOnce) override
+    {
+        if (running)
+            return false;
+        starts.push_back({ std::move(job), keys, atOnce });
+        running = true;
+        for (Row &row : rows) {
+            if (keys.contains(row.key))
+                row.job = Row::JobState::Waiting;
+        }
+        Q_EMIT unitsChanged();
+        return true;
+    }
+    void cancelBatch() override { ++cancels; }
+    bool batchRunning() const override { return running; }
+
+    void set(const QString &key, Row::JobState state, QString detail = {}, int percent = 0,
+        QString stage = {})
+    {
+        for (Row &row : rows) {
+            if (row.key == key) {
+                row.job = state;
+                row.detail = std::move(detail);
+                row.percent = percent;
+                row.stage = std::move(stage);
+            }
+        }
+        Q_EMIT unitsChanged();
+    }
+    void finish()
+    {
+        running = false;
+        Q_EMIT unitsChanged();
+        Q_EMIT batchFinished();
+    }
+};
+
+Row netUnit(int i)
+{
+    Row row;
+    row.key = QStringLiteral("10.0.0.%1:5000").arg(i + 10);
+    row.transport = Row::Transport::Net;
+    row.name = QStringLiteral("Room %1").arg(i + 1);
+    row.build = QStringLiteral("V1.2.%1").arg(i % 3);
+    row.mode = i % 22;
+    row.family = i % 22 < 11 ? QStringLiteral("sing") : QStringLiteral("dance");
+    row.locked = i % 4 == 0;
+    row.reachable = i % 7 != 6;
+    row.failures = i % 5 == 4 ? 2 : 0;
+    return row;
+}
+
+QList<Row> fleetOf(int count)
+{
+    QList<Row> rows;
+    Row usb;
+    usb.key = QStringLiteral("MZ350-0042");
+    usb.transport = Row::Transport::Usb;
+    usb.build = QStringLiteral("V1.3.0");
+    usb.mode = 0;
+    usb.family = QStringLiteral("sing");
+    usb.locked = false;
+    usb.reachable = true;
+    rows << usb;
+    for (int i = 0; i + 1 < count; ++i)
+        rows << netUnit(i);
+    return rows;
+}
+
+void settle()
+{
+    for (int turn = 0; turn < 10; ++turn)
+        QApplication::processEvents();
+}
+
+struct ViewFixture
+{
+    ViewFixture()
+    {
+        texts.setLanguage(ui::text::Language::En);
+        fleet.rows = fleetOf(6);
+    }
+
+    ui::ProcessorsView &make(int atOnce = ui::ProcessorsView::kDefaultAtOnce)
+    {
+        view = std::make_unique<ui::ProcessorsView>(fleet, platform, files, atOnce);
+        view->resize(900, 500);
+        view->show();
+        return *view;
+    }
+
+    QString cell(int row, int column) const
+    {
+        return view->tableModel()->index(row, column).data().toString();
+    }
+
+    ui::text::TextService texts;
+    FakeFleet fleet;
+    uitest::FakePlatform platform;
+    sessiontest::MemoryFileAccess files;
+    std::unique_ptr<ui::ProcessorsView> view;
+};
+
+} // namespace
+
+// Every column shows what the fleet reports, in the language in force; the source is watched
+// only while a view is open.
+TEST(ProcessorsView, TheTableShowsEachProcessorOnce)
+{
+    ViewFixture f;
+    f.fleet.rows[1].name.clear();
+    ui::ProcessorsView &view = f.make();
+    EXPECT_EQ(f.fleet.watchers, 1);
+    ASSERT_EQ(view.tableModel()->rowCount(), 6);
+    using M = ui::FleetTableModel;
+    const struct
+    {
+        int row;
+        int column;
+        const char *english;
+        const char *chinese;
+    } cells[] = {
+        { 0, M::KeyColumn, "USB MZ350-0042", "USB MZ350-0042" },
+        { 1, M::KeyColumn, "10.0.0.10:5000", "10.0.0.10:5000" },
+        { 1, M::NameColumn, "", "" },
+        { 2, M::NameColumn, "Room 2", "Room 2" },
+        { 2, M::BuildColumn, "V1.2.1", "V1.2.1" },
+        { 2, M::ModeColumn, "PRO", "PRO" },
+        { 1, M::FamilyColumn, "Sing", "唱歌" },
+        { 1, M::LockColumn, "Locked", "已锁定" },
+        { 2, M::LockColumn, "Open", "未锁定" },
+        { 1, M::LinkColumn, "Answers", "有应答" },
+        { 5, M::LinkColumn, "Answers, 2 failed", "有应答，2 次失败" },
+    };
+    for (const auto &expected : cells)
+        EXPECT_EQ(f.cell(expected.row, expected.column), QString::fromUtf8(expected.english))
+            << expected.row << ',' << expected.column;
+    f.fleet.rows[3].reachable = false;
+    Q_EMIT f.fleet.unitsChanged();
+    EXPECT_EQ(f.cell(3, M::LinkColumn), QStringLiteral("No answer"));
+    f.texts.setLanguage(ui::text::Language::Zh);
+    settle();
+    for (const auto &expected : cells)
+        EXPECT_EQ(f.cell(expected.row, expected.column), QString::fromUtf8(expected.chinese))
+            << expected.row << ',' << expected.column;
+    EXPECT_EQ(view.tableModel()->headerData(M::BuildColumn, Qt::Horizontal, Qt::DisplayRole),
+        QStringLiteral("固件"));
+    f.view.reset();
+    EXPECT_EQ(f.fleet.watchers, 0);
+}
+
+// A processor found while some are chosen resets the rows; the same processors stay chosen.
+TEST(ProcessorsView, TheChoiceFollowsTheProcessorsWhenOneIsFound)
+{
+    ViewFixture f;
+    ui::ProcessorsView &view = f.make();
+    const QStringList chosen { f.fleet.rows[2].key, f.fleet.rows[4].key };
+    view.selectKeys(chosen);
+    ASSERT_EQ(view.selectedKeys(), chosen);
+    Row found = netUnit(30);
+    found.key = QStringLiteral("10.0.0.1:5000");
+    f.fleet.rows.insert(1, found);
+    Q_EMIT f.fleet.unitsChanged();
+    EXPECT_EQ(view.tableModel()->rowCount(), 7);
+    EXPECT_EQ(view.selectedKeys(), chosen);
+    EXPECT_EQ(view.tableModel()->rowOf(chosen.front()), 3);
+}
+
+// Run asks for the job's file (with its filter), then hands the job, the chosen processors in
+// table order and the jobs-at-once value to the fleet; a cancelled file dialog starts nothing;
+// while the batch runs Run and the job's settings are disabled and Cancel asks the fleet.
+TEST(ProcessorsView, RunHandsTheJobToTheFleet)
+{
+    ViewFixture f;
+    ui::ProcessorsView &view = f.make(3);
+    EXPECT_FALSE(view.runButton()->isEnabled());
+    view.selectKeys({ f.fleet.rows[4].key, f.fleet.rows[1].key, f.fleet.rows[2].key });
+    EXPECT_TRUE(view.runButton()->isEnabled());
+
+    const struct
+    {
+        Kind kind;
+        const char *filter;
+    } filed[] = {
+        { Kind::LoadPreset, "Sound palette(*.sp)" },
+        { Kind::ApplyJson, "JSON(*.json)" },
+        { Kind::FirmwareUpdate, "Firmware File(*.enf)" },
+    };
+    for (const auto &job : filed) {
+        view.chooseJob(job.kind);
+        f.platform.calls.clear();
+        bool started = true;
+        QCoro::connect(view.runChosen(), &view, [&](bool s) { started = s; });
+        ASSERT_TRUE(eventually([&] { return !started; }));
+        ASSERT_EQ(f.platform.calls.size(), 1U);
+        EXPECT_EQ(f.platform.calls.front().call, Call::OpenFile);
+        EXPECT_EQ(f.platform.calls.front().filter, QString::fromUtf8(job.filter));
+    }
+    EXPECT_TRUE(f.fleet.starts.empty());
+
+    view.chooseJob(Kind::RunMode);
+    EXPECT_TRUE(view.modeBox()->isVisibleTo(&view));
+    view.modeBox()->setValue(13);
+    view.runButton()->click();
+    ASSERT_TRUE(eventually([&] { return !f.fleet.starts.empty(); }));
+    ASSERT_EQ(f.fleet.starts.size(), 1U);
+    const FakeFleet::Start &start = f.fleet.starts.front();
+    EXPECT_EQ(start.job.kind, Kind::RunMode);
+    EXPECT_EQ(start.job.mode, 13);
+    EXPECT_EQ(start.keys,
+        QStringList({ f.fleet.rows[1].key, f.fleet.rows[2].key, f.fleet.rows[4].key }));
+    EXPECT_EQ(start.atOnce, 3);
+    EXPECT_FALSE(view.runButton()->isEnabled());
+    EXPECT_FALSE(view.jobBox()->isEnabled());
+    EXPECT_FALSE(view.atOnceBox()->isEnabled());
+    EXPECT_FALSE(view.saveButton()->isEnabled());
+    ASSERT_TRUE(view.cancelButton()->isEnabled());
+    view.cancelButton()->click();
+    EXPECT_EQ(f.fleet.cancels, 1);
+
+    view.chooseJob(Kind::LoadPreset);
+    f.fleet.finish();
+    f.platform.fileNames.push_back(QStringLiteral("/presets/room.sp"));
+    view.runButton()->click();
+    ASSERT_TRUE(eventually([&] { return f.fleet.starts.size() == 2; }));
+    EXPECT_EQ(f.fleet.starts.back().job.kind, Kind::LoadPreset);
+    EXPECT_EQ(f.fleet.starts.back().job.path, QStringLiteral("/presets/room.sp"));
+}
+
+// Each chosen processor's row follows its job: waiting, the stage and percentage while it runs,
+// then the read-back or the reason; the status line counts them; the CSV holds exactly the
+// chosen processors with fixed result words, quoted where a field needs it.
+TEST(ProcessorsView, ResultsShowInTheRowsAndSaveAsCsv)
+{
+    ViewFixture f;
+    f.fleet.rows[2].name = QStringLiteral("Room \"B\", upstairs");
+    ui::ProcessorsView &view = f.make();
+    const QString a = f.fleet.rows[1].key;
+    const QString b = f.fleet.rows[2].key;
+    const QString c = f.fleet.rows[3].key;
+    view.selectKeys({ a, b, c });
+    view.chooseJob(Kind::Backup);
+    view.runButton()->click();
+    ASSERT_TRUE(eventually([&] { return f.fleet.running; }));
+    using M = ui::FleetTableModel;
+    EXPECT_EQ(f.cell(1, M::JobColumn), QStringLiteral("Waiting"));
+    EXPECT_EQ(f.cell(4, M::JobColumn), QString());
+    f.fleet.set(a, Row::JobState::Running, {}, 40, QStringLiteral("Reading"));
+    EXPECT_EQ(f.cell(1, M::JobColumn), QStringLiteral("Reading 40 %"));
+    f.fleet.set(a, Row::JobState::Succeeded, QStringLiteral("22 modes read back, equal"));
+    f.fleet.set(b, Row::JobState::Failed, QStringLiteral("no answer"));
+    EXPECT_EQ(view.status()->text(), QStringLiteral("Running: 1 done, 1 failed of 3"));
+    f.fleet.set(c, Row::JobState::Cancelled);
+    f.fleet.finish();
+    EXPECT_EQ(f.cell(1, M::JobColumn), QStringLiteral("Done: 22 modes read back, equal"));
+    EXPECT_EQ(f.cell(2, M::JobColumn), QStringLiteral("Failed: no answer"));
+    EXPECT_EQ(f.cell(3, M::JobColumn), QStringLiteral("Not run (cancelled)"));
+    EXPECT_EQ(view.status()->text(), QStringLiteral("Finished: 1 done, 1 failed of 3"));
+
+    ASSERT_TRUE(view.saveButton()->isEnabled());
+    f.platform.fileNames.push_back(QStringLiteral("/results/tuesday"));
+    view.saveButton()->click();
+    ASSERT_TRUE(eventually([&] { return f.files.files.contains(QStringLiteral("/results/tuesday.csv")); }));
+    const QString csv = QString::fromUtf8(f.files.files.value(QStringLiteral("/results/tuesday.csv")));
+    EXPECT_EQ(csv,
+        QStringLiteral("processor,name,job,result,detail,backup\r\n"
+                       "10.0.0.10:5000,Room 1,succeeded,\"Done: 22 modes read back, equal\","
+                       "\"22 modes read back, equal\",\r\n"
+                       "10.0.0.11:5000,\"Room \"\"B\"\", upstairs\",failed,Failed: no answer,"
+                       "no answer,\r\n"
+                       "10.0.0.12:5000,Room 3,cancelled,Not run (cancelled),,\r\n"));
+    EXPECT_EQ(view.status()->text(), QStringLiteral("Results saved to /results/tuesday.csv"));
+
+    f.files.failingSaves << QStringLiteral("/results/locked.csv");
+    f.platform.fileNames.push_back(QStringLiteral("/results/locked.csv"));
+    view.saveButton()->click();
+    ASSERT_TRUE(eventually([&] { return view.status()->text().startsWith(QStringLiteral("The results")); }));
+    EXPECT_EQ(view.status()->text(),
+        QStringLiteral("The results could not be saved: Permission denied"));
+}
+
+namespace {
+
+// The page over the simulator on USB, a second simulated processor on the network (loopback)
+// and a fleet that lists both.
+struct FleetPage : shelltest::ShellPage
+{
+    FleetPage()
+        : netProcessor(std::make_shared<sim::SimProcessor>(
+              sim::defaultProcessorState(), sim::modelFieldMap()))
+        , server(netProcessor)
+        , remembered(dir.filePath(QStringLiteral("settings.ini")))
+    {
+        texts.setLanguage(ui::text::Language::En);
+        listening = !server.listen(QHostAddress::LocalHost, 0).has_value();
+        fleet.rows = fleetOf(3);
+        fleet.rows[1].key = QStringLiteral("127.0.0.1:%1").arg(server.port());
+        page->setFleet(&fleet, &remembered);
+    }
+
+    ui::ProcessorsView *openView()
+    {
+        page->leftBar()->processorsButton()->click();
+        auto *dialog = page->findChild<ui::ShellDialog *>(QStringLiteral("processors-dialog"));
+        return dialog ? dialog->findChild<ui::ProcessorsView *>() : nullptr;
+    }
+
+    std::shared_ptr<sim::SimProcessor> netProcessor;
+    sim::UdpSimServer server;
+    bool listening = false;
+    QTemporaryDir dir;
+    ui::RememberedSettings remembered;
+    FakeFleet fleet;
+};
+
+} // namespace
+
+// "Open in editor" on a network processor moves the window's link to that address and reads
+// it; on the USB one, back to USB. The view goes, the fleet's list stays whole.
+TEST(ProcessorsView, OpenInEditorLinksTheWindowToThatProcessor)
+{
+    FleetPage f;
+    ASSERT_TRUE(f.listening);
+    ASSERT_TRUE(f.showConnected());
+    ASSERT_TRUE(f.page->leftBar()->processorsButton()->isEnabled());
+    ui::ProcessorsView *view = f.openView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->openButton()->isEnabled());
+    view->selectKeys({ f.fleet.rows[1].key, f.fleet.rows[2].key });
+    EXPECT_FALSE(view->openButton()->isEnabled());
+    view->selectKeys({ f.fleet.rows[1].key });
+    const int before = f.stack.synchronisations();
+    view->openButton()->click();
+    ASSERT_TRUE(eventually([&] {
+        return f.stack.synchronisations() > before && f.stack.connection().connected()
+            && f.stack.connection().selectedType() == QLatin1String("net");
+    }, 15000));
+    const std::optional<device::NetEndpoint> &endpoint = f.stack.connection().netEndpoint();
+    ASSERT_TRUE(endpoint.has_value());
+    EXPECT_EQ(endpoint->port, f.server.port());
+    EXPECT_EQ(f.page->findChild<ui::ShellDialog *>(QStringLiteral("processors-dialog")), nullptr);
+    EXPECT_EQ(f.fleet.rows.size(), 3);
+
+    // Through the Device menu this time.
+    QAction *entry = nullptr;
+    for (QAction *title : f.page->shellMenuBar()->actions()) {
+        if (!title->menu())
+            continue;
+        for (QAction *action : title->menu()->actions()) {
+            if (action->text() == QStringLiteral("Processors…"))
+                entry = action;
+        }
+    }
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    view = f.page->findChild<ui::ProcessorsView *>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->tableModel()->rowCount(), 3);
+    view->selectKeys({ f.fleet.rows[0].key });
+    const int again = f.stack.synchronisations();
+    view->openButton()->click();
+    ASSERT_TRUE(eventually([&] {
+        return f.stack.synchronisations() > again && f.stack.connection().connected()
+            && f.stack.connection().selectedType() == QLatin1String("hid");
+    }, 15000));
+}
+
+// The jobs-at-once setting starts at 4, and what the user sets is there again next time (and
+// in the settings file, for the next run).
+TEST(ProcessorsView, JobsAtOnceIsRemembered)
+{
+    FleetPage f;
+    f.page->show();
+    ui::ProcessorsView *view = f.openView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->atOnceBox()->value(), 4);
+    view->atOnceBox()->setValue(7);
+    qobject_cast<ui::ShellDialog *>(view->window())->reject();
+    ASSERT_TRUE(eventually([&] { return f.page->findChild<ui::ProcessorsView *>() == nullptr; }));
+    view = f.openView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->atOnceBox()->value(), 7);
+    f.remembered.sync();
+    EXPECT_EQ(ui::RememberedSettings(f.dir.filePath(QStringLiteral("settings.ini"))).fleetAtOnce(4), 7);
+}
+
+// Pictures of the view over a window of each size, in both languages, for a look by eye: the
+// buttons whole and inside the frame, the table's first columns readable.
+TEST(ProcessorsView, PicturesOfTwentyProcessors)
+{
+    ui::text::TextService texts;
+    FakeFleet fleet;
+    fleet.rows = fleetOf(20);
+    uitest::FakePlatform platform;
+    sessiontest::MemoryFileAccess files;
+    for (const QSize size : { QSize(980, 650), QSize(640, 360) }) {
+        QWidget window;
+        window.resize(size);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QPointer<ui::ShellDialog> dialog
+            = ui::ProcessorsView::open(&window, fleet, platform, files, 4);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto *view = qobject_cast<ui::ProcessorsView *>(dialog->content());
+        ASSERT_NE(view, nullptr);
+        for (const auto &[language, suffix] : { std::pair { ui::text::Language::En, "en" },
+                 std::pair { ui::text::Language::Zh, "zh" } }) {
+            texts.setLanguage(language);
+            settle();
+            const std::string name
+                = "processors-view-" + std::to_string(size.width()) + '-' + suffix + ".png";
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(dialog->grab().toImage().save(uitest::picturePath(name.c_str())));
+            for (QWidget *part : std::initializer_list<QWidget *> { view->runButton(),
+                     view->cancelButton(), view->saveButton(), view->openButton(),
+                     view->jobBox(), view->atOnceBox() }) {
+                const QRect shown(part->mapTo(dialog.data(), QPoint(0, 0)), part->size());
+                EXPECT_TRUE(dialog->rect().contains(shown)) << part->objectName().toStdString();
+                EXPECT_GE(part->width(), part->sizeHint().width())
+                    << part->objectName().toStdString();
+            }
+        }
+        texts.setLanguage(ui::text::Language::Zh);
+        dialog->reject();
+        ASSERT_TRUE(eventually([&] { return dialog.isNull(); }));
+    }
+}
