@@ -260,8 +260,8 @@ TEST(ProcessorsView, RunHandsTheJobToTheFleet)
     const FakeFleet::Start &start = f.fleet.starts.front();
     EXPECT_EQ(start.job.kind, Kind::RunMode);
     EXPECT_EQ(start.job.mode, 13);
-    EXPECT_EQ(start.keys,
-        QStringList({ f.fleet.rows[1].key, f.fleet.rows[2].key, f.fleet.rows[4].key }));
+    EXPECT_EQ(
+        start.keys, QStringList({ f.fleet.rows[1].key, f.fleet.rows[2].key, f.fleet.rows[4].key }));
     EXPECT_EQ(start.atOnce, 3);
     EXPECT_FALSE(view.runButton()->isEnabled());
     EXPECT_FALSE(view.jobBox()->isEnabled());
@@ -313,8 +313,10 @@ TEST(ProcessorsView, ResultsShowInTheRowsAndSaveAsCsv)
     ASSERT_TRUE(view.saveButton()->isEnabled());
     f.platform.fileNames.push_back(QStringLiteral("/results/tuesday"));
     view.saveButton()->click();
-    ASSERT_TRUE(eventually([&] { return f.files.files.contains(QStringLiteral("/results/tuesday.csv")); }));
-    const QString csv = QString::fromUtf8(f.files.files.value(QStringLiteral("/results/tuesday.csv")));
+    ASSERT_TRUE(
+        eventually([&] { return f.files.files.contains(QStringLiteral("/results/tuesday.csv")); }));
+    const QString csv
+        = QString::fromUtf8(f.files.files.value(QStringLiteral("/results/tuesday.csv")));
     EXPECT_EQ(csv,
         QStringLiteral("processor,name,job,result,detail,backup\r\n"
                        "10.0.0.10:5000,Room 1,succeeded,\"Done: 22 modes read back, equal\","
@@ -327,9 +329,10 @@ TEST(ProcessorsView, ResultsShowInTheRowsAndSaveAsCsv)
     f.files.failingSaves << QStringLiteral("/results/locked.csv");
     f.platform.fileNames.push_back(QStringLiteral("/results/locked.csv"));
     view.saveButton()->click();
-    ASSERT_TRUE(eventually([&] { return view.status()->text().startsWith(QStringLiteral("The results")); }));
-    EXPECT_EQ(view.status()->text(),
-        QStringLiteral("The results could not be saved: Permission denied"));
+    ASSERT_TRUE(eventually(
+        [&] { return view.status()->text().startsWith(QStringLiteral("The results")); }));
+    EXPECT_EQ(
+        view.status()->text(), QStringLiteral("The results could not be saved: Permission denied"));
 }
 
 namespace {
@@ -339,8 +342,8 @@ namespace {
 struct FleetPage : shelltest::ShellPage
 {
     FleetPage()
-        : netProcessor(std::make_shared<sim::SimProcessor>(
-              sim::defaultProcessorState(), sim::modelFieldMap()))
+        : netProcessor(
+            std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap()))
         , server(netProcessor)
         , remembered(dir.filePath(QStringLiteral("settings.ini")))
     {
@@ -384,10 +387,12 @@ TEST(ProcessorsView, OpenInEditorLinksTheWindowToThatProcessor)
     view->selectKeys({ f.fleet.rows[1].key });
     const int before = f.stack.synchronisations();
     view->openButton()->click();
-    ASSERT_TRUE(eventually([&] {
-        return f.stack.synchronisations() > before && f.stack.connection().connected()
-            && f.stack.connection().selectedType() == QLatin1String("net");
-    }, 15000));
+    ASSERT_TRUE(eventually(
+        [&] {
+            return f.stack.synchronisations() > before && f.stack.connection().connected()
+                && f.stack.connection().selectedType() == QLatin1String("net");
+        },
+        15000));
     const std::optional<device::NetEndpoint> &endpoint = f.stack.connection().netEndpoint();
     ASSERT_TRUE(endpoint.has_value());
     EXPECT_EQ(endpoint->port, f.server.port());
@@ -412,10 +417,12 @@ TEST(ProcessorsView, OpenInEditorLinksTheWindowToThatProcessor)
     view->selectKeys({ f.fleet.rows[0].key });
     const int again = f.stack.synchronisations();
     view->openButton()->click();
-    ASSERT_TRUE(eventually([&] {
-        return f.stack.synchronisations() > again && f.stack.connection().connected()
-            && f.stack.connection().selectedType() == QLatin1String("hid");
-    }, 15000));
+    ASSERT_TRUE(eventually(
+        [&] {
+            return f.stack.synchronisations() > again && f.stack.connection().connected()
+                && f.stack.connection().selectedType() == QLatin1String("hid");
+        },
+        15000));
 }
 
 // The jobs-at-once setting starts at 4, and what the user sets is there again next time (and
@@ -434,7 +441,8 @@ TEST(ProcessorsView, JobsAtOnceIsRemembered)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->atOnceBox()->value(), 7);
     f.remembered.sync();
-    EXPECT_EQ(ui::RememberedSettings(f.dir.filePath(QStringLiteral("settings.ini"))).fleetAtOnce(4), 7);
+    EXPECT_EQ(
+        ui::RememberedSettings(f.dir.filePath(QStringLiteral("settings.ini"))).fleetAtOnce(4), 7);
 }
 
 // Pictures of the view over a window of each size, in both languages, for a look by eye: the
@@ -464,9 +472,9 @@ TEST(ProcessorsView, PicturesOfTwentyProcessors)
                 = "processors-view-" + std::to_string(size.width()) + '-' + suffix + ".png";
             SCOPED_TRACE(name);
             EXPECT_TRUE(dialog->grab().toImage().save(uitest::picturePath(name.c_str())));
-            for (QWidget *part : std::initializer_list<QWidget *> { view->runButton(),
-                     view->cancelButton(), view->saveButton(), view->openButton(),
-                     view->jobBox(), view->atOnceBox() }) {
+            for (QWidget *part :
+                std::initializer_list<QWidget *> { view->runButton(), view->cancelButton(),
+                    view->saveButton(), view->openButton(), view->jobBox(), view->atOnceBox() }) {
                 const QRect shown(part->mapTo(dialog.data(), QPoint(0, 0)), part->size());
                 EXPECT_TRUE(dialog->rect().contains(shown)) << part->objectName().toStdString();
                 EXPECT_GE(part->width(), part->sizeHint().width())

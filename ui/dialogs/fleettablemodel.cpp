@@ -173,8 +173,8 @@ QString FleetTableModel::resultsCsv() const
     for (const FleetUnitRow &row : m_rows) {
         if (row.job == FleetUnitRow::JobState::None)
             continue;
-        const QStringList fields { row.key, row.name, resultWord(row.job),
-            cellText(row, JobColumn), row.detail, row.backupPath };
+        const QStringList fields { row.key, row.name, resultWord(row.job), cellText(row, JobColumn),
+            row.detail, row.backupPath };
         QStringList quoted;
         for (const QString &field : fields)
             quoted << csvField(field);

@@ -51,8 +51,8 @@ const JobEntry &entryOf(Kind kind)
 
 } // namespace
 
-ProcessorsView::ProcessorsView(FleetSource &source, Platform &platform,
-    device::FileAccess &files, int atOnce, QWidget *parent)
+ProcessorsView::ProcessorsView(
+    FleetSource &source, Platform &platform, device::FileAccess &files, int atOnce, QWidget *parent)
     : QWidget(parent)
     , m_source(&source)
     , m_platform(platform)
@@ -163,8 +163,8 @@ ProcessorsView::~ProcessorsView()
         m_source->setWatched(false);
 }
 
-ShellDialog *ProcessorsView::open(QWidget *window, FleetSource &source, Platform &platform,
-    device::FileAccess &files, int atOnce)
+ShellDialog *ProcessorsView::open(
+    QWidget *window, FleetSource &source, Platform &platform, device::FileAccess &files, int atOnce)
 {
     auto *dialog = new ShellDialog(window, ShellDialog::Frame::Wide, true);
     dialog->setObjectName(QStringLiteral("processors-dialog"));
@@ -196,8 +196,8 @@ void ProcessorsView::selectKeys(const QStringList &keys)
     for (const QString &key : keys) {
         const int row = m_model->rowOf(key);
         if (row >= 0)
-            chosen.select(m_model->index(row, 0),
-                m_model->index(row, FleetTableModel::ColumnCount - 1));
+            chosen.select(
+                m_model->index(row, 0), m_model->index(row, FleetTableModel::ColumnCount - 1));
     }
     m_table->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect);
 }
