@@ -3,6 +3,7 @@
 #include "cli/backupfolder.h"
 #include "cli/boundedinput.h"
 #include "cli/errortext.h"
+#include "device/fleet/applydocument.h"
 #include "device/session/fieldapply.h"
 #include "host/jsontext.h"
 #include "model/params/treejson.h"
@@ -53,58 +54,18 @@ std::size_t countNames(const std::string &text)
     return counter.names;
 }
 
-// Walks the document down to field paths; what names nothing is listed in unknown.
-void collect(const ApplyJson &value, const std::string &path, const model::ParameterTree &tree,
-    std::vector<ApplyEdit> &edits, std::vector<std::string> &unknown)
-{
-    if (!path.empty() && fieldPathOf(tree, path)) {
-        edits.push_back({ path, value });
-        return;
-    }
-    const model::ParamNode *node = tree.root().find(path);
-    if (node && !node->isField() && value.is_object()) {
-        for (auto it = value.begin(); it != value.end(); ++it)
-            collect(*it, path.empty() ? it.key() : path + '.' + it.key(), tree, edits, unknown);
-        return;
-    }
-    if (node && node->isList() && value.is_array()) {
-        for (std::size_t i = 0; i < value.size(); ++i)
-            collect(value[i], path + '.' + std::to_string(i), tree, edits, unknown);
-        return;
-    }
-    unknown.push_back(path.empty() ? std::string("(document)") : path);
-}
-
 } // namespace
 
 Result<std::vector<ApplyEdit>> applyEditsOf(const ApplyJson &document, int singMode)
 {
     using Edits = Result<std::vector<ApplyEdit>>;
-    if (!document.is_object())
-        return Edits::fail(QStringLiteral("the document is not a JSON object"));
-    model::ParameterTree scratch = model::createParameterTree();
-    // A dump carries both families' trees beside the mode; the screens' tree is the active one.
-    const bool isDump
-        = document.contains("sing") && document.contains("dance") && !scratch.root().find("sing");
-    const ApplyJson &tree = isDump ? document[singMode == 0 ? "sing" : "dance"] : document;
+    auto found = device::documentEdits(document, singMode);
+    if (!found)
+        return Edits::fail(found.error());
     std::vector<ApplyEdit> edits;
-    std::vector<std::string> unknown;
-    collect(tree, {}, scratch, edits, unknown);
-    QStringList problems;
-    for (const std::string &path : unknown)
-        problems << QString::fromStdString(path) + QStringLiteral(": no such parameter");
-    for (const ApplyEdit &edit : edits) {
-        if (const auto set = model::setFromJson(scratch.root(), edit.path, edit.value); !set) {
-            problems << QString::fromStdString(edit.path + ": ") + set.error();
-            continue;
-        }
-        for (const std::string &refused : model::outOfRange(edit.path, edit.value))
-            problems << QString::fromStdString(refused);
-    }
-    if (!problems.isEmpty())
-        return Edits::fail(problems.join(QLatin1Char('\n')));
-    if (edits.empty())
-        return Edits::fail(QStringLiteral("the document names no parameter"));
+    edits.reserve(found->size());
+    for (device::DocumentEdit &edit : found.value())
+        edits.push_back({ std::move(edit.path), std::move(edit.value) });
     return Edits::ok(std::move(edits));
 }
 
@@ -200,24 +161,34 @@ QCoro::Task<int> applyOnDevice(DeviceSession &session, GlobalOptions options, Ap
 
 } // namespace
 
-int runApply(const GlobalOptions &options, const QString &file)
+Result<ApplyJson> readApplyDocument(const QString &file)
 {
+    using Read = Result<ApplyJson>;
     const auto input = readBoundedInput(file, kMaxApplyInput);
     if (!input)
-        return fail(file + QStringLiteral(": ") + input.error());
+        return Read::fail(file + QStringLiteral(": ") + input.error());
     const QByteArray &bytes = input.value();
     const std::string text(bytes.constData(), std::size_t(bytes.size()));
     // The ordered parse takes time in the square of the names in one object: count them first.
     if (countNames(text) > kMaxApplyNames) {
-        return fail(file + QStringLiteral(": more than ") + QString::number(kMaxApplyNames)
+        return Read::fail(file + QStringLiteral(": more than ") + QString::number(kMaxApplyNames)
             + QStringLiteral(" names: refused unread (a whole dump holds about 1600)"));
     }
     // Checked for depth and syntax the way every outside JSON is, before the ordered parse.
     if (const auto checked = host::parseJsonText(text); !checked)
-        return fail(file + QStringLiteral(": ") + checked.error());
-    const ApplyJson document = ApplyJson::parse(text, nullptr, false);
+        return Read::fail(file + QStringLiteral(": ") + checked.error());
+    ApplyJson document = ApplyJson::parse(text, nullptr, false);
     if (document.is_discarded())
-        return fail(file + QStringLiteral(": not JSON"));
+        return Read::fail(file + QStringLiteral(": not JSON"));
+    return Read::ok(std::move(document));
+}
+
+int runApply(const GlobalOptions &options, const QString &file)
+{
+    const auto read = readApplyDocument(file);
+    if (!read)
+        return fail(read.error());
+    const ApplyJson &document = read.value();
     // The paths and values are checked before a link is opened; the family is known only then.
     if (const auto edits = applyEditsOf(document, 0); !edits)
         return fail(edits.error());
