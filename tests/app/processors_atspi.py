@@ -12,6 +12,8 @@ import time
 import pyatspi
 
 LIMIT = 60.0
+# A finished backup's row: "已备份" (backed up), or "完成：…" (done, with the read-back).
+DONE = ('已备份', '完成')
 
 
 def fail(message):
@@ -19,7 +21,8 @@ def fail(message):
     sys.exit(1)
 
 
-def eventually(what, probe, limit=LIMIT):
+def eventually(what, probe, limit=LIMIT, now=None):
+    """probe() until it gives something; on timeout fails, saying what now() gives."""
     end = time.monotonic() + limit
     while time.monotonic() < end:
         try:
@@ -29,7 +32,7 @@ def eventually(what, probe, limit=LIMIT):
         if found:
             return found
         time.sleep(0.05)
-    fail('timed out waiting for ' + what)
+    fail('timed out waiting for ' + what + ('' if now is None else ': %r' % (now(),)))
 
 
 def walk(node):
@@ -110,9 +113,10 @@ def main(ports_file):
     summary = eventually('the summary counting three chosen',
                          lambda: find(dialog, 'label', starts='找到 20 台，已选 3 台'))
     print(summary.name)
-    jobs = find(dialog, 'combo box', name='任务')
-    if jobs is None or jobs.name != '任务':
-        fail('no job chooser')
+    # The job chooser, named by its label, offers Back up first.
+    jobs = [node for node in walk(dialog) if node.getRoleName() == 'combo box']
+    if not any(node.name in ('任务', '备份') for node in jobs):
+        fail('no job chooser: %r' % [node.name for node in jobs])
     press(eventually('Run', lambda: find(dialog, 'push button', name='对所选执行')))
 
     def row_of(name):
@@ -123,10 +127,11 @@ def main(ports_file):
 
     def finished():
         results = {name: cell(table, row_of(name), job) for name in names}
-        return all(text.startswith(('完成', '失败')) for text in results.values()) and results
-    results = eventually('a result in each chosen row', finished, limit=120)
+        return all(text.startswith(DONE + ('失败',)) for text in results.values()) and results
+    results = eventually('a result in each chosen row', finished, limit=120,
+                         now=lambda: {name: cell(table, row_of(name), job) for name in names})
     for name, text in results.items():
-        if not text.startswith('完成'):
+        if not text.startswith(DONE):
             fail('%s: %s' % (name, text))
         print('%s: %s' % (name, text))
     others = [cell(table, row, job) for row in range(table.nRows)

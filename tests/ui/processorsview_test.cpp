@@ -6,6 +6,7 @@
 #include "tests/support/picturepath.h"
 #include "tests/ui/shellpage.h"
 #include "ui/base/rememberedsettings.h"
+#include "ui/dialogs/directoryfleet.h"
 #include "ui/dialogs/fleettablemodel.h"
 #include "ui/dialogs/processorsview.h"
 #include "ui/dialogs/shelldialog.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +28,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using shelltest::eventually;
 using Call = uitest::FakePlatform::Call;
 using Row = ui::FleetUnitRow;
@@ -48,13 +51,14 @@ public:
     int cancels = 0;
     int watchers = 0;
     bool running = false;
+    QString editorKey;
 
     QList<Row> units() const override { return rows; }
     void setWatched(bool watched) override { watchers += watched ? 1 : -1; }
-    bool startBatch(ui::FleetJobChoice job, QStringList keys, int atOnce) override
+    QString startBatch(ui::FleetJobChoice job, QStringList keys, int atOnce) override
     {
         if (running)
-            return false;
+            return QStringLiteral("busy");
         starts.push_back({ std::move(job), keys, atOnce });
         running = true;
         for (Row &row : rows) {
@@ -62,9 +66,10 @@ public:
                 row.job = Row::JobState::Waiting;
         }
         Q_EMIT unitsChanged();
-        return true;
+        return {};
     }
     void cancelBatch() override { ++cancels; }
+    void setEditorKey(const QString &key) override { editorKey = key; }
     bool batchRunning() const override { return running; }
 
     void set(const QString &key, Row::JobState state, QString detail = {}, int percent = 0,
@@ -282,11 +287,10 @@ TEST(ProcessorsView, RunHandsTheJobToTheFleet)
 
 // Each chosen processor's row follows its job: waiting, the stage and percentage while it runs,
 // then the read-back or the reason; the status line counts them; the CSV holds exactly the
-// chosen processors with fixed result words, quoted where a field needs it.
+// processors the batch ended on, in the tool's columns, quoted where a field needs it.
 TEST(ProcessorsView, ResultsShowInTheRowsAndSaveAsCsv)
 {
     ViewFixture f;
-    f.fleet.rows[2].name = QStringLiteral("Room \"B\", upstairs");
     ui::ProcessorsView &view = f.make();
     const QString a = f.fleet.rows[1].key;
     const QString b = f.fleet.rows[2].key;
@@ -301,12 +305,13 @@ TEST(ProcessorsView, ResultsShowInTheRowsAndSaveAsCsv)
     f.fleet.set(a, Row::JobState::Running, {}, 40, QStringLiteral("Reading"));
     EXPECT_EQ(f.cell(1, M::JobColumn), QStringLiteral("Reading 40 %"));
     f.fleet.set(a, Row::JobState::Succeeded, QStringLiteral("22 modes read back, equal"));
-    f.fleet.set(b, Row::JobState::Failed, QStringLiteral("no answer"));
+    f.fleet.rows[1].backupPath = QStringLiteral("/backups/a.json");
+    f.fleet.set(b, Row::JobState::Failed, QStringLiteral("no answer from \"B\", twice"));
     EXPECT_EQ(view.status()->text(), QStringLiteral("Running: 1 done, 1 failed of 3"));
-    f.fleet.set(c, Row::JobState::Cancelled);
+    f.fleet.set(c, Row::JobState::Cancelled, QStringLiteral("cancelled: not started"));
     f.fleet.finish();
     EXPECT_EQ(f.cell(1, M::JobColumn), QStringLiteral("Done: 22 modes read back, equal"));
-    EXPECT_EQ(f.cell(2, M::JobColumn), QStringLiteral("Failed: no answer"));
+    EXPECT_EQ(f.cell(2, M::JobColumn), QStringLiteral("Failed: no answer from \"B\", twice"));
     EXPECT_EQ(f.cell(3, M::JobColumn), QStringLiteral("Not run (cancelled)"));
     EXPECT_EQ(view.status()->text(), QStringLiteral("Finished: 1 done, 1 failed of 3"));
 
@@ -318,12 +323,10 @@ TEST(ProcessorsView, ResultsShowInTheRowsAndSaveAsCsv)
     const QString csv
         = QString::fromUtf8(f.files.files.value(QStringLiteral("/results/tuesday.csv")));
     EXPECT_EQ(csv,
-        QStringLiteral("processor,name,job,result,detail,backup\r\n"
-                       "10.0.0.10:5000,Room 1,succeeded,\"Done: 22 modes read back, equal\","
-                       "\"22 modes read back, equal\",\r\n"
-                       "10.0.0.11:5000,\"Room \"\"B\"\", upstairs\",failed,Failed: no answer,"
-                       "no answer,\r\n"
-                       "10.0.0.12:5000,Room 3,cancelled,Not run (cancelled),,\r\n"));
+        QStringLiteral("unit,ok,backup,verified,error\r\n"
+                       "10.0.0.10:5000,yes,/backups/a.json,\"22 modes read back, equal\",\r\n"
+                       "10.0.0.11:5000,no,,,\"no answer from \"\"B\"\", twice\"\r\n"
+                       "10.0.0.12:5000,no,,,cancelled: not started\r\n"));
     EXPECT_EQ(view.status()->text(), QStringLiteral("Results saved to /results/tuesday.csv"));
 
     f.files.failingSaves << QStringLiteral("/results/locked.csv");
@@ -445,25 +448,106 @@ TEST(ProcessorsView, JobsAtOnceIsRemembered)
         ui::RememberedSettings(f.dir.filePath(QStringLiteral("settings.ini"))).fleetAtOnce(4), 7);
 }
 
-// Pictures of the view over a window of each size, in both languages, for a look by eye: the
-// buttons whole and inside the frame, the table's first columns readable.
-TEST(ProcessorsView, PicturesOfTwentyProcessors)
+namespace {
+
+// Twenty simulated processors on loopback UDP servers and the window's fleet over them, its
+// backups into a folder of the test's own.
+struct TwentySimulators
+{
+    static constexpr int kCount = 20;
+
+    TwentySimulators()
+    {
+        device::FleetSearch search;
+        search.usb = false;
+        for (int i = 0; i < kCount; ++i) {
+            auto processor = std::make_shared<sim::SimProcessor>(
+                sim::defaultProcessorState(), sim::modelFieldMap());
+            auto server = std::make_unique<sim::UdpSimServer>(processor);
+            listening = listening && !server->listen(QHostAddress::LocalHost, 0).has_value();
+            search.addresses << QStringLiteral("127.0.0.1:%1").arg(server->port());
+            processors.push_back(std::move(processor));
+            servers.push_back(std::move(server));
+        }
+        device::FleetSessionOptions options;
+        options.engine = device::EngineTiming { 50ms, 2000ms };
+        options.connection = device::ConnectionTiming { 20ms, 300 };
+        options.backupFolder = std::filesystem::path(dir.path().toStdString()) / "backups";
+        options.clock = [] { return std::chrono::system_clock::now(); };
+        fleet = std::make_unique<ui::DirectoryFleet>(std::move(options), search, 1h);
+        addresses = search.addresses;
+    }
+
+    QTemporaryDir dir;
+    std::vector<std::shared_ptr<sim::SimProcessor>> processors;
+    std::vector<std::unique_ptr<sim::UdpSimServer>> servers;
+    bool listening = true;
+    QStringList addresses;
+    std::unique_ptr<ui::DirectoryFleet> fleet;
+};
+
+} // namespace
+
+// The window's fleet over twenty simulators: each listed once by its address, all read; three
+// chosen get a backup, each row ends with its own result and backup file, the others show none.
+// Then pictures of the view over a window of each size, in both languages, for a look by eye:
+// the buttons whole and inside the frame, the table's rows readable.
+TEST(ProcessorsView, TwentySimulatorsListedBackedUpAndPictured)
 {
     ui::text::TextService texts;
-    FakeFleet fleet;
-    fleet.rows = fleetOf(20);
+    texts.setLanguage(ui::text::Language::En);
+    TwentySimulators f;
+    ASSERT_TRUE(f.listening);
+    QCoro::waitFor(f.fleet->refreshNow());
+    const QList<Row> rows = f.fleet->units();
+    ASSERT_EQ(rows.size(), TwentySimulators::kCount);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows.at(i).key.toStdString());
+        EXPECT_EQ(rows.at(i).key, f.addresses.at(i));
+        EXPECT_TRUE(rows.at(i).reachable) << rows.at(i).error.toStdString();
+        EXPECT_EQ(rows.at(i).mode, std::optional<int>(0));
+        EXPECT_EQ(rows.at(i).family, QStringLiteral("sing"));
+        EXPECT_FALSE(rows.at(i).build.isEmpty());
+    }
+
     uitest::FakePlatform platform;
     sessiontest::MemoryFileAccess files;
+    ui::ProcessorsView view(*f.fleet, platform, files);
+    view.resize(900, 500);
+    view.show();
+    const QStringList chosen { f.addresses[1], f.addresses[8], f.addresses[13] };
+    view.selectKeys(chosen);
+    view.chooseJob(Kind::Backup);
+    view.atOnceBox()->setValue(2);
+    view.runButton()->click();
+    ASSERT_TRUE(eventually([&] { return f.fleet->batchRunning(); }));
+    ASSERT_TRUE(eventually([&] { return !f.fleet->batchRunning(); }, 60000));
+    int backups = 0;
+    for (const Row &row : f.fleet->units()) {
+        SCOPED_TRACE(row.key.toStdString());
+        if (!chosen.contains(row.key)) {
+            EXPECT_EQ(row.job, Row::JobState::None);
+            continue;
+        }
+        EXPECT_EQ(row.job, Row::JobState::Succeeded) << row.detail.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(row.backupPath)) << row.backupPath.toStdString();
+        backups += QFileInfo::exists(row.backupPath) ? 1 : 0;
+    }
+    EXPECT_EQ(backups, 3);
+    EXPECT_EQ(view.status()->text(), QStringLiteral("Finished: 3 done, 0 failed of 3"));
+    view.hide();
+
     for (const QSize size : { QSize(980, 650), QSize(640, 360) }) {
         QWidget window;
         window.resize(size);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QPointer<ui::ShellDialog> dialog
-            = ui::ProcessorsView::open(&window, fleet, platform, files, 4);
+            = ui::ProcessorsView::open(&window, *f.fleet, platform, files, 4);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        auto *view = qobject_cast<ui::ProcessorsView *>(dialog->content());
-        ASSERT_NE(view, nullptr);
+        auto *shown = qobject_cast<ui::ProcessorsView *>(dialog->content());
+        ASSERT_NE(shown, nullptr);
+        shown->selectKeys(chosen);
         for (const auto &[language, suffix] : { std::pair { ui::text::Language::En, "en" },
                  std::pair { ui::text::Language::Zh, "zh" } }) {
             texts.setLanguage(language);
@@ -472,16 +556,16 @@ TEST(ProcessorsView, PicturesOfTwentyProcessors)
                 = "processors-view-" + std::to_string(size.width()) + '-' + suffix + ".png";
             SCOPED_TRACE(name);
             EXPECT_TRUE(dialog->grab().toImage().save(uitest::picturePath(name.c_str())));
-            for (QWidget *part :
-                std::initializer_list<QWidget *> { view->runButton(), view->cancelButton(),
-                    view->saveButton(), view->openButton(), view->jobBox(), view->atOnceBox() }) {
-                const QRect shown(part->mapTo(dialog.data(), QPoint(0, 0)), part->size());
-                EXPECT_TRUE(dialog->rect().contains(shown)) << part->objectName().toStdString();
+            for (QWidget *part : std::initializer_list<QWidget *> { shown->runButton(),
+                     shown->cancelButton(), shown->saveButton(), shown->openButton(),
+                     shown->jobBox(), shown->atOnceBox() }) {
+                const QRect place(part->mapTo(dialog.data(), QPoint(0, 0)), part->size());
+                EXPECT_TRUE(dialog->rect().contains(place)) << part->objectName().toStdString();
                 EXPECT_GE(part->width(), part->sizeHint().width())
                     << part->objectName().toStdString();
             }
         }
-        texts.setLanguage(ui::text::Language::Zh);
+        texts.setLanguage(ui::text::Language::En);
         dialog->reject();
         ASSERT_TRUE(eventually([&] { return dialog.isNull(); }));
     }

@@ -42,9 +42,11 @@ struct FleetUnitRow
     std::optional<bool> locked;
     // Answers now.
     bool reachable = false;
-    // Milliseconds since its last exchange ended; empty before the first.
-    std::optional<qint64> lastExchangeMs;
-    // Failed exchanges since it was found.
+    // The window's editor is linked to it: the fleet leaves it alone meanwhile.
+    bool inEditor = false;
+    // Why the last look did not reach it; empty when it did.
+    QString error;
+    // Exchanges resent, answered late or lost in the last minute of its last session.
     int failures = 0;
 
     JobState job = JobState::None;
@@ -52,7 +54,8 @@ struct FleetUnitRow
     int percent = 0;
     // What runs now ("backing up", "writing", "reading back" …), in the page's language.
     QString stage;
-    // After the job: the verified read-back on success, the reason on failure.
+    // After the job, in the processor's own words: the verified read-back on success (empty
+    // for a backup), the reason on failure or cancel.
     QString detail;
     // The backup written before the change; empty when none was.
     QString backupPath;
@@ -74,11 +77,15 @@ public:
     // While watched the source looks for processors and refreshes their rows by itself.
     virtual void setWatched(bool watched) = 0;
     // Runs `job` on the processors `keys` names, at most `atOnce` at a time, each backed up
-    // first; false (nothing started) while another batch runs or when no key is known.
-    virtual bool startBatch(FleetJobChoice job, QStringList keys, int atOnce) = 0;
+    // first. Empty when it started; otherwise why nothing started (another batch runs, no key
+    // is known, the job's file does not fit), in the page's language.
+    virtual QString startBatch(FleetJobChoice job, QStringList keys, int atOnce) = 0;
     // Lets the processors in flight finish and starts no other.
     virtual void cancelBatch() = 0;
     [[nodiscard]] virtual bool batchRunning() const = 0;
+    // The key of the processor the window's editor is linked to ("usb", "ADDR:PORT"); empty
+    // when it is linked to none. No look or job asks that processor while the editor does.
+    virtual void setEditorKey(const QString &key) = 0;
 
 Q_SIGNALS:
     // Any row changed (found, lost, refreshed, a job's progress or result).

@@ -32,6 +32,8 @@ QString modeText(int mode)
 
 QString linkText(const FleetUnitRow &row)
 {
+    if (row.inEditor)
+        return text::text(u"fleet.link.editor");
     if (!row.reachable)
         return text::text(u"fleet.link.lost");
     if (row.failures == 0)
@@ -52,31 +54,13 @@ QString jobText(const FleetUnitRow &row)
             { { QStringLiteral("stage"), row.stage },
                 { QStringLiteral("percent"), QString::number(row.percent) } });
     case FleetUnitRow::JobState::Succeeded:
+        if (row.detail.isEmpty())
+            return text::text(u"fleet.job.backedUp");
         return text::text(u"fleet.job.succeeded", { { QStringLiteral("detail"), row.detail } });
     case FleetUnitRow::JobState::Failed:
         return text::text(u"fleet.job.failed", { { QStringLiteral("detail"), row.detail } });
     case FleetUnitRow::JobState::Cancelled:
         return text::text(u"fleet.job.cancelled");
-    }
-    return {};
-}
-
-// Fixed words in the file, whatever the window's language, so that a script can read it.
-QString resultWord(FleetUnitRow::JobState state)
-{
-    switch (state) {
-    case FleetUnitRow::JobState::None:
-        return QStringLiteral("none");
-    case FleetUnitRow::JobState::Waiting:
-        return QStringLiteral("waiting");
-    case FleetUnitRow::JobState::Running:
-        return QStringLiteral("running");
-    case FleetUnitRow::JobState::Succeeded:
-        return QStringLiteral("succeeded");
-    case FleetUnitRow::JobState::Failed:
-        return QStringLiteral("failed");
-    case FleetUnitRow::JobState::Cancelled:
-        return QStringLiteral("cancelled");
     }
     return {};
 }
@@ -169,12 +153,15 @@ QString FleetTableModel::cellText(const FleetUnitRow &row, int column)
 
 QString FleetTableModel::resultsCsv() const
 {
-    QString csv = QStringLiteral("processor,name,job,result,detail,backup\r\n");
+    // The same columns and words as the tool's fleet results.
+    QString csv = QStringLiteral("unit,ok,backup,verified,error\r\n");
     for (const FleetUnitRow &row : m_rows) {
-        if (row.job == FleetUnitRow::JobState::None)
+        const bool ok = row.job == FleetUnitRow::JobState::Succeeded;
+        if (!ok && row.job != FleetUnitRow::JobState::Failed
+            && row.job != FleetUnitRow::JobState::Cancelled)
             continue;
-        const QStringList fields { row.key, row.name, resultWord(row.job), cellText(row, JobColumn),
-            row.detail, row.backupPath };
+        const QStringList fields { row.key, ok ? QStringLiteral("yes") : QStringLiteral("no"),
+            row.backupPath, ok ? row.detail : QString(), ok ? QString() : row.detail };
         QStringList quoted;
         for (const QString &field : fields)
             quoted << csvField(field);
@@ -206,9 +193,11 @@ QVariant FleetTableModel::data(const QModelIndex &index, int role) const
         if (index.column() == JobColumn && !row.backupPath.isEmpty())
             return QString(cellText(row, JobColumn) + QLatin1Char('\n')
                 + text::text(u"fleet.backupAt", { { QStringLiteral("path"), row.backupPath } }));
+        if (index.column() == LinkColumn && !row.error.isEmpty())
+            return QString(cellText(row, LinkColumn) + QStringLiteral(": ") + row.error);
         return cellText(row, index.column());
     case Qt::ForegroundRole:
-        if (index.column() == LinkColumn && !row.reachable)
+        if (index.column() == LinkColumn && !row.reachable && !row.inEditor)
             return QColor(0xc0, 0x20, 0x20);
         if (index.column() == JobColumn && row.job == FleetUnitRow::JobState::Failed)
             return QColor(0xc0, 0x20, 0x20);

@@ -40,8 +40,9 @@ public:
 
     // The shown words of one cell, as the table and the CSV file give them.
     [[nodiscard]] static QString cellText(const FleetUnitRow &row, int column);
-    // The results of the processors a batch chose, one line each with a heading line, comma
-    // separated with quotes where a field needs them (RFC 4180).
+    // The results of the processors the last batch ended on, as the tool gives them: a heading
+    // "unit,ok,backup,verified,error", then one line a processor, ok as "yes" or "no", quoted
+    // where a field needs it (RFC 4180).
     [[nodiscard]] QString resultsCsv() const;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;

@@ -235,9 +235,11 @@ QCoro::Task<bool> ProcessorsView::runChosen()
             co_return false;
         job.path = *path;
     }
-    const bool started = m_source->startBatch(std::move(job), keys, m_atOnce->value());
+    const QString refused = m_source->startBatch(std::move(job), keys, m_atOnce->value());
     showState();
-    co_return started;
+    if (!refused.isEmpty())
+        m_status->setText(refused);
+    co_return refused.isEmpty();
 }
 
 QCoro::Task<bool> ProcessorsView::saveResults()

@@ -1,5 +1,6 @@
 #include "ui/shell/devicepage.h"
 
+#include "device/fleet/fleetunit.h"
 #include "device/session/automaticbackups.h"
 #include "device/session/sessionoutcome.h"
 #include "host/bridge/hostbridge.h"
@@ -113,6 +114,12 @@ DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Pla
     connect(&connection, &device::DeviceConnection::connectionEstablished, this,
         &DevicePage::showLinkState);
     connect(&connection, &device::DeviceConnection::linkClosed, this, &DevicePage::showLinkState);
+    connect(&connection, &device::DeviceConnection::connectionEstablished, this,
+        &DevicePage::tellFleetTheEditorsUnit);
+    connect(&connection, &device::DeviceConnection::linkClosed, this, [this] {
+        if (m_fleet)
+            m_fleet->setEditorKey({});
+    });
     wireLinkAndMenus();
     connect(m_leftBar, &LeftBar::languageToggleRequested, this, &DevicePage::toggleLanguage);
     connect(&m_texts, &text::TextService::languageChanged, this,
@@ -337,6 +344,20 @@ void DevicePage::setFleet(FleetSource *fleet, RememberedSettings *settings)
     m_fleet = fleet;
     m_fleetSettings = settings;
     m_leftBar->processorsButton()->setEnabled(fleet != nullptr);
+    tellFleetTheEditorsUnit();
+}
+
+void DevicePage::tellFleetTheEditorsUnit()
+{
+    if (!m_fleet)
+        return;
+    // The fleet's keys: "ADDR:PORT" for a network unit (mz350-sim too), "usb" for the unit the
+    // host opens over USB (the built-in simulator too).
+    const device::LinkIdentity &linked = m_stack.connection().linkIdentity();
+    QString key;
+    if (m_stack.connection().connected() && linked.linked())
+        key = linked.address.isEmpty() ? device::FleetAddress::usb().key() : linked.address;
+    m_fleet->setEditorKey(key);
 }
 
 ShellDialog *DevicePage::openProcessors()

@@ -113,6 +113,8 @@ private:
     // while the link is down, from now on and as long as it is open.
     void followLink(ShellDialog *dialog);
     void wireLinkAndMenus();
+    // The fleet leaves the processor the editor is linked to alone.
+    void tellFleetTheEditorsUnit();
     // The firmware update, after the backup made while the unit is still in its normal mode.
     QCoro::Task<> openFirmwareUpdate();
 
