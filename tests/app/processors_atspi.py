@@ -101,8 +101,9 @@ def main(ports_file):
         keys = sorted(cell(table, row, key) for row in range(table.nRows))
         return keys == wanted and keys
     eventually('every processor listed once, by its address', listed)
+    # The one the editor is linked to (the first --net address) is left to the editor.
     eventually('every processor answering', lambda: all(
-        cell(table, row, link).startswith('有应答') for row in range(table.nRows)))
+        cell(table, row, link).startswith(('有应答', '编辑器中')) for row in range(table.nRows)))
     print('listed %d processors' % table.nRows)
 
     chosen = [2, 7, 11]

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -569,4 +570,50 @@ TEST(ProcessorsView, TwentySimulatorsListedBackedUpAndPictured)
         dialog->reject();
         ASSERT_TRUE(eventually([&] { return dialog.isNull(); }));
     }
+}
+
+// The processor the editor is linked to is neither looked at nor worked on by the fleet: its
+// row stays with what was last seen, says so, and a batch that chose it runs on the others and
+// gives it the reason. A JSON document that is no JSON starts nothing and says why.
+TEST(ProcessorsView, TheFleetLeavesTheEditorsProcessorAlone)
+{
+    ui::text::TextService texts;
+    texts.setLanguage(ui::text::Language::En);
+    TwentySimulators f;
+    ASSERT_TRUE(f.listening);
+    QCoro::waitFor(f.fleet->refreshNow());
+    ASSERT_EQ(f.fleet->units().size(), TwentySimulators::kCount);
+    const QString edited = f.addresses[3];
+    f.fleet->setEditorKey(edited);
+    EXPECT_FALSE(f.fleet->directory().search().addresses.contains(edited));
+    QCoro::waitFor(f.fleet->refreshNow());
+    const QList<Row> rows = f.fleet->units();
+    ASSERT_EQ(rows.size(), TwentySimulators::kCount);
+    EXPECT_EQ(rows[3].key, edited);
+    EXPECT_TRUE(rows[3].inEditor);
+    EXPECT_EQ(ui::FleetTableModel::cellText(rows[3], ui::FleetTableModel::LinkColumn),
+        QStringLiteral("In the editor"));
+    EXPECT_FALSE(rows[4].inEditor);
+
+    EXPECT_EQ(f.fleet->startBatch({ Kind::Backup, {}, 0 }, { edited }, 4),
+        QStringLiteral("linked to the editor: disconnect it there first"));
+    QTemporaryDir scratch;
+    const QString notJson = scratch.filePath(QStringLiteral("room.json"));
+    {
+        QFile file(notJson);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"music.eq.2.gain\": ");
+    }
+    EXPECT_EQ(f.fleet->startBatch({ Kind::ApplyJson, notJson, 0 }, { f.addresses[5] }, 4),
+        QStringLiteral("room.json: not a JSON document"));
+    EXPECT_FALSE(f.fleet->batchRunning());
+
+    EXPECT_EQ(
+        f.fleet->startBatch({ Kind::Backup, {}, 0 }, { edited, f.addresses[5] }, 4), QString());
+    ASSERT_TRUE(eventually([&] { return !f.fleet->batchRunning(); }, 60000));
+    const QList<Row> after = f.fleet->units();
+    EXPECT_EQ(after[3].job, Row::JobState::Failed);
+    EXPECT_EQ(after[3].backupPath, QString());
+    EXPECT_EQ(after[5].job, Row::JobState::Succeeded) << after[5].detail.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(after[5].backupPath));
 }

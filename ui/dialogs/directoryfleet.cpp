@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 namespace ui {
@@ -17,7 +18,7 @@ namespace {
 using Stage = device::FleetProgress::Stage;
 
 // The largest JSON document read for an apply.
-constexpr qint64 kMaxDocument = 16 * 1024 * 1024;
+constexpr std::uintmax_t kMaxDocument = std::uintmax_t(16) * 1024 * 1024;
 
 FleetUnitRow::Transport transportOf(const device::FleetAddress &address)
 {
@@ -217,7 +218,8 @@ device::Result<device::FleetJob> DirectoryFleet::jobOf(const FleetJobChoice &cho
         break;
     }
     const QString name = QFileInfo(choice.path).fileName();
-    const auto bytes = model::readWholeFile(device::QtFileAccess::localPath(choice.path), kMaxDocument);
+    const auto bytes
+        = model::readWholeFile(device::QtFileAccess::localPath(choice.path), kMaxDocument);
     if (!bytes)
         return device::Result<device::FleetJob>::fail(text::text(u"fleet.badFile",
             { { QStringLiteral("file"), name }, { QStringLiteral("reason"), bytes.error() } }));
