@@ -595,6 +595,16 @@ TEST(ProcessorsView, TheFleetLeavesTheEditorsProcessorAlone)
         QStringLiteral("In the editor"));
     EXPECT_FALSE(rows[4].inEditor);
 
+    // Linked before any look: listed at once, and left alone as well.
+    ui::DirectoryFleet unseen({}, {});
+    unseen.setEditorKey(QStringLiteral("usb"));
+    ASSERT_EQ(unseen.units().size(), 1);
+    EXPECT_TRUE(unseen.units().front().inEditor);
+    EXPECT_EQ(unseen.units().front().transport, Row::Transport::Usb);
+    EXPECT_EQ(ui::FleetTableModel::cellText(unseen.units().front(), ui::FleetTableModel::KeyColumn),
+        QStringLiteral("USB"));
+    EXPECT_FALSE(unseen.directory().search().usb);
+
     EXPECT_EQ(f.fleet->startBatch({ Kind::Backup, {}, 0 }, { edited }, 4),
         QStringLiteral("linked to the editor: disconnect it there first"));
     QTemporaryDir scratch;

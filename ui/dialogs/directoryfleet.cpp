@@ -118,6 +118,18 @@ void DirectoryFleet::setEditorKey(const QString &key)
         search.usb = false;
     search.addresses.removeAll(key);
     m_directory.setSearch(std::move(search));
+    // The editor's processor is listed even before a look has seen it (the only one there is
+    // with the built-in simulator).
+    if (!key.isEmpty() && !rowOf(key)) {
+        const bool usb = key == device::FleetAddress::usb().key();
+        FleetUnitRow row;
+        row.key = key;
+        row.transport = usb ? FleetUnitRow::Transport::Usb : FleetUnitRow::Transport::Net;
+        row.reachable = true;
+        m_rows.append(row);
+        m_units.push_back(device::FleetUnit::at(
+            usb ? device::FleetAddress::usb() : device::FleetAddress::network(key)));
+    }
     for (FleetUnitRow &row : m_rows)
         row.inEditor = !key.isEmpty() && row.key == key;
     Q_EMIT unitsChanged();

@@ -127,9 +127,12 @@ QString FleetTableModel::cellText(const FleetUnitRow &row, int column)
 {
     switch (column) {
     case KeyColumn:
-        return row.transport == FleetUnitRow::Transport::Usb
-            ? text::text(u"fleet.usbKey", { { QStringLiteral("key"), row.key } })
-            : row.key;
+        // The USB unit without a serial of its own is keyed "usb": shown as USB alone.
+        if (row.transport == FleetUnitRow::Transport::Usb)
+            return row.key.compare(u"usb", Qt::CaseInsensitive) == 0
+                ? QStringLiteral("USB")
+                : text::text(u"fleet.usbKey", { { QStringLiteral("key"), row.key } });
+        return row.key;
     case NameColumn:
         return row.name;
     case BuildColumn:

@@ -464,8 +464,8 @@ const LanguageTable::Entry kEnglish[] = {
     { u"fleet.link.editor", u"In the editor" },
     { u"fleet.inEditor", u"linked to the editor: disconnect it there first" },
     { u"fleet.empty",
-        u"No processor found yet: USB, the network's discovery and the --net "
-        u"addresses are searched." },
+        u"No processor found yet: USB and the --net addresses are searched (the network's "
+        u"discovery too with --discover)." },
     // Offline editing of preset files (our additions).
     // Readable text at small sizes (our additions).
     // The band type's caption in field texts.
@@ -910,7 +910,8 @@ const LanguageTable::Entry kChinese[] = {
     { u"fleet.badFile", u"{{file}}：{{reason}}" },
     { u"fleet.link.editor", u"编辑器中" },
     { u"fleet.inEditor", u"已连接到编辑器：请先在编辑器中断开" },
-    { u"fleet.empty", u"尚未找到处理器：正在搜索 USB、网络发现和 --net 给出的地址。" },
+    { u"fleet.empty",
+        u"尚未找到处理器：正在搜索 USB 和 --net 给出的地址（使用 --discover 时也搜索网络发现）。" },
     // Offline editing of preset files (our additions).
     // Readable text at small sizes (our additions).
     // The band type's caption in field texts.
