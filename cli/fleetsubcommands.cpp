@@ -181,6 +181,7 @@ QCoro::Task<int> runJob(FleetWords words, device::FleetJob job)
     if (addresses.empty())
         co_return failure(QStringLiteral("no processor found"));
     std::vector<device::FleetUnit> units;
+    units.reserve(addresses.size());
     for (const device::FleetAddress &address : addresses)
         units.push_back(device::FleetUnit::at(address));
     device::FleetBatch batch(

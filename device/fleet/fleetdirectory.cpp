@@ -127,8 +127,8 @@ QCoro::Task<std::vector<FleetUnit>> FleetDirectory::refresh()
     std::vector<FleetUnit> keys = units;
     FleetBatch looks(
         std::move(keys),
-        [options = m_options, seen, units](
-            FleetUnit unit, std::function<void(FleetProgress)>) -> QCoro::Task<FleetResult> {
+        [options = m_options, seen, units](FleetUnit unit,
+            const std::function<void(FleetProgress)> &) -> QCoro::Task<FleetResult> {
             const auto at = std::find_if(units.begin(), units.end(),
                 [&unit](const FleetUnit &u) { return u.key() == unit.key(); });
             return look(options, std::move(unit), &(*seen)[std::size_t(at - units.begin())]);

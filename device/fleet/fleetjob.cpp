@@ -94,32 +94,32 @@ FleetJob::FleetJob(Kind kind, QString file, model::Json document, int mode)
 
 FleetJob FleetJob::backup()
 {
-    return FleetJob(Kind::Backup);
+    return { Kind::Backup };
 }
 
 FleetJob FleetJob::presetLoad(QString file)
 {
-    return FleetJob(Kind::PresetLoad, std::move(file));
+    return { Kind::PresetLoad, std::move(file) };
 }
 
 FleetJob FleetJob::apply(model::Json document)
 {
-    return FleetJob(Kind::Apply, {}, std::move(document));
+    return { Kind::Apply, {}, std::move(document) };
 }
 
 FleetJob FleetJob::copyMode()
 {
-    return FleetJob(Kind::CopyMode);
+    return { Kind::CopyMode };
 }
 
 FleetJob FleetJob::runMode(int mode)
 {
-    return FleetJob(Kind::RunMode, {}, {}, mode);
+    return { Kind::RunMode, {}, {}, mode };
 }
 
 FleetJob FleetJob::firmware(QString file)
 {
-    return FleetJob(Kind::Firmware, std::move(file));
+    return { Kind::Firmware, std::move(file) };
 }
 
 QString FleetJob::action() const

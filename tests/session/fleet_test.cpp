@@ -11,12 +11,11 @@
 #include <QCoroTask>
 #include <QTemporaryDir>
 
-#include <set>
-#include <tuple>
-
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <tuple>
 
 using namespace device;
 using sessiontest::spinUntil;
@@ -122,7 +121,8 @@ TEST(FleetBatch, RunsAtMostJobsAtOnceAndAFailureStopsNoOther)
             EXPECT_EQ(results[std::size_t(i)].unit, QStringLiteral("10.0.0.1:%1").arg(i));
             EXPECT_EQ(results[std::size_t(i)].ok, i != 4) << i;
         }
-        EXPECT_EQ(results[4].error, QStringLiteral("timed out: the processor did not answer in time"));
+        EXPECT_EQ(
+            results[4].error, QStringLiteral("timed out: the processor did not answer in time"));
     }
 }
 
@@ -133,7 +133,8 @@ TEST(FleetBatch, CancelFinishesTheUnitsInFlightAndStartsNone)
     Gate gate;
     FleetBatch batch(unitsNumbered(9), gate.work(), 4);
     int reported = 0;
-    QObject::connect(&batch, &FleetBatch::unitFinished, [&](int, const FleetResult &) { ++reported; });
+    QObject::connect(
+        &batch, &FleetBatch::unitFinished, [&](int, const FleetResult &) { ++reported; });
     auto running = batch.run();
     ASSERT_TRUE(spinUntil([&] { return gate.inFlight == 4; }));
     gate.release(2);
@@ -229,8 +230,8 @@ TEST(FleetJob, ChangesAreBackedUpFirstAndReadBack)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    auto processor = std::make_shared<sim::SimProcessor>(
-        sim::defaultProcessorState(), sim::modelFieldMap());
+    auto processor
+        = std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap());
     const std::filesystem::path backups = folder.path().toStdString();
     const FleetSessionOptions options = simulatedSessions(processor, backups);
 
@@ -255,11 +256,12 @@ TEST(FleetJob, ChangesAreBackedUpFirstAndReadBack)
     }
 
     const sim::ProcessorState before = processor->state();
-    const FleetResult unsaved = QCoro::waitFor(runOnce(
-        FleetJob::apply(model::Json { { "music.eq.2.gain", -60 } }),
-        simulatedSessions(processor, std::nullopt)));
+    const FleetResult unsaved
+        = QCoro::waitFor(runOnce(FleetJob::apply(model::Json { { "music.eq.2.gain", -60 } }),
+            simulatedSessions(processor, std::nullopt)));
     EXPECT_FALSE(unsaved.ok);
-    EXPECT_TRUE(unsaved.error.startsWith(QStringLiteral("no backup: "))) << unsaved.error.toStdString();
+    EXPECT_TRUE(unsaved.error.startsWith(QStringLiteral("no backup: ")))
+        << unsaved.error.toStdString();
     EXPECT_TRUE(unsaved.error.endsWith(QStringLiteral("(nothing was sent)")));
     EXPECT_EQ(processor->state().toJson(), before.toJson());
 }
