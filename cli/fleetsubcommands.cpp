@@ -228,10 +228,10 @@ int runFleet(const GlobalOptions &options, const QStringList &args)
 void addFleetSubcommands(SubcommandList &list)
 {
     list.push_back({ QStringLiteral("fleet"),
-        QStringLiteral("fleet list|backup|apply FILE|preset-load FILE|copy-mode|run-mode N "
-                       "[--jobs N] [--discover] [--net ADDR:PORT]... [--csv FILE]"),
-        QStringLiteral("Work on every processor found (USB, --discover, each --net), --jobs "
-                       "at once (default 4): one JSON line per processor, then a summary"),
+        QStringLiteral("fleet VERB [--jobs N] [--discover] [--net ADDR:PORT]..."),
+        QStringLiteral("list, backup, apply FILE, preset-load FILE, copy-mode or run-mode N on "
+                       "every processor found, N at once (default 4): a JSON line each, then a "
+                       "summary"),
         runFleet });
 }
 
