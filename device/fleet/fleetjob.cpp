@@ -46,7 +46,10 @@ QCoro::Task<FleetResult> applyDocument(FleetSession &session, model::Json docume
     const std::size_t count = fields.size();
     const FieldApplyOutcome outcome = co_await service.applyFields(std::move(fields), report);
     if (!outcome.verified()) {
-        result.error = QStringLiteral("the read-back differs: ") + pathsText(outcome.failures);
+        result.error = QStringLiteral("%1 of %2 writes acknowledged; the read-back differs: ")
+                           .arg(outcome.written)
+                           .arg(count)
+            + pathsText(outcome.failures);
         co_return result;
     }
     result.ok = true;
