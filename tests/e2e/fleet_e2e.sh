@@ -39,8 +39,8 @@ start_fleet() {
     shift
     for i in "${!ports[@]}"; do
         extra=()
-        for spec in "$@"; do
-            [[ ${spec%%:*} == "$i" ]] && read -ra extra <<<"${spec#*:}"
+        for knob in "$@"; do
+            [[ ${knob%%:*} == "$i" ]] && read -ra extra <<<"${knob#*:}"
         done
         "$sim" --udp "127.0.0.1:${ports[i]}" --state "$work/$round-$i.state" "${extra[@]}" \
             2>"$work/$round-$i.log" &
