@@ -12,6 +12,13 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSocketNotifier>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/signalfd.h>
+#include <unistd.h>
+#endif
 
 #include <iostream>
 #include <optional>
@@ -174,6 +181,67 @@ std::optional<device::FleetJob> jobOf(const FleetWords &words, QString *error)
     return device::FleetJob::apply(document.value());
 }
 
+// While a batch runs, SIGINT and SIGTERM cancel it: the processors under way finish, no other
+// starts. They are taken through a signal descriptor, so no handler runs; after the first the
+// signals are let through again and a second one ends the tool at once. Linux only.
+class CancelOnSignals
+{
+public:
+    explicit CancelOnSignals(device::FleetBatch &batch)
+    {
+#ifdef Q_OS_LINUX
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        if (pthread_sigmask(SIG_BLOCK, &signals, &m_before) != 0)
+            return;
+        m_blocked = true;
+        m_descriptor = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+        if (m_descriptor < 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(m_descriptor, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &batch, [this, &batch] {
+            signalfd_siginfo info {};
+            while (::read(m_descriptor, &info, sizeof info) == sizeof info) { }
+            m_notifier->setEnabled(false);
+            std::cerr << "mz350ctl fleet: cancelled: the processors under way finish, no other "
+                         "starts\n";
+            batch.cancel();
+            restore();
+        });
+#else
+        Q_UNUSED(batch);
+#endif
+    }
+    ~CancelOnSignals()
+    {
+#ifdef Q_OS_LINUX
+        m_notifier.reset();
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        restore();
+#endif
+    }
+    CancelOnSignals(const CancelOnSignals &) = delete;
+    CancelOnSignals &operator=(const CancelOnSignals &) = delete;
+
+private:
+#ifdef Q_OS_LINUX
+    void restore()
+    {
+        if (m_blocked)
+            pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+        m_blocked = false;
+    }
+
+    sigset_t m_before {};
+    bool m_blocked = false;
+    int m_descriptor = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+#endif
+};
+
 QCoro::Task<int> runJob(FleetWords words, device::FleetJob job)
 {
     device::FleetDirectory directory(sessionOptions(), words.search);
@@ -181,10 +249,13 @@ QCoro::Task<int> runJob(FleetWords words, device::FleetJob job)
     if (addresses.empty())
         co_return failure(QStringLiteral("no processor found"));
     std::vector<device::FleetUnit> units;
+    units.reserve(addresses.size());
     for (const device::FleetAddress &address : addresses)
         units.push_back(device::FleetUnit::at(address));
     device::FleetBatch batch(
         units, device::FleetBatch::workOf(std::move(job), sessionOptions()), words.jobs);
+    // Blocked before the first unit's host thread starts, so every thread inherits the mask.
+    const CancelOnSignals cancelOnSignals(batch);
     QObject::connect(&batch, &device::FleetBatch::unitFinished,
         [](int, const device::FleetResult &result) { printLine(result.toJson()); });
     const std::vector<device::FleetResult> results = co_await batch.run();
@@ -227,10 +298,10 @@ int runFleet(const GlobalOptions &options, const QStringList &args)
 void addFleetSubcommands(SubcommandList &list)
 {
     list.push_back({ QStringLiteral("fleet"),
-        QStringLiteral("fleet list|backup|apply FILE|preset-load FILE|copy-mode|run-mode N "
-                       "[--jobs N] [--discover] [--net ADDR:PORT]... [--csv FILE]"),
-        QStringLiteral("Work on every processor found (USB, --discover, each --net), --jobs "
-                       "at once (default 4): one JSON line per processor, then a summary"),
+        QStringLiteral("fleet VERB [--jobs N] [--discover] [--net ADDR:PORT]..."),
+        QStringLiteral("list, backup, apply FILE, preset-load FILE, copy-mode or run-mode N on "
+                       "every processor found, N at once (default 4): a JSON line each, then a "
+                       "summary"),
         runFleet });
 }
 

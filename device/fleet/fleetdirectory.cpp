@@ -61,6 +61,18 @@ FleetDirectory::FleetDirectory(FleetSessionOptions options, FleetSearch search, 
     , m_search(std::move(search))
 { }
 
+bool FleetDirectory::setName(const QString &key, QString name)
+{
+    for (FleetUnit &unit : m_units) {
+        if (unit.key() == key) {
+            unit.name = std::move(name);
+            Q_EMIT unitsChanged();
+            return true;
+        }
+    }
+    return false;
+}
+
 QCoro::Task<std::vector<FleetAddress>> FleetDirectory::find()
 {
     const FleetSearch search = m_search;
@@ -104,7 +116,8 @@ QCoro::Task<std::vector<FleetUnit>> FleetDirectory::refresh()
         // The refresh under way ends with the list whole.
         while (self && self->m_refreshing)
             co_await host::signalWait<std::tuple<>>(self.data(), &FleetDirectory::unitsChanged);
-        co_return self ? self->m_units : std::vector<FleetUnit>();
+        // A copy: QCoro's co_return moves from what it is given.
+        co_return self ? std::vector<FleetUnit>(self->m_units) : std::vector<FleetUnit>();
     }
     m_refreshing = true;
     const std::vector<FleetAddress> addresses = co_await find();
@@ -127,8 +140,8 @@ QCoro::Task<std::vector<FleetUnit>> FleetDirectory::refresh()
     std::vector<FleetUnit> keys = units;
     FleetBatch looks(
         std::move(keys),
-        [options = m_options, seen, units](
-            FleetUnit unit, std::function<void(FleetProgress)>) -> QCoro::Task<FleetResult> {
+        [options = m_options, seen, units](FleetUnit unit,
+            const std::function<void(FleetProgress)> &) -> QCoro::Task<FleetResult> {
             const auto at = std::find_if(units.begin(), units.end(),
                 [&unit](const FleetUnit &u) { return u.key() == unit.key(); });
             return look(options, std::move(unit), &(*seen)[std::size_t(at - units.begin())]);
@@ -140,10 +153,18 @@ QCoro::Task<std::vector<FleetUnit>> FleetDirectory::refresh()
     co_await looks.run();
     if (!self)
         co_return {};
+    // Names given meanwhile stay too.
+    for (FleetUnit &unit : *seen) {
+        for (const FleetUnit &known : m_units) {
+            if (known.key() == unit.key())
+                unit.name = known.name;
+        }
+    }
     m_units = *seen;
     m_refreshing = false;
     Q_EMIT unitsChanged();
-    co_return m_units;
+    // A copy: QCoro's co_return moves from what it is given.
+    co_return std::vector<FleetUnit>(m_units);
 }
 
 } // namespace device

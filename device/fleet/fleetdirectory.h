@@ -46,6 +46,9 @@ public:
     // A refresh asked for while one runs waits for it and returns its list.
     [[nodiscard]] QCoro::Task<std::vector<FleetUnit>> refresh();
     [[nodiscard]] const std::vector<FleetUnit> &units() const { return m_units; }
+    // Names the unit with this key ("Room 12"); the name stays with it across refreshes. False
+    // when no unit has the key.
+    bool setName(const QString &key, QString name);
 
 Q_SIGNALS:
     void unitsChanged();

@@ -46,7 +46,10 @@ QCoro::Task<FleetResult> applyDocument(FleetSession &session, model::Json docume
     const std::size_t count = fields.size();
     const FieldApplyOutcome outcome = co_await service.applyFields(std::move(fields), report);
     if (!outcome.verified()) {
-        result.error = QStringLiteral("the read-back differs: ") + pathsText(outcome.failures);
+        result.error = QStringLiteral("%1 of %2 writes acknowledged; the read-back differs: ")
+                           .arg(outcome.written)
+                           .arg(count)
+            + pathsText(outcome.failures);
         co_return result;
     }
     result.ok = true;
@@ -94,32 +97,32 @@ FleetJob::FleetJob(Kind kind, QString file, model::Json document, int mode)
 
 FleetJob FleetJob::backup()
 {
-    return FleetJob(Kind::Backup);
+    return { Kind::Backup };
 }
 
 FleetJob FleetJob::presetLoad(QString file)
 {
-    return FleetJob(Kind::PresetLoad, std::move(file));
+    return { Kind::PresetLoad, std::move(file) };
 }
 
 FleetJob FleetJob::apply(model::Json document)
 {
-    return FleetJob(Kind::Apply, {}, std::move(document));
+    return { Kind::Apply, {}, std::move(document) };
 }
 
 FleetJob FleetJob::copyMode()
 {
-    return FleetJob(Kind::CopyMode);
+    return { Kind::CopyMode };
 }
 
 FleetJob FleetJob::runMode(int mode)
 {
-    return FleetJob(Kind::RunMode, {}, {}, mode);
+    return { Kind::RunMode, {}, {}, mode };
 }
 
 FleetJob FleetJob::firmware(QString file)
 {
-    return FleetJob(Kind::Firmware, std::move(file));
+    return { Kind::Firmware, std::move(file) };
 }
 
 QString FleetJob::action() const

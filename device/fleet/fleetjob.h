@@ -65,8 +65,9 @@ public:
     [[nodiscard]] QString action() const;
     // Everything but the backup changes what the processor holds.
     [[nodiscard]] bool changesProcessor() const { return m_kind != Kind::Backup; }
-    // Over USB the firmware update takes the one USB unit the host opens, so such jobs run one
-    // unit at a time.
+    // The update unit presents itself on USB only and the host takes the first one it lists, so
+    // firmware goes to one USB unit at a time: a fleet holds at most one USB unit (its key is
+    // "usb"), and a network unit's firmware job fails saying it must be updated over USB.
     [[nodiscard]] bool oneAtATimeOverUsb() const { return m_kind == Kind::Firmware; }
 
     // What is wrong with the job before any unit is reached (a document naming no parameter, a

@@ -3,7 +3,8 @@
 # at a time: every processor is backed up first and then holds what one processor holds after
 # the same apply. Then the same over twenty fresh processors of which two switch off in the
 # middle of their writes: the other eighteen succeed and hold the same, the two are reported
-# failed with a reason (after their backup), and the status is 1.
+# failed with a reason (after their backup), and the status is 1. Last, SIGINT cancels a batch:
+# the processor under way finishes, none starts after it.
 set -euo pipefail
 ctl=$1
 sim=$2
@@ -38,8 +39,8 @@ start_fleet() {
     shift
     for i in "${!ports[@]}"; do
         extra=()
-        for spec in "$@"; do
-            [[ ${spec%%:*} == "$i" ]] && read -ra extra <<<"${spec#*:}"
+        for knob in "$@"; do
+            [[ ${knob%%:*} == "$i" ]] && read -ra extra <<<"${knob#*:}"
         done
         "$sim" --udp "127.0.0.1:${ports[i]}" --state "$work/$round-$i.state" "${extra[@]}" \
             2>"$work/$round-$i.log" &
@@ -149,4 +150,29 @@ grep -q "^127.0.0.1:${ports[3]} ." <<<"$failed" && grep -q "^127.0.0.1:${ports[1
 grep -q "switched off at request $halfway" "$work/b-3.log" || fail "processor 3 did not switch off"
 same_as_reference $(seq 0 $((units - 1)) | grep -vxE '3|11')
 echo "failed as expected: $failed"
+stop_all
+
+# Cancelling: one at a time over five, the second frozen so that it is under way when SIGINT
+# comes after the first one's line; it is let go then and finishes, no other starts.
+start_fleet c
+for i in "${!pids[@]}"; do ((i < 5)) || kill "${pids[i]}"; done
+kill -STOP "${pids[1]}"
+"$ctl" fleet backup --jobs 1 "${nets[@]:0:10}" >"$work/c.out" 2>"$work/c.err" &
+ctl_pid=$!
+for _ in $(seq 300); do [[ -s $work/c.out ]] && break; sleep 0.05; done
+kill -INT "$ctl_pid"
+kill -CONT "${pids[1]}"
+status=0
+wait "$ctl_pid" || status=$?
+[[ $status == 1 ]] || fail "cancelled fleet backup ended with $status: $(cat "$work/c.err")"
+python3 - "$work/c.out" "${ports[@]:0:5}" <<'PY' || fail "cancelled fleet backup: $(cat "$work/c.out")"
+import json, sys
+*results, summary = [json.loads(line) for line in open(sys.argv[1])]
+ports = sys.argv[2:]
+assert [r["unit"] for r in results] == [f"127.0.0.1:{p}" for p in ports], results
+assert [r["ok"] for r in results] == [True, True, False, False, False], results
+assert all(r["error"] == "cancelled: not started" and r["backup"] is None for r in results[2:])
+assert summary == {"summary": {"units": 5, "ok": 2, "failed": 3}}, summary
+PY
+grep -q "cancelled: the processors under way finish" "$work/c.err" || fail "no word of the cancel"
 echo "1 passed, 0 failed"

@@ -266,6 +266,45 @@ TEST(FleetJob, ChangesAreBackedUpFirstAndReadBack)
     EXPECT_EQ(processor->state().toJson(), before.toJson());
 }
 
+// A refresh looks at each unit once: the one reached says what it is and plays, the one that
+// stays silent keeps its place with the reason; a name given stays across refreshes.
+TEST(FleetDirectory, RefreshLooksAtEachUnitAndKeepsTheNamesGiven)
+{
+    auto processor
+        = std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap());
+    FleetSearch search;
+    search.usb = false;
+    search.simulator = true;
+    // Nothing listens on the discard port: the probe comes back refused.
+    search.addresses = { QStringLiteral("127.0.0.1:9"), QStringLiteral("127.0.0.1:9") };
+    FleetDirectory directory(simulatedSessions(processor, std::nullopt), search);
+    int seen = 0;
+    QObject::connect(&directory, &FleetDirectory::unitSeen, [&](const FleetUnit &) { ++seen; });
+    std::vector<FleetUnit> units = QCoro::waitFor(directory.refresh());
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(units[0].key(), QStringLiteral("127.0.0.1:9"));
+    EXPECT_FALSE(units[0].reached);
+    EXPECT_FALSE(units[0].error.isEmpty());
+    EXPECT_EQ(units[0].runningMode, -1);
+    const FleetUnit &simulated = units[1];
+    EXPECT_EQ(simulated.key(), QStringLiteral("simulator"));
+    ASSERT_TRUE(simulated.reached) << simulated.error.toStdString();
+    EXPECT_EQ(simulated.build, QStringLiteral("MZ-350 SIM 1.0"));
+    EXPECT_EQ(simulated.runningMode, 0);
+    EXPECT_EQ(simulated.family, QStringLiteral("sing"));
+    EXPECT_EQ(simulated.keyboardLocked, false);
+    EXPECT_TRUE(simulated.health.lastExchange.has_value());
+
+    EXPECT_EQ(directory.units().size(), 2u);
+    EXPECT_TRUE(directory.setName(QStringLiteral("simulator"), QStringLiteral("Room 12")));
+    EXPECT_FALSE(directory.setName(QStringLiteral("usb"), QStringLiteral("Room 1")));
+    units = QCoro::waitFor(directory.refresh());
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[1].name, QStringLiteral("Room 12"));
+    EXPECT_EQ(units[1].toJson()["name"], "Room 12");
+}
+
 TEST(FleetJob, RefusesWhatCannotRunBeforeAnyUnitIsReached)
 {
     EXPECT_EQ(FleetJob::apply(model::Json { { "music.eq.99.gain", 1 } }).check().error(),
