@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -457,7 +458,7 @@ struct TwentySimulators
 {
     static constexpr int kCount = 20;
 
-    TwentySimulators()
+    explicit TwentySimulators(std::chrono::milliseconds refreshWait = 1h)
     {
         device::FleetSearch search;
         search.usb = false;
@@ -475,7 +476,7 @@ struct TwentySimulators
         options.connection = device::ConnectionTiming { 20ms, 300 };
         options.backupFolder = std::filesystem::path(dir.path().toStdString()) / "backups";
         options.clock = [] { return std::chrono::system_clock::now(); };
-        fleet = std::make_unique<ui::DirectoryFleet>(std::move(options), search, 1h);
+        fleet = std::make_unique<ui::DirectoryFleet>(std::move(options), search, refreshWait);
         addresses = search.addresses;
     }
 
@@ -626,4 +627,31 @@ TEST(ProcessorsView, TheFleetLeavesTheEditorsProcessorAlone)
     EXPECT_EQ(after[3].backupPath, QString());
     EXPECT_EQ(after[5].job, Row::JobState::Succeeded) << after[5].detail.toStdString();
     EXPECT_TRUE(QFileInfo::exists(after[5].backupPath));
+}
+
+// While a view watches, the fleet looks at its processors again by itself: one that goes
+// silent is shown so without anyone asking.
+TEST(ProcessorsView, WatchedRowsAreLookedAtAgain)
+{
+    ui::text::TextService texts;
+    TwentySimulators f(10ms);
+    ASSERT_TRUE(f.listening);
+    uitest::FakePlatform platform;
+    sessiontest::MemoryFileAccess files;
+    auto view = std::make_unique<ui::ProcessorsView>(*f.fleet, platform, files);
+    ASSERT_TRUE(eventually(
+        [&] {
+            const QList<Row> rows = f.fleet->units();
+            return rows.size() == TwentySimulators::kCount
+                && std::all_of(
+                    rows.cbegin(), rows.cend(), [](const Row &r) { return r.reachable; });
+        },
+        60000));
+    f.servers[6].reset();
+    ASSERT_TRUE(eventually([&] { return !f.fleet->units().at(6).reachable; }, 60000));
+    EXPECT_FALSE(f.fleet->units().at(6).error.isEmpty());
+    EXPECT_TRUE(f.fleet->units().at(5).reachable);
+    // Nobody watches: the look under way ends before the fleet goes.
+    view.reset();
+    ASSERT_TRUE(eventually([&] { return !f.fleet->isRefreshing(); }, 60000));
 }

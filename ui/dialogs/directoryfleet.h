@@ -38,6 +38,8 @@ public:
     [[nodiscard]] device::FleetDirectory &directory() { return m_directory; }
     // Looks at every unit now (also while nobody watches); ends with the rows whole.
     QCoro::Task<> refreshNow();
+    // A look at every unit is under way.
+    [[nodiscard]] bool isRefreshing() const { return m_refreshing; }
 
     // The device layer's job for a choice; its file read for the JSON document. The reason,
     // in the page's language, when it cannot be made.
