@@ -175,7 +175,6 @@ QCoro::Task<FleetResult> FleetJob::run(
     switch (m_kind) {
     case Kind::Apply:
         co_return co_await applyDocument(session, m_document, progress, std::move(result));
-    case Kind::Firmware:
     case Kind::PresetLoad: {
         const auto opened = co_await service.openProfile(m_file);
         if (!opened) {
@@ -220,6 +219,7 @@ QCoro::Task<FleetResult> FleetJob::run(
         co_return result;
     }
     case Kind::Backup:
+    case Kind::Firmware:
         break;
     }
     co_return result;
