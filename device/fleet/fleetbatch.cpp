@@ -1,5 +1,10 @@
 #include "device/fleet/fleetbatch.h"
 
+#include "device/firmware/firmwareupdateflow.h"
+#include "device/session/qtfileaccess.h"
+#include "host/bridge/hostbridge.h"
+#include "host/bridge/hostcommands.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -8,9 +13,79 @@ namespace device {
 
 namespace {
 
+constexpr qint64 kMaxImageSize = qint64(64) * 1024 * 1024;
+
+// The newest backup of the unit in the backup folder, or why there is none.
+Result<QString> newestBackupOf(const FleetSessionOptions &options, const FleetUnit &unit)
+{
+    if (!options.backupFolder)
+        return Result<QString>::fail(QStringLiteral("no folder for backups"));
+    const model::BackupStore store(
+        *options.backupFolder,
+        options.clock ? options.clock : [] { return std::chrono::system_clock::now(); });
+    const auto listed = store.list();
+    if (!listed)
+        return Result<QString>::fail(listed.error());
+    const std::string name = model::backupUnitOf(unit.key().toStdString());
+    for (const model::BackupEntry &entry : *listed) {
+        if (entry.name.unit == name)
+            return Result<QString>::ok(QString::fromStdString(entry.path.string()));
+    }
+    return Result<QString>::fail(QStringLiteral("none of this processor"));
+}
+
+// A processor waiting for firmware presents its update unit on USB instead of itself, so it
+// cannot be read then: its newest backup, made while it played (a fleet backup), stands for
+// the backup before the change. The update runs over the unit's own bridge.
+QCoro::Task<FleetResult> runFirmwareOnUnit(FleetJob job, FleetSessionOptions options,
+    FleetUnit unit, std::function<void(FleetProgress)> progress)
+{
+    FleetResult result;
+    result.unit = unit.key();
+    if (unit.address.kind == FleetAddress::Kind::Network) {
+        result.error = QStringLiteral("firmware updates go over USB only: connect the processor "
+                                      "by USB and update it there");
+        co_return result;
+    }
+    const Result<QString> backup = newestBackupOf(options, unit);
+    if (!backup) {
+        result.error = QStringLiteral("no backup: ") + backup.error()
+            + QStringLiteral(" (back it up while it plays, before it waits for firmware; "
+                             "nothing was sent)");
+        co_return result;
+    }
+    result.backup = backup.value();
+    std::unique_ptr<host::HostBridge> bridge;
+    if (options.bridge) {
+        bridge = options.bridge(unit.address);
+    } else {
+        host::HostEnvironment environment;
+        environment.console = [](const QString &) {};
+        bridge = std::make_unique<host::HostBridge>(host::programCommands(std::move(environment)));
+    }
+    {
+        FirmwareUpdateFlow flow(bridge.get(), [](QString path) -> QCoro::Task<Result<QByteArray>> {
+            QtFileAccess files;
+            co_return co_await files.readFile(std::move(path), kMaxImageSize);
+        });
+        QObject::connect(&flow, &FirmwareUpdateFlow::changed, &flow, [&flow, &progress] {
+            if (progress)
+                progress({ FleetProgress::Stage::Working, flow.progress(), 100 });
+        });
+        const bool updated = co_await flow.startUpdate(job.file());
+        result.ok = updated;
+        (updated ? result.verified : result.error) = flow.status();
+    }
+    co_await bridge->close();
+    co_return result;
+}
+
 QCoro::Task<FleetResult> runJobOnUnit(FleetJob job, FleetSessionOptions options, FleetUnit unit,
     std::function<void(FleetProgress)> progress)
 {
+    if (job.kind() == FleetJob::Kind::Firmware)
+        co_return co_await runFirmwareOnUnit(
+            std::move(job), std::move(options), std::move(unit), std::move(progress));
     const auto tell = [&progress](FleetProgress::Stage stage) {
         if (progress)
             progress({ stage, 0, 0 });

@@ -1,6 +1,5 @@
 #include "device/fleet/fleetjob.h"
 
-#include "device/firmware/firmwareupdateflow.h"
 #include "device/fleet/applydocument.h"
 #include "device/session/deviceservice.h"
 
@@ -9,9 +8,6 @@
 namespace device {
 
 namespace {
-
-// The largest firmware image read.
-constexpr qint64 kMaxImageSize = qint64(64) * 1024 * 1024;
 
 QString pathsText(const std::vector<FieldFailure> &failures)
 {
@@ -54,35 +50,6 @@ QCoro::Task<FleetResult> applyDocument(FleetSession &session, model::Json docume
     }
     result.ok = true;
     result.verified = QString::number(count) + QStringLiteral(" values read back as written");
-    co_return result;
-}
-
-QCoro::Task<FleetResult> updateFirmware(FleetSession &session, QString file,
-    std::function<void(FleetProgress)> progress, FleetResult result)
-{
-    // The processor takes new firmware through its update unit, which presents itself on USB
-    // only; a network unit cannot be updated over its link.
-    if (session.address().kind == FleetAddress::Kind::Network) {
-        result.error = QStringLiteral("firmware updates go over USB only: connect the processor "
-                                      "by USB and update it there");
-        co_return result;
-    }
-    // The normal link is closed while the update unit is spoken to.
-    co_await session.stack().close();
-    FileAccess &files = session.stack().files();
-    FirmwareUpdateFlow flow(&session.bridge(),
-        [&files](QString path) { return files.readFile(std::move(path), kMaxImageSize); });
-    QObject::connect(&flow, &FirmwareUpdateFlow::changed, &flow, [&flow, progress] {
-        if (progress)
-            progress({ FleetProgress::Stage::Working, flow.progress(), 100 });
-    });
-    const bool updated = co_await flow.startUpdate(file);
-    if (!updated) {
-        result.error = flow.status();
-        co_return result;
-    }
-    result.ok = true;
-    result.verified = flow.status();
     co_return result;
 }
 
@@ -182,6 +149,13 @@ QCoro::Task<FleetResult> FleetJob::run(
         result.error = checked.error();
         co_return result;
     }
+    if (m_kind == Kind::Firmware) {
+        // A processor waiting for firmware has no session of its own: FleetBatch::workOf()
+        // updates it through its update unit.
+        result.error = QStringLiteral("a processor that plays takes no firmware: it must wait "
+                                      "for firmware first");
+        co_return result;
+    }
     // Every change is preceded by a backup of what the processor holds; without one nothing is
     // sent.
     tell(FleetProgress::Stage::BackingUp);
@@ -201,8 +175,6 @@ QCoro::Task<FleetResult> FleetJob::run(
     switch (m_kind) {
     case Kind::Apply:
         co_return co_await applyDocument(session, m_document, progress, std::move(result));
-    case Kind::Firmware:
-        co_return co_await updateFirmware(session, m_file, progress, std::move(result));
     case Kind::PresetLoad: {
         const auto opened = co_await service.openProfile(m_file);
         if (!opened) {
@@ -247,6 +219,7 @@ QCoro::Task<FleetResult> FleetJob::run(
         co_return result;
     }
     case Kind::Backup:
+    case Kind::Firmware:
         break;
     }
     co_return result;

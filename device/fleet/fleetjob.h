@@ -56,10 +56,16 @@ public:
     static FleetJob copyMode();
     // Mode N (0-21) made the running mode.
     static FleetJob runMode(int mode);
-    // A firmware file flashed through the processor's update unit.
+    // A firmware file flashed through the update unit of a USB processor waiting for firmware.
+    // Such a processor cannot be read, so FleetBatch::workOf() opens no session for it: the
+    // unit's newest backup in the backup folder (a backup job while it played) stands for the
+    // backup before the change, and without one nothing is sent. A network unit's job fails:
+    // the update unit is on USB only.
     static FleetJob firmware(QString file);
 
     [[nodiscard]] Kind kind() const { return m_kind; }
+    // The preset or firmware file; empty for the other jobs.
+    [[nodiscard]] const QString &file() const { return m_file; }
     // The action's name in backups and lines: "backup", "preset-load", "apply", "copy-mode",
     // "run-mode", "firmware".
     [[nodiscard]] QString action() const;

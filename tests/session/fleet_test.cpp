@@ -6,9 +6,11 @@
 #include "model/params/treejson.h"
 #include "sim/modeldefaults.h"
 #include "sim/withsimulatorbackend.h"
+#include "tests/support/firmwareimage.h"
 #include "tests/support/simlink.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -303,6 +305,50 @@ TEST(FleetDirectory, RefreshLooksAtEachUnitAndKeepsTheNamesGiven)
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[1].name, QStringLiteral("Room 12"));
     EXPECT_EQ(units[1].toJson()["name"], "Room 12");
+}
+
+// A processor waiting for firmware cannot be read: its update goes ahead only over a backup of
+// it made before, over USB only.
+TEST(FleetJob, FirmwareGoesOnlyOverABackupMadeBefore)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString image = folder.filePath(QStringLiteral("update.enf"));
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testsupport::firmwareImage({ { 0x1000, testsupport::bytePattern(600) } }));
+    }
+    auto processor
+        = std::make_shared<sim::SimProcessor>(sim::defaultProcessorState(), sim::modelFieldMap());
+    const FleetSessionOptions options = simulatedSessions(
+        processor, std::filesystem::path(folder.filePath(QStringLiteral("b")).toStdString()));
+    sim::SimKnobs waiting = processor->knobs();
+    waiting.firmwareModePresent = true;
+    processor->setKnobs(waiting);
+
+    const FleetResult unsaved = QCoro::waitFor(runOnce(FleetJob::firmware(image), options));
+    EXPECT_FALSE(unsaved.ok);
+    EXPECT_TRUE(unsaved.error.startsWith(QStringLiteral("no backup: none of this processor")))
+        << unsaved.error.toStdString();
+
+    waiting.firmwareModePresent = false;
+    processor->setKnobs(waiting);
+    const FleetResult saved = QCoro::waitFor(runOnce(FleetJob::backup(), options));
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    waiting.firmwareModePresent = true;
+    processor->setKnobs(waiting);
+    const FleetResult updated = QCoro::waitFor(runOnce(FleetJob::firmware(image), options));
+    EXPECT_TRUE(updated.ok) << updated.error.toStdString();
+    EXPECT_EQ(updated.backup, saved.backup);
+    EXPECT_FALSE(updated.verified.isEmpty());
+
+    FleetBatch overTheNetwork(
+        { FleetUnit::at(FleetAddress::network(QStringLiteral("10.0.0.1:5000"))) },
+        FleetBatch::workOf(FleetJob::firmware(image), options), 1);
+    const FleetResult refused = QCoro::waitFor(overTheNetwork.run()).at(0);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.startsWith(QStringLiteral("firmware updates go over USB only")));
 }
 
 TEST(FleetJob, RefusesWhatCannotRunBeforeAnyUnitIsReached)
