@@ -18,6 +18,7 @@
 #include "ui/base/applicationlook.h"
 #include "ui/base/qtplatform.h"
 #include "ui/base/rememberedsettings.h"
+#include "ui/dialogs/directoryfleet.h"
 #include "ui/eq/eqpageservices.h"
 #include "ui/panels/effectpanelstate.h"
 #include "ui/panels/speakereffectpanel.h"
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -64,7 +66,8 @@ struct StartOptions
     QCommandLineOption noSimulator { QStringLiteral("no-simulator"),
         QStringLiteral("Use only processors attached over USB (no simulated fallback).") };
     QCommandLineOption net { QStringLiteral("net"),
-        QStringLiteral("Connect over UDP to the processor (or mz350-sim) at ADDR:PORT."),
+        QStringLiteral("Connect over UDP to the processor (or mz350-sim) at ADDR:PORT; again "
+                       "for more processors in the Processors view (the first is edited)."),
         QStringLiteral("ADDR:PORT") };
     QCommandLineOption discover { QStringLiteral("discover"),
         QStringLiteral("Connect over UDP to the processor that answers on the local network.") };
@@ -128,10 +131,12 @@ bool asksForHelpOrVersion(int argc, char *argv[])
 }
 
 // How the page reaches its processor, read from the words before any window exists: the
-// endpoint of --net, or a usage error. Qt's parser checks the whole line again later.
+// endpoint of --net, or a usage error. Qt's parser checks the whole line again later. --net may
+// be given again: the editor links to the first address, the Processors view lists them all.
 struct LinkWords
 {
     std::optional<device::NetEndpoint> endpoint;
+    std::vector<device::NetEndpoint> endpoints;
     bool discover = false;
     std::optional<QString> error;
 };
@@ -159,13 +164,16 @@ LinkWords linkWords(int argc, char *argv[])
             simulator = true;
         }
         if (value) {
-            link.endpoint = device::NetEndpoint::parse(*value);
-            if (!link.endpoint) {
+            const std::optional<device::NetEndpoint> endpoint = device::NetEndpoint::parse(*value);
+            if (!endpoint) {
                 link.error
                     = QStringLiteral("--net needs ADDR:PORT with a port from 1 to 65535, not ")
                     + *value;
                 return link;
             }
+            if (!link.endpoint)
+                link.endpoint = endpoint;
+            link.endpoints.push_back(*endpoint);
         }
     }
     if (int(simulator) + int(link.discover) + int(link.endpoint.has_value()) > 1)
@@ -242,6 +250,7 @@ int main(int argc, char *argv[])
     // that holds the file's two families; nothing else is listed, nothing is sent anywhere.
     const QString offlinePath = parser.positionalArguments().value(0);
     model::Bytes offlineBytes;
+    std::shared_ptr<host::UsbBackend> usb;
     if (!offlinePath.isEmpty()) {
         if (parser.positionalArguments().size() > 1 || link.endpoint || link.discover
             || parser.isSet(start.send)) {
@@ -274,13 +283,14 @@ int main(int argc, char *argv[])
             return 2;
         }
         offlineBytes = std::move(*bytes);
-        environment.usbBackend = sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone,
+        usb = sim::makeSimulatorBackend(sim::SimulatorPlacement::Alone,
             std::make_shared<sim::SimProcessor>(std::move(*state), sim::modelFieldMap()))
-                                     .backend;
+                  .backend;
     } else {
-        environment.usbBackend = usbBackend(
+        usb = usbBackend(
             parser.isSet(start.simulator), !parser.isSet(start.noSimulator), knobs.value());
     }
+    environment.usbBackend = usb;
     host::HostBridge bridge(host::programCommands(std::move(environment)));
 
     // The composition of the device page: the device stack over the bridge, the language switch,
@@ -311,6 +321,24 @@ int main(int argc, char *argv[])
     }
     ui::text::TextService texts;
     ui::rememberLanguage(texts, *remembered);
+    // The Processors view's fleet: the USB unit (the simulator's too), the --net addresses and,
+    // with --discover, the network's answers; each unit looked at and worked on in a session
+    // of its own, backed up into the window's backup folder under its key.
+    device::FleetSessionOptions fleetSessions;
+    fleetSessions.bridge = [usb](const device::FleetAddress &address) {
+        host::HostEnvironment unitHost;
+        unitHost.console = [](const QString &) {};
+        if (address.kind != device::FleetAddress::Kind::Network)
+            unitHost.usbBackend = usb;
+        return std::make_unique<host::HostBridge>(host::programCommands(std::move(unitHost)));
+    };
+    fleetSessions.backupFolder = device::AutomaticBackups::folderOfEnvironment();
+    fleetSessions.clock = [] { return std::chrono::system_clock::now(); };
+    device::FleetSearch fleetSearch;
+    fleetSearch.discover = link.discover;
+    for (const device::NetEndpoint &endpoint : link.endpoints)
+        fleetSearch.addresses << endpoint.address + u':' + QString::number(endpoint.port);
+    ui::DirectoryFleet fleet(std::move(fleetSessions), std::move(fleetSearch));
     ui::EqPageServices eqServices;
     ui::EffectPanelState effectPanelState;
     ui::PageFeedback feedback(platform);
@@ -352,6 +380,7 @@ int main(int argc, char *argv[])
                 },
                 Qt::SingleShotConnection);
         }
+        page->setFleet(&fleet, remembered.get());
         // "Simulated processor" in the title while a simulator is linked.
         QObject::connect(page->statusStrip(), &ui::StatusStrip::titleNoteChanged, &window,
             &app::MainWindow::setTitleNote);

@@ -3,6 +3,7 @@
 #include "cli/backupfolder.h"
 #include "cli/boundedinput.h"
 #include "cli/errortext.h"
+#include "device/fleet/applydocument.h"
 #include "device/session/fieldapply.h"
 #include "host/jsontext.h"
 #include "model/params/treejson.h"
@@ -53,64 +54,30 @@ std::size_t countNames(const std::string &text)
     return counter.names;
 }
 
-// Walks the document down to field paths; what names nothing is listed in unknown.
-void collect(const ApplyJson &value, const std::string &path, const model::ParameterTree &tree,
-    std::vector<ApplyEdit> &edits, std::vector<std::string> &unknown)
-{
-    if (!path.empty() && fieldPathOf(tree, path)) {
-        edits.push_back({ path, value });
-        return;
-    }
-    const model::ParamNode *node = tree.root().find(path);
-    if (node && !node->isField() && value.is_object()) {
-        for (auto it = value.begin(); it != value.end(); ++it)
-            collect(*it, path.empty() ? it.key() : path + '.' + it.key(), tree, edits, unknown);
-        return;
-    }
-    if (node && node->isList() && value.is_array()) {
-        for (std::size_t i = 0; i < value.size(); ++i)
-            collect(value[i], path + '.' + std::to_string(i), tree, edits, unknown);
-        return;
-    }
-    unknown.push_back(path.empty() ? std::string("(document)") : path);
-}
-
 } // namespace
 
 CheckedEdits checkEdits(const ApplyJson &document)
 {
-    model::ParameterTree scratch = model::createParameterTree();
+    device::CheckedDocumentEdits found = device::checkDocumentEdits(document);
     CheckedEdits checked;
-    std::vector<std::string> unknown;
-    collect(document, {}, scratch, checked.edits, unknown);
-    for (const std::string &path : unknown)
-        checked.problems << QString::fromStdString(path) + QStringLiteral(": no such parameter");
-    for (const ApplyEdit &edit : checked.edits) {
-        if (const auto set = model::setFromJson(scratch.root(), edit.path, edit.value); !set) {
-            checked.problems << QString::fromStdString(edit.path + ": ") + set.error();
-            continue;
-        }
-        for (const std::string &refused : model::outOfRange(edit.path, edit.value))
-            checked.problems << QString::fromStdString(refused);
-    }
+    checked.problems = std::move(found.problems);
+    checked.edits.reserve(found.edits.size());
+    for (device::DocumentEdit &edit : found.edits)
+        checked.edits.push_back({ std::move(edit.path), std::move(edit.value) });
     return checked;
 }
 
 Result<std::vector<ApplyEdit>> applyEditsOf(const ApplyJson &document, int singMode)
 {
     using Edits = Result<std::vector<ApplyEdit>>;
-    if (!document.is_object())
-        return Edits::fail(QStringLiteral("the document is not a JSON object"));
-    // A dump carries both families' trees beside the mode; the screens' tree is the active one.
-    const bool isDump = document.contains("sing") && document.contains("dance")
-        && !model::createParameterTree().root().find("sing");
-    CheckedEdits checked
-        = checkEdits(isDump ? document[singMode == 0 ? "sing" : "dance"] : document);
-    if (!checked.problems.isEmpty())
-        return Edits::fail(checked.problems.join(QLatin1Char('\n')));
-    if (checked.edits.empty())
-        return Edits::fail(QStringLiteral("the document names no parameter"));
-    return Edits::ok(std::move(checked.edits));
+    auto found = device::documentEdits(document, singMode);
+    if (!found)
+        return Edits::fail(found.error());
+    std::vector<ApplyEdit> edits;
+    edits.reserve(found->size());
+    for (device::DocumentEdit &edit : found.value())
+        edits.push_back({ std::move(edit.path), std::move(edit.value) });
+    return Edits::ok(std::move(edits));
 }
 
 QCoro::Task<Result<void>> storeAndWrite(
@@ -207,24 +174,24 @@ QCoro::Task<int> applyOnDevice(DeviceSession &session, GlobalOptions options, Ap
 
 Result<ApplyJson> readApplyDocument(const QString &file)
 {
+    using Read = Result<ApplyJson>;
     const auto input = readBoundedInput(file, kMaxApplyInput);
     if (!input)
-        return Result<ApplyJson>::fail(file + QStringLiteral(": ") + input.error());
+        return Read::fail(file + QStringLiteral(": ") + input.error());
     const QByteArray &bytes = input.value();
     const std::string text(bytes.constData(), std::size_t(bytes.size()));
     // The ordered parse takes time in the square of the names in one object: count them first.
     if (countNames(text) > kMaxApplyNames) {
-        return Result<ApplyJson>::fail(file + QStringLiteral(": more than ")
-            + QString::number(kMaxApplyNames)
+        return Read::fail(file + QStringLiteral(": more than ") + QString::number(kMaxApplyNames)
             + QStringLiteral(" names: refused unread (a whole dump holds about 1600)"));
     }
     // Checked for depth and syntax the way every outside JSON is, before the ordered parse.
     if (const auto checked = host::parseJsonText(text); !checked)
-        return Result<ApplyJson>::fail(file + QStringLiteral(": ") + checked.error());
+        return Read::fail(file + QStringLiteral(": ") + checked.error());
     ApplyJson document = ApplyJson::parse(text, nullptr, false);
     if (document.is_discarded())
-        return Result<ApplyJson>::fail(file + QStringLiteral(": not JSON"));
-    return Result<ApplyJson>::ok(std::move(document));
+        return Read::fail(file + QStringLiteral(": not JSON"));
+    return Read::ok(std::move(document));
 }
 
 int runApply(const GlobalOptions &options, const QString &file)

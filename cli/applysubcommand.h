@@ -96,4 +96,8 @@ struct CheckedEdits
 
 int runApply(const GlobalOptions &options, const QString &file);
 
+// An apply document read from FILE ("-" for standard input), checked for size, names, depth
+// and syntax; the reason, led by the file's name, otherwise.
+[[nodiscard]] device::Result<ApplyJson> readApplyDocument(const QString &file);
+
 } // namespace cli

@@ -20,6 +20,7 @@ cli::SubcommandList allSubcommands()
     cli::addEqSubcommands(list);
     cli::addDiffSubcommands(list);
     cli::addBackupSubcommands(list);
+    cli::addFleetSubcommands(list);
     cli::addFirmwareSubcommands(list);
 #ifdef MZ350_HAVE_REPORT
     cli::addReportSubcommand(list);

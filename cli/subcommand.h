@@ -42,6 +42,8 @@ void addDeviceSubcommands(SubcommandList &list);
 void addEqSubcommands(SubcommandList &list);
 void addDiffSubcommands(SubcommandList &list);
 void addBackupSubcommands(SubcommandList &list);
+// `fleet`: one job over many processors at once.
+void addFleetSubcommands(SubcommandList &list);
 // Only in builds with the Qt layers, whose text tables the report takes its words from.
 void addReportSubcommand(SubcommandList &list);
 

@@ -59,12 +59,26 @@ void UdpSimServer::readProbes()
     }
 }
 
+void UdpSimServer::setRequestLimit(int requests, std::function<void()> reached)
+{
+    m_requestLimit = requests;
+    m_limitReached = std::move(reached);
+}
+
 void UdpSimServer::readRequests()
 {
     while (m_socket.hasPendingDatagrams()) {
+        if (m_requestLimit > 0 && m_requests >= m_requestLimit)
+            return;
         const QNetworkDatagram datagram = m_socket.receiveDatagram(2048);
         if (!datagram.isValid())
             continue;
+        if (m_requestLimit > 0 && ++m_requests >= m_requestLimit) {
+            m_replyTimer.stop();
+            if (m_limitReached)
+                m_limitReached();
+            return;
+        }
         m_peer = datagram.senderAddress();
         m_peerPort = quint16(datagram.senderPort());
         m_processor->receiveReport(datagram.data());

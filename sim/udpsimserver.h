@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <functional>
 #include <memory>
 
 namespace sim {
@@ -36,6 +37,11 @@ public:
 
     [[nodiscard]] quint16 port() const { return m_socket.localPort(); }
 
+    // Goes silent once it has taken this many requests, as a processor switched off in the
+    // middle of a job: the last one goes unanswered, later ones are not read, and `reached`
+    // runs once (the tool exits there). 0: never.
+    void setRequestLimit(int requests, std::function<void()> reached);
+
 private:
     void readRequests();
     void readProbes();
@@ -48,6 +54,9 @@ private:
     quint16 m_peerPort = 0;
     int m_paddedReportSize = 0;
     QTimer m_replyTimer;
+    int m_requestLimit = 0;
+    int m_requests = 0;
+    std::function<void()> m_limitReached;
 };
 
 } // namespace sim

@@ -3,8 +3,11 @@
 #include "host/bridge/consoleout.h"
 #include "host/net/udpsocket.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace host {
 
@@ -71,6 +74,40 @@ core::Result<Ipv4Endpoint, SocketError> discoverProcessor(const NetSettings &set
     }
     return SocketError::described(
         QStringLiteral("No response on any interface after attempt"), SocketError::Kind::TimedOut);
+}
+
+core::Result<std::vector<Ipv4Endpoint>, SocketError> discoverProcessors(const NetSettings &settings)
+{
+    const auto addresses = settings.listAddresses ? settings.listAddresses() : std::nullopt;
+    if (!addresses)
+        return SocketError::described(QStringLiteral("other error"));
+
+    const QByteArray probe = discoveryProbe();
+    std::vector<Ipv4Endpoint> found;
+    for (const quint32 address : *addresses) {
+        if (!isDiscoveryAddress(address))
+            continue;
+        auto socket = UdpSocket::bound({ address, 0 });
+        if (!socket)
+            continue;
+        if (!socket->joinMulticastGroup(settings.discoveryGroup.address, address)
+            || !socket->setMulticastLoop(false))
+            continue;
+        (void)socket->sendTo(probe, settings.discoveryGroup);
+        QElapsedTimer clock;
+        clock.start();
+        // Every answer within the second; each wait is what is left of it.
+        for (qint64 left = kAnswerWaitMs; left > 0; left = kAnswerWaitMs - clock.elapsed()) {
+            if (!socket->setReceiveTimeout(qint32(left)))
+                break;
+            const auto answer = socket->receiveFrom(kAnswerCapacity);
+            if (!answer)
+                break;
+            if (std::find(found.begin(), found.end(), answer->sender) == found.end())
+                found.push_back(answer->sender);
+        }
+    }
+    return found;
 }
 
 } // namespace host

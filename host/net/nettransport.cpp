@@ -33,6 +33,17 @@ HostReply NetTransport::ioList()
     return HostReply::ok(std::move(result));
 }
 
+HostReply NetTransport::discoverAll()
+{
+    const auto peers = discoverProcessors(m_settings);
+    if (!peers)
+        return HostReply::fail(peers.error().text());
+    Json result = Json::array();
+    for (const Ipv4Endpoint &peer : *peers)
+        result.push_back({ { "addr", peer.addressText().toStdString() }, { "port", peer.port } });
+    return HostReply::ok(std::move(result));
+}
+
 HostReply NetTransport::open(const QString &addr, quint16 port)
 {
     m_socket.reset();
@@ -117,6 +128,8 @@ void addNetCommands(CommandTable &table, const EventSink &events, NetSettings se
     const auto transport = std::make_shared<NetTransport>(events, std::move(settings));
     table.add(QStringLiteral("net_io_list"), {},
         [transport](const CommandArgs &) { return transport->ioList(); });
+    table.add(QStringLiteral("net_discover_all"), {},
+        [transport](const CommandArgs &) { return transport->discoverAll(); });
     table.add(QStringLiteral("net_new"), { ArgKind::Addr, ArgKind::Port },
         [transport](const CommandArgs &args) { return transport->open(args.addr, args.port); });
     table.add(QStringLiteral("net_write"), { ArgKind::Data },

@@ -19,6 +19,8 @@ public:
     explicit NetTransport(EventSink events, NetSettings settings = {});
 
     HostReply ioList();
+    // Every processor that answers the discovery: [{"addr", "port"}, …].
+    HostReply discoverAll();
     HostReply open(const QString &addr, quint16 port);
     HostReply write(const QByteArray &data);
     HostReply read(qint32 timeout);

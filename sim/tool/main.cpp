@@ -94,7 +94,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Acknowledge writes of the field at BLOCK:INDEX but never store them."),
         QStringLiteral("BLOCK:INDEX"));
     parser.addOptions({ udp, stateFile, discovery, latency, dropEvery, padReports, unstored });
-    parser.addOptions({ lateEvery, lateMs, dropPercent, seed });
+    const QCommandLineOption exitAfter(QStringLiteral("exit-after"),
+        QStringLiteral("Exit, unanswered, on the Nth request (switched off in mid-job)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({ lateEvery, lateMs, dropPercent, seed, exitAfter });
     parser.process(application);
 
     const QString endpoint = parser.value(udp);
@@ -119,10 +122,12 @@ int main(int argc, char *argv[])
     numbersOk = numbersOk && ok && knobs.dropPercent >= 0 && knobs.dropPercent <= 100;
     knobs.seed = parser.value(seed).toUInt(&ok);
     numbersOk = numbersOk && ok;
+    const int exitAfterRequests = parser.value(exitAfter).toInt(&ok);
+    numbersOk = numbersOk && ok && exitAfterRequests >= 0;
     if (!numbersOk)
         return fail(QStringLiteral("--latency, --drop-every, --late-every, --late-ms, "
-                                   "--drop-percent (0 … 100) and --seed take whole numbers "
-                                   "from 0"),
+                                   "--drop-percent (0 … 100), --seed and --exit-after take "
+                                   "whole numbers from 0"),
             2);
     if (parser.isSet(unstored)) {
         const QStringList parts = parser.value(unstored).split(QLatin1Char(':'));
@@ -169,6 +174,12 @@ int main(int argc, char *argv[])
     sim::UdpSimServer server(processor);
     if (parser.isSet(padReports))
         server.setPaddedReportSize(sim::UdpSimServer::kHidReportSize);
+    if (exitAfterRequests > 0) {
+        server.setRequestLimit(exitAfterRequests, [exitAfterRequests] {
+            std::fprintf(stderr, "mz350-sim: switched off at request %d\n", exitAfterRequests);
+            QCoreApplication::exit(3);
+        });
+    }
     if (const auto error = server.listen(address, quint16(port)))
         return fail(QStringLiteral("cannot listen on ") + endpoint + QStringLiteral(": ") + *error);
     if (parser.isSet(discovery)) {

@@ -128,7 +128,7 @@ TEST(ShellFrame, MenuEntriesAnnounceTheirRequests)
     const QList<QAction *> device = titles[2]->menu()->actions();
     ASSERT_EQ(file.size(), 13);
     ASSERT_EQ(edit.size(), 6);
-    ASSERT_EQ(device.size(), 4);
+    ASSERT_EQ(device.size(), 5);
 
     const struct
     {
@@ -158,6 +158,7 @@ TEST(ShellFrame, MenuEntriesAnnounceTheirRequests)
         { device[1], &ui::ShellMenuBar::installerPasswordRequested },
         { device[2], &ui::ShellMenuBar::firmwareUpdateRequested },
         { device[3], &ui::ShellMenuBar::speakerEffectRequested },
+        { device[4], &ui::ShellMenuBar::processorsRequested },
         { titles[3], &ui::ShellMenuBar::aboutRequested },
     };
     std::vector<std::unique_ptr<QSignalSpy>> spies;

@@ -193,7 +193,7 @@ TEST(Text, BothTablesHoldEveryKeyWithAText)
     QStringList english = LanguageTable::of(Language::En).keys();
     chinese.sort();
     english.sort();
-    EXPECT_EQ(chinese.size(), 377);
+    EXPECT_EQ(chinese.size(), 432);
     EXPECT_EQ(chinese, english);
     for (const QString &key : chinese) {
         EXPECT_FALSE(LanguageTable::of(Language::Zh).find(key).isEmpty()) << key.toStdString();

@@ -13,6 +13,7 @@ namespace {
 const QString kGeometry = QStringLiteral("window/geometry");
 const QString kLanguage = QStringLiteral("window/language");
 const QString kNetAddress = QStringLiteral("connection/netAddress");
+const QString kFleetAtOnce = QStringLiteral("fleet/jobsAtOnce");
 
 QString folderKey(QStringView kind)
 {
@@ -116,6 +117,18 @@ QString RememberedSettings::netAddress() const
 void RememberedSettings::setNetAddress(const QString &address)
 {
     m_settings->setValue(kNetAddress, address);
+}
+
+int RememberedSettings::fleetAtOnce(int fallback) const
+{
+    bool ok = false;
+    const int stored = m_settings->value(kFleetAtOnce).toInt(&ok);
+    return ok && stored > 0 ? stored : fallback;
+}
+
+void RememberedSettings::setFleetAtOnce(int atOnce)
+{
+    m_settings->setValue(kFleetAtOnce, atOnce);
 }
 
 void RememberedSettings::sync()

@@ -19,7 +19,8 @@ class TextService;
 namespace ui {
 
 // What the program remembers between runs: the window's geometry, the language, the folder each
-// kind of file dialog last used and the last network address given with --net. The program keeps
+// kind of file dialog last used, the last network address given with --net and how many
+// processors the fleet's jobs run on at once. The program keeps
 // them in the user's settings file; tests give a file of their own, so no test touches the user's
 // settings. Owned by the composition and outlives every window that uses it. UI thread.
 class RememberedSettings
@@ -49,6 +50,11 @@ public:
     // ADDR:PORT as last given with --net; empty when none was stored.
     [[nodiscard]] QString netAddress() const;
     void setNetAddress(const QString &address);
+
+    // How many processors the Processors view's jobs run on at once; `fallback` when none (or
+    // nothing usable) was stored.
+    [[nodiscard]] int fleetAtOnce(int fallback) const;
+    void setFleetAtOnce(int atOnce);
 
     // Writes what was set to the file now (QSettings also does so by itself, and when the
     // object goes).

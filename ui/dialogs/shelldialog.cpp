@@ -23,6 +23,8 @@ constexpr int kCentredWidePercent = 60;
 constexpr int kCentredSmallPercent = 35;
 // A content that asks for more than this share of the window's height scrolls or squeezes.
 constexpr int kMaxHeightPercent = 92;
+constexpr int kWideWidthPercent = 94;
+constexpr int kWideHeightPercent = 90;
 // The dimmed window around a whole-window box.
 constexpr QColor kBackdrop { 0, 0, 0, 110 };
 // The content of a dialog that cannot write while the link is down (as the page's panels).
@@ -220,6 +222,10 @@ void ShellDialog::fitToWindow()
     case Frame::Centred35:
         box = QSize(
             area.width() * kCentredSmallPercent / 100, area.height() * kCentredSmallPercent / 100);
+        break;
+    case Frame::Wide:
+        box = QSize(
+            area.width() * kWideWidthPercent / 100, area.height() * kWideHeightPercent / 100);
         break;
     }
     m_box->setFixedSize(box);

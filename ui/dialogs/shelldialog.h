@@ -26,6 +26,8 @@ public:
         Centred60,
         // 35 % of the window wide and high, centred.
         Centred35,
+        // 94 % of the window wide and 90 % high, centred (the Processors view's table).
+        Wide,
     };
 
     ShellDialog(QWidget *window, Frame frame, bool closeButton);

@@ -43,11 +43,41 @@ void ConnectionController::requestOfferedNetwork()
     QCoro::connect(connectOverNetwork(m_options.offeredNetAddress), this, [] {});
 }
 
+void ConnectionController::requestNetwork(const QString &address)
+{
+    QCoro::connect(connectOverNetwork(address), this, [] {});
+}
+
+void ConnectionController::requestUsb()
+{
+    QCoro::connect(connectOverUsb(), this, [] {});
+}
+
+QCoro::Task<> ConnectionController::connectOverUsb()
+{
+    QPointer<ConnectionController> self(this);
+    if (!m_connection || m_connecting)
+        co_return;
+    if (isLinked() && m_options.linkType == QLatin1String("hid"))
+        co_return;
+    if (isLinked()) {
+        co_await toggleConnect();
+        if (!self || !m_connection)
+            co_return;
+    }
+    m_options.linkType = QStringLiteral("hid");
+    co_await toggleConnect();
+}
+
 QCoro::Task<> ConnectionController::connectOverNetwork(QString address)
 {
     QPointer<ConnectionController> self(this);
     const std::optional<device::NetEndpoint> endpoint = device::NetEndpoint::parse(address);
     if (!endpoint || !m_connection || m_connecting)
+        co_return;
+    const std::optional<device::NetEndpoint> &linked = m_connection->netEndpoint();
+    if (isLinked() && m_options.linkType == QLatin1String("net") && linked
+        && linked->address == endpoint->address && linked->port == endpoint->port)
         co_return;
     if (isLinked()) {
         co_await toggleConnect();

@@ -62,6 +62,12 @@ public:
     // The connection menu's choice: the link, if any, is let go and the attempts from then on go
     // over the network to the offered address. Tied to this object's life.
     void requestOfferedNetwork();
+    // The Processors view's "Open in editor": as the menu's choice, for that address; or, for a
+    // processor on USB, the attempts from then on go over USB (to the first processor the
+    // listing offers). Nothing when the window is linked that way already. Tied to this
+    // object's life.
+    void requestNetwork(const QString &address);
+    void requestUsb();
 
     [[nodiscard]] bool isConnecting() const { return m_connecting; }
     [[nodiscard]] bool isLinked() const;
@@ -92,6 +98,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> connectOverNetwork(QString address);
+    QCoro::Task<> connectOverUsb();
     void onSynchronisationState(const QString &state);
     void onConnectionLost();
     void onEstablished();

@@ -1,13 +1,16 @@
 #include "ui/shell/devicepage.h"
 
+#include "device/fleet/fleetunit.h"
 #include "device/session/automaticbackups.h"
 #include "device/session/sessionoutcome.h"
 #include "host/bridge/hostbridge.h"
+#include "ui/base/rememberedsettings.h"
 #include "ui/base/textscale.h"
 #include "ui/dialogs/backupgate.h"
 #include "ui/dialogs/backupsdialog.h"
 #include "ui/dialogs/firmwareupdatedialog.h"
 #include "ui/dialogs/licencepage.h"
+#include "ui/dialogs/processorsview.h"
 #include "ui/dialogs/recdialog.h"
 #include "ui/dialogs/reportexportdialog.h"
 #include "ui/dialogs/roomeqflow.h"
@@ -118,6 +121,12 @@ DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Pla
         &DevicePage::showLinkState);
     connect(&connection, &device::DeviceConnection::linkClosed, this, &DevicePage::showLinkState);
     connect(&connection, &device::DeviceConnection::linkRenamed, this, &DevicePage::showLinkState);
+    connect(&connection, &device::DeviceConnection::connectionEstablished, this,
+        &DevicePage::tellFleetTheEditorsUnit);
+    connect(&connection, &device::DeviceConnection::linkClosed, this, [this] {
+        if (m_fleet)
+            m_fleet->setEditorKey({});
+    });
     wireLinkAndMenus();
     connect(m_leftBar, &LeftBar::languageToggleRequested, this, &DevicePage::toggleLanguage);
     connect(&m_texts, &text::TextService::languageChanged, this,
@@ -337,6 +346,59 @@ void DevicePage::showLicencePage()
     m_feedback.loading().close();
 }
 
+void DevicePage::setFleet(FleetSource *fleet, RememberedSettings *settings)
+{
+    m_fleet = fleet;
+    m_fleetSettings = settings;
+    m_leftBar->processorsButton()->setEnabled(fleet != nullptr);
+    tellFleetTheEditorsUnit();
+}
+
+void DevicePage::tellFleetTheEditorsUnit()
+{
+    if (!m_fleet)
+        return;
+    // The fleet's keys: "ADDR:PORT" for a network unit (mz350-sim too), "usb" for the unit the
+    // host opens over USB (the built-in simulator too).
+    const device::LinkIdentity &linked = m_stack.connection().linkIdentity();
+    QString key;
+    if (m_stack.connection().connected() && linked.linked())
+        key = linked.address.isEmpty() ? device::FleetAddress::usb().key() : linked.address;
+    m_fleet->setEditorKey(key);
+}
+
+ShellDialog *DevicePage::openProcessors()
+{
+    if (!m_fleet)
+        return nullptr;
+    const int atOnce = m_fleetSettings
+        ? m_fleetSettings->fleetAtOnce(ProcessorsView::kDefaultAtOnce)
+        : ProcessorsView::kDefaultAtOnce;
+    ShellDialog *shell
+        = ProcessorsView::open(window(), *m_fleet, m_platform, m_stack.files(), atOnce);
+    auto *view = shell ? shell->findChild<ProcessorsView *>() : nullptr;
+    if (!view)
+        return shell;
+    if (m_fleetSettings) {
+        connect(view, &ProcessorsView::atOnceChanged, this,
+            [settings = m_fleetSettings](int count) { settings->setFleetAtOnce(count); });
+    }
+    // The editor takes the one processor; the view goes, the fleet keeps every processor listed.
+    connect(view, &ProcessorsView::openInEditorRequested, this,
+        [this, dialog = QPointer<ShellDialog>(shell)](
+            const QString &key, FleetUnitRow::Transport transport) {
+            if (dialog)
+                dialog->accept();
+            if (!m_link)
+                return;
+            if (transport == FleetUnitRow::Transport::Net)
+                m_link->requestNetwork(key);
+            else
+                m_link->requestUsb();
+        });
+    return shell;
+}
+
 ShellDialog *DevicePage::openBackups()
 {
     // The window's own backups know their folder and the connected unit's name.
@@ -521,6 +583,9 @@ void DevicePage::wireLinkAndMenus()
     connect(m_menuBar, &ShellMenuBar::firmwareUpdateRequested, this,
         [this] { QCoro::connect(openFirmwareUpdate(), this, [] {}); });
     connect(m_menuBar, &ShellMenuBar::backupsRequested, this, &DevicePage::openBackups);
+    connect(m_menuBar, &ShellMenuBar::processorsRequested, this, &DevicePage::openProcessors);
+    connect(m_leftBar, &LeftBar::processorsRequested, this, &DevicePage::openProcessors);
+    m_leftBar->processorsButton()->setEnabled(false);
     connect(this, &DevicePage::copyModeRequested, m_menus, &MenuFlows::requestCopyMode);
     // Offline editing of preset files.
     connect(m_menuBar, &ShellMenuBar::editPresetFileRequested, m_offline,

@@ -19,7 +19,9 @@ class HostBridge;
 
 namespace ui {
 
+class FleetSource;
 class LeftBar;
+class RememberedSettings;
 class ShellDialog;
 class PanelArea;
 class Platform;
@@ -84,6 +86,12 @@ public:
     void showLicencePage();
     // File → Backups…: the backup folder's backups, the connected processor's first.
     ShellDialog *openBackups();
+    // The fleet the Processors view shows (the left bar's button and Device → Processors…),
+    // and where its jobs-at-once setting is remembered (none: 4 each time). Both outlive the
+    // page; without a fleet the button and the entry do nothing.
+    void setFleet(FleetSource *fleet, RememberedSettings *settings = nullptr);
+    // The Processors view over the window; null without a fleet.
+    ShellDialog *openProcessors();
 
 Q_SIGNALS:
     // A bottom bar's Mode Copy button; the flow runs elsewhere.
@@ -111,6 +119,8 @@ private:
     // while the link is down, from now on and as long as it is open.
     void followLink(ShellDialog *dialog);
     void wireLinkAndMenus();
+    // The fleet leaves the processor the editor is linked to alone.
+    void tellFleetTheEditorsUnit();
     // The firmware update, after the backup made while the unit is still in its normal mode.
     QCoro::Task<> openFirmwareUpdate();
 
@@ -135,6 +145,8 @@ private:
     QPointer<OfflineEditing> m_offline;
     // A processor has been linked since the page was made.
     bool m_hadLink = false;
+    QPointer<FleetSource> m_fleet;
+    RememberedSettings *m_fleetSettings = nullptr;
     // The open dialogs that follow the link (closed ones drop out by themselves).
     QList<QPointer<ShellDialog>> m_linkedDialogs;
 };

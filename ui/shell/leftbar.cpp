@@ -33,6 +33,7 @@ LeftBar::LeftBar(device::SessionTrees &trees, QWidget *parent)
     , m_language(new QPushButton(this))
     , m_logo(new QLabel(this))
     , m_connect(new QPushButton(this))
+    , m_processors(new QPushButton(this))
 {
     setObjectName(QStringLiteral("left-bar"));
     auto *layout = new QVBoxLayout(this);
@@ -52,12 +53,17 @@ LeftBar::LeftBar(device::SessionTrees &trees, QWidget *parent)
     m_logo->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_logo);
 
+    m_processors->setObjectName(QStringLiteral("processors"));
+    ClickOnly::apply(m_processors);
+    layout->addWidget(m_processors);
+
     m_connect->setObjectName(QStringLiteral("connect"));
     ClickOnly::apply(m_connect);
     layout->addWidget(m_connect);
 
     connect(m_language, &QPushButton::clicked, this, &LeftBar::languageToggleRequested);
     connect(m_connect, &QPushButton::clicked, this, &LeftBar::connectRequested);
+    connect(m_processors, &QPushButton::clicked, this, &LeftBar::processorsRequested);
     m_connect->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_connect, &QWidget::customContextMenuRequested, this, &LeftBar::showConnectMenu);
     retranslate();
@@ -109,6 +115,7 @@ void LeftBar::applyScale(int base)
     layout()->setSpacing(base);
     m_language->setMinimumHeight(base * 2);
     m_connect->setMinimumHeight(base * 2);
+    m_processors->setMinimumHeight(base * 2);
     if (QFile::exists(kLogo)) {
         const QIcon logo(kLogo);
         const int side = std::max(1, width() - base);
@@ -133,6 +140,8 @@ void LeftBar::retranslate()
             : m_linked                          ? u"connected"
                                                 : u"disconnected"));
     m_connect->setAccessibleName(m_connect->text());
+    m_processors->setText(text::text(u"fleet.title"));
+    m_processors->setAccessibleName(m_processors->text());
     if (!QFile::exists(kLogo))
         m_logo->setText(QStringLiteral("MZ350"));
 }

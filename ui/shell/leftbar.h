@@ -16,7 +16,8 @@ namespace ui {
 class MasterVolume;
 
 // The page's left bar, top to bottom: the language button (named after the other language), the
-// music, microphone and effect master volumes, the logo and the connect button. The volumes bind
+// music, microphone and effect master volumes, the logo, the Processors button and the connect
+// button. The volumes bind
 // themselves to the active tree; the two buttons only announce their clicks. UI thread only.
 class LeftBar : public QWidget
 {
@@ -27,6 +28,7 @@ public:
 
     [[nodiscard]] QPushButton *languageButton() const { return m_language; }
     [[nodiscard]] QPushButton *connectButton() const { return m_connect; }
+    [[nodiscard]] QPushButton *processorsButton() const { return m_processors; }
     [[nodiscard]] MasterVolume *volume(int position) const
     {
         return m_volumes.at(std::size_t(position));
@@ -49,6 +51,8 @@ Q_SIGNALS:
     void connectRequested();
     // The connect button's menu: connect over the network to the offered address.
     void offeredNetworkRequested();
+    // The Processors view.
+    void processorsRequested();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -62,6 +66,7 @@ private:
     QLabel *m_logo = nullptr;
     QPushButton *m_connect = nullptr;
     bool m_offlineFile = false;
+    QPushButton *m_processors = nullptr;
     QString m_languageCode = QStringLiteral("zh");
     bool m_linked = false;
     QString m_offeredNetAddress;

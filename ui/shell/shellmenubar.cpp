@@ -82,6 +82,8 @@ ShellMenuBar::ShellMenuBar(QWidget *parent)
     // Ctrl+S is the page's own key, taken before any shortcut; the entry shows it.
     speakerEffect->setShortcut(pagekeys::speakerEffect());
     connect(speakerEffect, &QAction::triggered, this, &ShellMenuBar::speakerEffectRequested);
+    connect(addCaptioned(device->addAction(QString()), "menu.device.processors"),
+        &QAction::triggered, this, &ShellMenuBar::processorsRequested);
 
     // An action placed on the bar itself: its title is the whole entry.
     connect(addCaptioned(addAction(QString()), "menu.about"), &QAction::triggered, this,

@@ -11,9 +11,9 @@ namespace ui {
 // The page's menu bar: File (open and save a preset, compare, backups, export a report, import
 // and export the shown channel's EQ, exit), Edit (the bottom bar's undo, redo, Bypass, Reset,
 // Sing/Disco and Manual/Auto, each with its key), Device (device settings, installer
-// password, firmware update, the speaker effect panel) and About, whose title itself acts. It only
-// announces the choice; the page decides what follows. Captions are text keys, re-read on a
-// language change.
+// password, firmware update, the speaker effect panel, the Processors view) and About, whose title
+// itself acts. It only announces the choice; the page decides what follows. Captions are text keys,
+// re-read on a language change.
 class ShellMenuBar : public QMenuBar
 {
     Q_OBJECT
@@ -52,6 +52,8 @@ Q_SIGNALS:
     void installerPasswordRequested();
     void firmwareUpdateRequested();
     void speakerEffectRequested();
+    // The Processors view: every processor found, jobs on several.
+    void processorsRequested();
     void aboutRequested();
 
 protected:
