@@ -70,7 +70,7 @@ EqEditInput::EqEditInput(const model::EqService &eqService, Type type, QWidget *
 
 void EqEditInput::setPadding(int padding)
 {
-    setTextMargins(kBorder + padding, kBorder, kBorder + padding, kBorder);
+    m_padding = padding;
     fitTextToWidth();
 }
 
@@ -123,8 +123,6 @@ void EqEditInput::resizeEvent(QResizeEvent *event)
 void EqEditInput::fitTextToWidth()
 {
     QFont font = parentWidget() ? parentWidget()->font() : QFont();
-    const int room
-        = contentsRect().width() - textMargins().left() - textMargins().right() - kInnerMargin;
     // A frequency box sizes its type for the widest frequency, so 100 and 16000 side by side
     // are of one size; typed text wider than that still fits.
     const auto needed = [this](const QFont &type) {
@@ -134,6 +132,16 @@ void EqEditInput::fitTextToWidth()
             width = std::max(width, metrics.horizontalAdvance(kWidestFrequency.toString()));
         return width;
     };
+    // The padding is given up before the digits are narrowed.
+    const auto roomWith = [this](int padding) {
+        return contentsRect().width() - 2 * (kBorder + padding) - kInnerMargin;
+    };
+    const int padding
+        = needed(font) > roomWith(m_padding) ? std::min(m_padding, kNarrowPadding) : m_padding;
+    const QMargins margins(kBorder + padding, kBorder, kBorder + padding, kBorder);
+    if (textMargins() != margins)
+        setTextMargins(margins);
+    const int room = roomWith(padding);
     // The least condensed digits that fit, and no narrower than the given share.
     const auto condense = [&font, &needed, room](int narrowest) {
         font.setStretch(QFont::Unstretched);

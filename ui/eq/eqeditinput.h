@@ -35,8 +35,9 @@ public:
     // Room between the border and the text, beside it (narrow bars at small windows give it up
     // for the digits).
     static constexpr int kDesignPadding = 2;
-    // A narrow bar's box gives up one pixel of the line edit's own room beside the text as
-    // well: the digits come up to a pixel from the border.
+    // A narrow bar's box, and any box too narrow for its digits with its padding, gives up one
+    // pixel of the line edit's own room beside the text as well: the digits come up to a pixel
+    // from the border.
     static constexpr int kNarrowPadding = -1;
     void setPadding(int padding);
 
@@ -70,6 +71,7 @@ private:
     QString m_shown;
     // Set while Escape takes the focus away, so leaving stores nothing.
     bool m_discard = false;
+    int m_padding = kDesignPadding;
 };
 
 } // namespace ui
