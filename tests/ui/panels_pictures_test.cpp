@@ -6,6 +6,8 @@
 #include "ui/base/textscale.h"
 #include "ui/controls/slidercontrol.h"
 #include "ui/controls/toggleitem.h"
+#include "ui/controls/valuebox.h"
+#include "ui/controls/volumeslider.h"
 #include "ui/dialogs/shelldialog.h"
 #include "ui/eq/curve/eqcurveview.h"
 #include "ui/eq/eqbar.h"
@@ -14,6 +16,8 @@
 #include "ui/panels/outputpanel.h"
 #include "ui/panels/slopedropdown.h"
 #include "ui/panels/subwooferpanel.h"
+#include "ui/shell/leftbar.h"
+#include "ui/shell/mastervolume.h"
 #include "ui/shell/panelarea.h"
 #include "ui/shell/tabrow.h"
 #include "ui/text/textservice.h"
@@ -338,13 +342,29 @@ TEST(PanelPictures, EveryScreenFitsItsAreaWithReadableTextAtBothSizesInBothLangu
                     + std::to_string(size.width()) + 'x' + std::to_string(size.height()) + '-'
                     + language + ".png";
                 EXPECT_TRUE(picture.save(uitest::picturePath(file.c_str()))) << file;
-                // No caption shrinks below the smallest text size to fit its column.
+                // No caption or box shrinks below the smallest text size to fit its column, in
+                // the screen or in the left bar beside it (the master volumes' captions).
                 for (const QLabel *label : panel->findChildren<QLabel *>()) {
                     if (label->isVisibleTo(panel) && !label->text().isEmpty()) {
                         EXPECT_GE(label->fontInfo().pixelSize(), ui::kSmallestTextSize)
                             << label->text().toStdString();
                     }
                 }
+                for (const std::string &small : uitest::textsBelow(*panel, ui::kSmallestTextSize))
+                    ADD_FAILURE() << small;
+                const ui::LeftBar &left = *page.leftBar();
+                for (const std::string &small : uitest::textsBelow(left, ui::kSmallestTextSize))
+                    ADD_FAILURE() << "left bar: " << small;
+                for (int position = 0; position < 3; ++position) {
+                    for (const std::string &cut : uitest::cutTexts(*left.volume(position)))
+                        ADD_FAILURE() << "left bar: " << cut;
+                }
+                // A caption on two lines leaves the three volumes' numbers level.
+                const auto numberAt = [&left](int position) {
+                    return left.volume(position)->slider()->valueBox()->mapTo(&left, QPoint()).y();
+                };
+                EXPECT_EQ(numberAt(1), numberAt(0));
+                EXPECT_EQ(numberAt(2), numberAt(0));
             }
             if (dialog) {
                 dialog->close();

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,16 @@ inline std::vector<std::string> cutTexts(const QWidget &root)
             if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
                 continue;
             const QRect room = label->contentsRect();
-            const int need = metrics.horizontalAdvance(text);
+            // A caption broken into lines needs its widest line's width and every line's height.
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            int need = 0;
+            for (const QString &line : lines)
+                need = std::max(need, metrics.horizontalAdvance(line));
             if (need > room.width())
                 report(label, text, need, room.width());
-            if (metrics.height() > room.height())
-                report(label, text + u" (height)", metrics.height(), room.height());
+            const int height = metrics.height() + int(lines.size() - 1) * metrics.lineSpacing();
+            if (height > room.height())
+                report(label, text + u" (height)", height, room.height());
         } else if (const auto *edit = qobject_cast<const QLineEdit *>(widget)) {
             const QString text = edit->text();
             if (text.isEmpty())
@@ -80,6 +86,28 @@ inline std::vector<std::string> cutTexts(const QWidget &root)
         }
     }
     return cut;
+}
+
+// Every visible label and box under root that draws its text smaller than the given pixel size,
+// with its text and size.
+inline std::vector<std::string> textsBelow(const QWidget &root, int pixels)
+{
+    std::vector<std::string> small;
+    for (const QWidget *widget : root.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&root))
+            continue;
+        QString text;
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            text = label->text();
+        else if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+            text = edit->text();
+        const int size = widget->fontInfo().pixelSize();
+        if (!text.isEmpty() && size < pixels) {
+            small.push_back(std::string(widget->metaObject()->className()) + " '"
+                + text.toStdString() + "' at " + std::to_string(size) + " px");
+        }
+    }
+    return small;
 }
 
 } // namespace uitest

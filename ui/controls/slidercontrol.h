@@ -53,6 +53,14 @@ public:
     [[nodiscard]] SliderTrack *track() const { return m_track; }
     [[nodiscard]] ValueBox *valueBox() const { return m_valueBox; }
     [[nodiscard]] QLabel *label() const { return m_label; }
+    // An upright slider's label too wide for its column shrinks; by default as far as it must,
+    // with breaking allowed only down to the smallest text size and then onto two lines.
+    void setLabelMayBreak(bool mayBreak);
+    // Lines the label takes: one, or two where it was broken.
+    [[nodiscard]] int labelLineCount() const;
+    // Room kept for at least this many label lines, so a column stays level with a neighbour
+    // whose caption took two.
+    void setLabelLines(int lines);
 
 Q_SIGNALS:
     // A user change (drag, wheel, key, typed value, accessibility), in device units.
@@ -77,10 +85,15 @@ protected:
 
 private:
     // A vertical slider's label wider than its column ("Effect" under a master volume) is drawn
-    // smaller instead of being cut.
+    // smaller instead of being cut (or, where it may break, broken into two lines once at the
+    // smallest text size).
     void fitLabel();
 
     QString m_labelKey;
+    // The caption as the text table gives it; the label may show it on two lines.
+    QString m_caption;
+    int m_labelLines = 1;
+    bool m_labelMayBreak = false;
     QString m_nameContextKey;
     QString m_shownText;
     QColor m_accent;

@@ -177,7 +177,8 @@ void EqBar::applyMetrics()
     const bool narrow = scale < 1.0;
     const int side = narrow ? 0 : 2;
     for (EqEditInput *input : m_inputs)
-        input->setPadding(narrow ? 0 : scaled(EqEditInput::kDesignPadding));
+        input->setPadding(
+            narrow ? EqEditInput::kNarrowPadding : scaled(EqEditInput::kDesignPadding));
     m_grid->setVerticalSpacing(spacing);
     m_grid->setContentsMargins(side, spacing, side, spacing);
     setRowHeight(m_designRow);

@@ -4,6 +4,7 @@
 #include "model/eq/eqformats.h"
 #include "model/eq/eqservice.h"
 #include "model/eq/eqtables.h"
+#include "ui/base/textscale.h"
 #include "ui/controls/numbertext.h"
 #include "ui/eq/eqedittarget.h"
 
@@ -41,8 +42,10 @@ const QColor kFocusBorder(0x9a, 0x9a, 0x9a);
 constexpr int kInnerMargin = 4;
 // The widest value a box shows: a frequency of five digits.
 constexpr QStringView kWidestFrequency = u"20000";
-// Below this the digits would no longer be readable.
-constexpr int kSmallestPixels = 6;
+// A box too narrow for its digits draws them condensed, down to this share of their width,
+// before it draws them smaller: for the same width, taller digits read better, and below the
+// smallest text size they blurred into each other.
+constexpr int kNarrowestStretch = 70;
 
 } // namespace
 
@@ -67,7 +70,7 @@ EqEditInput::EqEditInput(const model::EqService &eqService, Type type, QWidget *
 
 void EqEditInput::setPadding(int padding)
 {
-    setTextMargins(kBorder + padding, kBorder, kBorder + padding, kBorder);
+    m_padding = padding;
     fitTextToWidth();
 }
 
@@ -120,20 +123,41 @@ void EqEditInput::resizeEvent(QResizeEvent *event)
 void EqEditInput::fitTextToWidth()
 {
     QFont font = parentWidget() ? parentWidget()->font() : QFont();
-    const int room
-        = contentsRect().width() - textMargins().left() - textMargins().right() - kInnerMargin;
     // A frequency box sizes its type for the widest frequency, so 100 and 16000 side by side
     // are of one size; typed text wider than that still fits.
-    const QFontMetrics metrics(font);
-    int needed = metrics.horizontalAdvance(text());
-    if (m_type == Type::Freq)
-        needed = std::max(needed, metrics.horizontalAdvance(kWidestFrequency.toString()));
-    if (room > 0 && needed > room) {
-        const double scale = double(room) / double(needed);
-        if (font.pixelSize() > 0)
-            font.setPixelSize(std::max(kSmallestPixels, int(std::floor(font.pixelSize() * scale))));
-        else
-            font.setPointSizeF(std::max(4.5, font.pointSizeF() * scale));
+    const auto needed = [this](const QFont &type) {
+        const QFontMetrics metrics(type);
+        int width = metrics.horizontalAdvance(text());
+        if (m_type == Type::Freq)
+            width = std::max(width, metrics.horizontalAdvance(kWidestFrequency.toString()));
+        return width;
+    };
+    // The padding is given up before the digits are narrowed.
+    const auto roomWith = [this](int padding) {
+        return contentsRect().width() - 2 * (kBorder + padding) - kInnerMargin;
+    };
+    const int padding
+        = needed(font) > roomWith(m_padding) ? std::min(m_padding, kNarrowPadding) : m_padding;
+    const QMargins margins(kBorder + padding, kBorder, kBorder + padding, kBorder);
+    if (textMargins() != margins)
+        setTextMargins(margins);
+    const int room = roomWith(padding);
+    // The least condensed digits that fit, and no narrower than the given share.
+    const auto condense = [&font, &needed, room](int narrowest) {
+        font.setStretch(QFont::Unstretched);
+        int stretch = std::clamp(int(100.0 * room / needed(font)), narrowest, 100);
+        font.setStretch(stretch);
+        while (stretch > narrowest && needed(font) > room)
+            font.setStretch(--stretch);
+    };
+    if (room > 0 && needed(font) > room) {
+        // Narrower digits first, then smaller ones down to the smallest text size, each as
+        // little narrowed as they then fit.
+        condense(kNarrowestStretch);
+        const int smallest = std::min(QFontInfo(font).pixelSize(), kSmallestTextSize);
+        for (int size = QFontInfo(font).pixelSize(); size > smallest && needed(font) > room;)
+            font.setPixelSize(--size);
+        condense(kNarrowestStretch);
     }
     if (font != this->font())
         setFont(font);
@@ -144,10 +168,11 @@ void EqEditInput::fitTextToWidth()
 int EqEditInput::minimumTextWidth() const
 {
     QFont smallest = parentWidget() ? parentWidget()->font() : font();
-    smallest.setPixelSize(kSmallestPixels);
+    smallest.setPixelSize(std::min(QFontInfo(smallest).pixelSize(), kSmallestTextSize));
+    smallest.setStretch(kNarrowestStretch);
     const int digits = QFontMetrics(smallest).horizontalAdvance(kWidestFrequency.toString());
     // With the padding given up, as a narrow bar does.
-    return digits + 2 * kBorder + kInnerMargin;
+    return digits + 2 * (kBorder + kNarrowPadding) + kInnerMargin;
 }
 
 void EqEditInput::restore()

@@ -35,10 +35,14 @@ public:
     // Room between the border and the text, beside it (narrow bars at small windows give it up
     // for the digits).
     static constexpr int kDesignPadding = 2;
+    // A narrow bar's box, and any box too narrow for its digits with its padding, gives up one
+    // pixel of the line edit's own room beside the text as well: the digits come up to a pixel
+    // from the border.
+    static constexpr int kNarrowPadding = -1;
     void setPadding(int padding);
 
-    // The narrowest box that still shows every digit of the widest value at the smallest type
-    // size the text shrinks to.
+    // The narrowest box that still shows every digit of the widest value at the smallest text
+    // size, condensed as far as the box condenses it.
     [[nodiscard]] int minimumTextWidth() const;
 
     // Reads the text and stores it into the band by the rules of this box's type.
@@ -57,7 +61,8 @@ protected:
 private:
     void restore();
     // A narrow bar must still show every digit of "16000": the type shrinks to the room there
-    // is, rather than the box scrolling its text out of sight.
+    // is, down to the smallest text size, and is then condensed, rather than the box
+    // scrolling its text out of sight.
     void fitTextToWidth();
 
     const model::EqService &m_eqService;
@@ -66,6 +71,7 @@ private:
     QString m_shown;
     // Set while Escape takes the focus away, so leaving stores nothing.
     bool m_discard = false;
+    int m_padding = kDesignPadding;
 };
 
 } // namespace ui

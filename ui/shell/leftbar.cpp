@@ -1,6 +1,7 @@
 #include "ui/shell/leftbar.h"
 
 #include "ui/controls/clickonly.h"
+#include "ui/controls/volumeslider.h"
 #include "ui/shell/mastervolume.h"
 #include "ui/text/text.h"
 
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -41,13 +44,16 @@ LeftBar::LeftBar(device::SessionTrees &trees, QWidget *parent)
     m_language->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_language);
 
-    auto *volumes = new QHBoxLayout;
-    volumes->setContentsMargins(0, 0, 0, 0);
+    m_volumeRow = new QHBoxLayout;
+    m_volumeRow->setContentsMargins(0, 0, 0, 0);
     for (std::size_t i = 0; i < m_volumes.size(); ++i) {
         m_volumes[i] = new MasterVolume(trees, kVolumes[i], this);
-        volumes->addWidget(m_volumes[i], 1);
+        // The columns are narrow: a caption takes two lines rather than going below the
+        // smallest text size.
+        m_volumes[i]->slider()->setLabelMayBreak(true);
+        m_volumeRow->addWidget(m_volumes[i], 1);
     }
-    layout->addLayout(volumes, 1);
+    layout->addLayout(m_volumeRow, 1);
 
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logo->setAlignment(Qt::AlignCenter);
@@ -113,6 +119,8 @@ void LeftBar::applyScale(int base)
 {
     layout()->setContentsMargins(base / 2, base / 2, base / 2, base / 2);
     layout()->setSpacing(base);
+    // Close columns leave the captions their room.
+    m_volumeRow->setSpacing(std::max(2, base / 3));
     m_language->setMinimumHeight(base * 2);
     m_connect->setMinimumHeight(base * 2);
     m_processors->setMinimumHeight(base * 2);
@@ -128,6 +136,23 @@ void LeftBar::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+}
+
+bool LeftBar::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        levelCaptions();
+    return handled;
+}
+
+void LeftBar::levelCaptions()
+{
+    int lines = 1;
+    for (const MasterVolume *volume : m_volumes)
+        lines = std::max(lines, volume->slider()->labelLineCount());
+    for (MasterVolume *volume : m_volumes)
+        volume->slider()->setLabelLines(lines);
 }
 
 void LeftBar::retranslate()

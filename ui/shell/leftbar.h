@@ -4,6 +4,7 @@
 
 #include <array>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -56,12 +57,17 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void retranslate();
     void showConnectMenu(const QPoint &at);
+    // Where one master volume's caption takes two lines, every column keeps room for two, so
+    // their sliders and numbers stay level.
+    void levelCaptions();
 
     QPushButton *m_language = nullptr;
+    QHBoxLayout *m_volumeRow = nullptr;
     std::array<MasterVolume *, 3> m_volumes {};
     QLabel *m_logo = nullptr;
     QPushButton *m_connect = nullptr;
