@@ -43,7 +43,11 @@ CheckedDocumentEdits checkDocumentEdits(const model::Json &tree)
         checked.problems << QString::fromStdString(path) + QStringLiteral(": no such parameter");
     for (const DocumentEdit &edit : checked.edits) {
         if (const auto set = model::setFromJson(scratch.root(), edit.path, edit.value); !set) {
-            checked.problems << QString::fromStdString(edit.path + ": ") + set.error();
+            // The setter names the path itself when the value misfits a member it knows.
+            const QString path = QString::fromStdString(edit.path);
+            checked.problems << (set.error().startsWith(path + QLatin1Char(':'))
+                    ? set.error()
+                    : path + QStringLiteral(": ") + set.error());
             continue;
         }
         for (const std::string &refused : model::outOfRange(edit.path, edit.value))

@@ -106,6 +106,10 @@ TEST(Apply, DocumentsTurnIntoFieldEditsOrAreRefusedWhole)
             EXPECT_EQ(pathsOf(edits.value()), c.paths);
         }
     }
+    // A value the field cannot hold at all: the setter's text names the path, once.
+    const auto misfit = cli::applyEditsOf(ApplyJson::parse(R"({"music.eq.2.gain": 999})"), 0);
+    ASSERT_FALSE(misfit.isOk());
+    EXPECT_EQ(misfit.error().toStdString(), "music.eq.2.gain: 999 is outside -240 … 120");
     const auto dump = cli::applyEditsOf(ApplyJson::parse(cases[3].document), 1);
     ASSERT_TRUE(dump.isOk());
     EXPECT_EQ(dump.value().front().value, 7);
