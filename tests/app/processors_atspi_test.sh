@@ -44,29 +44,9 @@ done
 
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config WORK=$work
 printf '%s\n' "${ports[@]}" >"$work/ports"
-dbus-run-session -- bash -c '
-    here=$1; shift
-    display=:$((70 + RANDOM % 400))
-    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do [[ -S /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
-    export DISPLAY=$display QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-    bus=$!
-    for _ in $(seq 100); do
-        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null \
-            | grep -q "boolean true" && break
-        sleep 0.05
-    done
-    "$@" >"$WORK/gui.log" 2>&1 &
-    gui=$!
-    /usr/bin/python3 "$here/processors_atspi.py" "$WORK/ports"
-    status=$?
-    kill "$gui" 2>/dev/null; wait "$gui" 2>/dev/null
-    kill "$bus" "$xvfb" 2>/dev/null
-    exit $status
-' bash "$here" "$gui" --no-simulator "${args[@]}" || fail "the view: $(tail -20 "$work/gui.log")"
+dbus-run-session -- bash "$here/under_atspi.sh" "$work/gui.log" \
+    /usr/bin/python3 "$here/processors_atspi.py" "$work/ports" \
+    -- "$gui" --no-simulator "${args[@]}" || fail "the view: $(tail -20 "$work/gui.log")"
 
 # One backup per chosen processor, named after its address.
 backups=$(find "$work/data/mz350/backups" -type f 2>/dev/null | wc -l)

@@ -16,29 +16,9 @@ run_session() {
     # $1: the client's part; the rest: the program's words.
     local part=$1
     shift
-    dbus-run-session -- bash -c '
-        part=$1; here=$2; shift 2
-        display=:$((70 + RANDOM % 400))
-        Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb=$!
-        for _ in $(seq 100); do [[ -S /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
-        export DISPLAY=$display QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-        /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-        bus=$!
-        for _ in $(seq 100); do
-            dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-                org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null \
-                | grep -q "boolean true" && break
-            sleep 0.05
-        done
-        "$@" >"$WORK/gui-$part.log" 2>&1 &
-        gui=$!
-        /usr/bin/python3 "$here/statusstrip_atspi.py" "$part"
-        status=$?
-        kill "$gui" 2>/dev/null; wait "$gui" 2>/dev/null
-        kill "$bus" "$xvfb" 2>/dev/null
-        exit $status
-    ' bash "$part" "$here" "$@" 2>>"$work/session.log"
+    dbus-run-session -- bash "$here/under_atspi.sh" "$WORK/gui-$part.log" \
+        /usr/bin/python3 "$here/statusstrip_atspi.py" "$part" \
+        -- "$@" 2>>"$work/session.log"
 }
 
 export WORK=$work

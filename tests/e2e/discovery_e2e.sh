@@ -4,31 +4,8 @@
 set -uo pipefail
 ctl=$1
 sim=$2
-if [[ $(id -u) -ne 0 ]] || ! command -v ip >/dev/null; then
-    echo "skipped: creating network namespaces needs root and iproute2"
-    exit 77
-fi
-a=mz350e2e-a-$$
-b=mz350e2e-b-$$
-work=$(mktemp -d)
-cleanup() {
-    ip netns pids "$b" 2>/dev/null | xargs -r kill 2>/dev/null
-    ip netns del "$a" 2>/dev/null
-    ip netns del "$b" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-if ! ip netns add "$a" 2>"$work/err" || ! ip netns add "$b" 2>>"$work/err"; then
-    echo "skipped: network namespaces cannot be created here: $(cat "$work/err")"
-    exit 77
-fi
-fail() { echo "FAIL: $*" >&2; exit 1; }
-ip link add va netns "$a" type veth peer name vb netns "$b" || fail "veth"
-ip -n "$a" addr add 10.213.0.1/24 dev va
-ip -n "$b" addr add 10.213.0.2/24 dev vb
-for ns in "$a" "$b"; do ip -n "$ns" link set lo up; done
-ip -n "$a" link set va up
-ip -n "$b" link set vb up
+source "$(dirname "$0")/veth_pair.sh"
+veth_pair mz350e2e 10.213.0
 
 ip netns exec "$b" "$sim" --udp 10.213.0.2:45000 --discovery 2>"$work/sim.log" &
 for _ in $(seq 50); do grep -q serving "$work/sim.log" && break; sleep 0.1; done
