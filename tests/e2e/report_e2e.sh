@@ -39,7 +39,8 @@ grep -q 'Hall' "$work/locked-en.html" || fail "the cover lost the venue"
 for lang in en zh; do
     "$ctl" "${net[@]}" report --lang "$lang" --venue "Hall" "$work/locked-$lang.pdf" 2>"$work/ctl.log" \
         || fail "PDF report of a locked processor: $(cat "$work/ctl.log")"
-    pdftotext "$work/locked-$lang.pdf" "$work/locked-$lang.txt"
+    # The unit's address is the simulator's port, which may hold such a run by chance.
+    pdftotext "$work/locked-$lang.pdf" - | sed "s/127\.0\.0\.1:$port//g" >"$work/locked-$lang.txt"
     grep -q 'Hall' "$work/locked-$lang.txt" || fail "$lang PDF: no cover"
     for run in 8642 864 642 975310 97531 75310 9753 7531 5310 975 753 531 310; do
         ! grep -q "$run" "$work/locked-$lang.txt" || fail "the $lang PDF shows $run of a password"
