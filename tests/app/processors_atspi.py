@@ -7,62 +7,21 @@ chooses three rows through the table's selection, runs Back up on them and reads
 result. Every wait polls with a bound; none sleeps a fixed time to let something happen.
 """
 import sys
-import time
 
 import pyatspi
 
+import atspi_common
+from atspi_common import application, fail, find, press, walk
+
 LIMIT = 60.0
-# A finished backup's row: "已备份" (backed up), or "完成：…" (done, with the read-back).
-DONE = ('已备份', '完成')
-
-
-def fail(message):
-    print('FAIL: ' + message, file=sys.stderr)
-    sys.exit(1)
 
 
 def eventually(what, probe, limit=LIMIT, now=None):
-    """probe() until it gives something; on timeout fails, saying what now() gives."""
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        try:
-            found = probe()
-        except Exception:  # an object gone while it was read: look again
-            found = None
-        if found:
-            return found
-        time.sleep(0.05)
-    fail('timed out waiting for ' + what + ('' if now is None else ': %r' % (now(),)))
+    return atspi_common.eventually(what, probe, limit, now)
 
 
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
-
-
-def find(root, role, name=None, starts=None):
-    for node in walk(root):
-        if node.getRoleName() != role:
-            continue
-        if name is not None and node.name != name:
-            continue
-        if starts is not None and not node.name.startswith(starts):
-            continue
-        return node
-    return None
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == 'MZ350':
-            return app
-    return None
-
-
-def press(node):
-    node.queryAction().doAction(0)
+# A finished backup's row: "已备份" (backed up), or "完成：…" (done, with the read-back).
+DONE = ('已备份', '完成')
 
 
 def column_of(table, heading):

@@ -8,65 +8,21 @@ Every wait polls with a bound; none sleeps a fixed time to let something happen.
 """
 import subprocess
 import sys
-import time
 
 import pyatspi
+
+import atspi_common
+from atspi_common import application, fail, find, press, walk
 
 LIMIT = 30.0
 
 
-def fail(message):
-    print('FAIL: ' + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def eventually(what, probe, limit=LIMIT):
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        try:
-            found = probe()
-        except Exception:  # an object gone while it was read: look again
-            found = None
-        if found:
-            return found
-        time.sleep(0.05)
-    fail('timed out waiting for ' + what)
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
-
-
-def find(root, role, name=None, contains=None, starts=None):
-    for node in walk(root):
-        if node.getRoleName() != role:
-            continue
-        if name is not None and node.name != name:
-            continue
-        if contains is not None and contains not in node.name:
-            continue
-        if starts is not None and not node.name.startswith(starts):
-            continue
-        return node
-    return None
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == 'MZ350':
-            return app
-    return None
+def eventually(what, probe, limit=LIMIT, now=None):
+    return atspi_common.eventually(what, probe, limit, now)
 
 
 def strip(app):
     return find(app, 'filler', contains=' | ')
-
-
-def press(node):
-    node.queryAction().doAction(0)
 
 
 # Qt's own captions of the boxes' buttons, in the page's language (Chinese here).
