@@ -45,16 +45,21 @@ Result<ProfileContainer> openPresetContainer(Bytes bytes)
     return container;
 }
 
-namespace {
-
-Result<ParameterTree> readNestedTree(const ProfileContainer &outer, std::string_view name)
+Result<ProfileContainer> openNestedContainer(const ProfileContainer &outer, std::string_view name)
 {
     auto nested = outer.read(name, kMaxNestedArchive);
     if (!nested)
         return Error { nested.error() };
     if (!nested->has_value())
         return kInvalidData;
-    auto container = ProfileContainer::load(std::move(**nested));
+    return ProfileContainer::load(std::move(**nested));
+}
+
+namespace {
+
+Result<ParameterTree> readNestedTree(const ProfileContainer &outer, std::string_view name)
+{
+    auto container = openNestedContainer(outer, name);
     if (!container)
         return Error { container.error() };
     ParameterTree tree = createParameterTree();

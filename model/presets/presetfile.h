@@ -48,6 +48,8 @@ Result<PresetTrees> readPresetFile(Bytes bytes);
 // The archive of a preset or speaker preset file once its metadata record is checked; the
 // errors of readPresetFile up to "invalid version or code".
 Result<ProfileContainer> openPresetContainer(Bytes bytes);
+// The archive of one family nested in a preset file's archive (its entry `name`).
+Result<ProfileContainer> openNestedContainer(const ProfileContainer &outer, std::string_view name);
 
 Result<Bytes> writeSpeakerPresetFile(const ParamNode &section);
 Result<ParamNode> readSpeakerPresetFile(Bytes bytes);

@@ -32,12 +32,7 @@ Result<bool> writeIfChanged(ProfileContainer &container, std::string_view entryN
 Result<void> rewriteNested(
     ProfileContainer &outer, std::string_view name, const ParameterTree &edited)
 {
-    auto bytes = outer.read(name, kMaxNestedArchive);
-    if (!bytes)
-        return Error { bytes.error() };
-    if (!bytes->has_value())
-        return kInvalidData;
-    auto nested = ProfileContainer::load(std::move(**bytes));
+    auto nested = openNestedContainer(outer, name);
     if (!nested)
         return Error { nested.error() };
     ParameterTree asRead = createParameterTree();
