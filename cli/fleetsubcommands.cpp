@@ -16,7 +16,7 @@
 
 #ifdef Q_OS_LINUX
 #include <csignal>
-#include <sys/signalfd.h>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -181,29 +181,47 @@ std::optional<device::FleetJob> jobOf(const FleetWords &words, QString *error)
     return device::FleetJob::apply(document.value());
 }
 
+#ifdef Q_OS_LINUX
+// The write end of the pipe through which a cancelling signal reaches the event loop: a signal
+// handler may touch nothing but such a descriptor. Set only while a batch runs.
+volatile std::sig_atomic_t cancelPipeWrite = -1;
+
+extern "C" void writeCancelByte(int /*signal*/)
+{
+    const int descriptor = cancelPipeWrite;
+    if (descriptor < 0)
+        return;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(descriptor, &byte, 1);
+}
+#endif
+
 // While a batch runs, SIGINT and SIGTERM cancel it: the processors under way finish, no other
-// starts. They are taken through a signal descriptor, so no handler runs; after the first the
-// signals are let through again and a second one ends the tool at once. Linux only.
+// starts. A handler, not a blocked signal, takes them: the process has threads of its own (the
+// hosts', Qt's D-Bus) that do not block them, and any of them may be the one the signal is
+// delivered to. The handler writes a byte to a pipe the event loop reads; after the first the
+// signals' earlier actions are put back, so a second one ends the tool at once. Linux only.
 class CancelOnSignals
 {
 public:
     explicit CancelOnSignals(device::FleetBatch &batch)
     {
 #ifdef Q_OS_LINUX
-        sigset_t signals;
-        sigemptyset(&signals);
-        sigaddset(&signals, SIGINT);
-        sigaddset(&signals, SIGTERM);
-        if (pthread_sigmask(SIG_BLOCK, &signals, &m_before) != 0)
+        if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return;
-        m_blocked = true;
-        m_descriptor = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
-        if (m_descriptor < 0)
-            return;
-        m_notifier = std::make_unique<QSocketNotifier>(m_descriptor, QSocketNotifier::Read);
+        cancelPipeWrite = m_pipe[1];
+        struct sigaction action
+        {
+        };
+        action.sa_handler = writeCancelByte;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        m_installed = ::sigaction(SIGINT, &action, &m_beforeInt) == 0
+            && ::sigaction(SIGTERM, &action, &m_beforeTerm) == 0;
+        m_notifier = std::make_unique<QSocketNotifier>(m_pipe[0], QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &batch, [this, &batch] {
-            signalfd_siginfo info {};
-            while (::read(m_descriptor, &info, sizeof info) == sizeof info) { }
+            char byte = 0;
+            while (::read(m_pipe[0], &byte, 1) == 1) { }
             m_notifier->setEnabled(false);
             std::cerr << "mz350ctl fleet: cancelled: the processors under way finish, no other "
                          "starts\n";
@@ -217,10 +235,13 @@ public:
     ~CancelOnSignals()
     {
 #ifdef Q_OS_LINUX
-        m_notifier.reset();
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
         restore();
+        m_notifier.reset();
+        cancelPipeWrite = -1;
+        for (const int descriptor : m_pipe) {
+            if (descriptor >= 0)
+                ::close(descriptor);
+        }
 #endif
     }
     CancelOnSignals(const CancelOnSignals &) = delete;
@@ -230,14 +251,21 @@ private:
 #ifdef Q_OS_LINUX
     void restore()
     {
-        if (m_blocked)
-            pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
-        m_blocked = false;
+        if (!m_installed)
+            return;
+        ::sigaction(SIGINT, &m_beforeInt, nullptr);
+        ::sigaction(SIGTERM, &m_beforeTerm, nullptr);
+        m_installed = false;
     }
 
-    sigset_t m_before {};
-    bool m_blocked = false;
-    int m_descriptor = -1;
+    int m_pipe[2] = { -1, -1 };
+    struct sigaction m_beforeInt
+    {
+    };
+    struct sigaction m_beforeTerm
+    {
+    };
+    bool m_installed = false;
     std::unique_ptr<QSocketNotifier> m_notifier;
 #endif
 };

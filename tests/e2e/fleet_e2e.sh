@@ -160,7 +160,21 @@ kill -STOP "${pids[1]}"
 "$ctl" fleet backup --jobs 1 "${nets[@]:0:10}" >"$work/c.out" 2>"$work/c.err" &
 ctl_pid=$!
 for _ in $(seq 300); do [[ -s $work/c.out ]] && break; sleep 0.05; done
-kill -INT "$ctl_pid"
+# A signal sent to a process goes to any of its threads that does not block it: the tool has
+# threads of its own (its hosts', Qt's D-Bus), so the SIGINT goes to one of those, not to the
+# main thread, as the kernel may choose.
+python3 - "$ctl_pid" <<'PY' || fail "could not signal a thread of the tool"
+import ctypes, os, platform, signal, sys
+pid = int(sys.argv[1])
+others = sorted(int(t) for t in os.listdir(f"/proc/{pid}/task") if int(t) != pid)
+number = {"x86_64": 234, "aarch64": 131}.get(platform.machine())
+if not others or number is None:
+    os.kill(pid, signal.SIGINT)
+else:
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.syscall(number, pid, others[-1], int(signal.SIGINT)) != 0:
+        sys.exit("tgkill: " + os.strerror(ctypes.get_errno()))
+PY
 kill -CONT "${pids[1]}"
 status=0
 wait "$ctl_pid" || status=$?
