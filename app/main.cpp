@@ -386,10 +386,7 @@ int main(int argc, char *argv[])
             &app::MainWindow::setTitleNote);
         window.setTitleNote(page->statusStrip()->titleNote());
         // The title-bar X asks as File → Exit does when fields are unsaved.
-        window.setCloseGuard([menus = QPointer<ui::MenuFlows>(page->menuFlows()),
-                                 offline = QPointer<ui::OfflineEditing>(page->offlineEditing())] {
-            if (offline && offline->editsSpeakerPreset())
-                return offline->closeOrAsk();
+        window.setCloseGuard([menus = QPointer<ui::MenuFlows>(page->menuFlows())] {
             return !menus || menus->closeOrAsk();
         });
         return page;

@@ -106,6 +106,7 @@ DevicePage::DevicePage(device::DeviceStack &stack, host::HostBridge &bridge, Pla
     m_menus = new MenuFlows(m_service, platform, this, this);
     m_menus->setConnection(&stack.connection());
     m_offline = new OfflineEditing(m_service, stack.connection(), platform, this, this);
+    m_menus->setOfflineEditing(m_offline);
     setAcceptDrops(true);
     buildFrame();
 
@@ -569,13 +570,7 @@ void DevicePage::wireLinkAndMenus()
         [this] { followLink(openRecDialog(window(), m_service.trees(), accentColor())); });
     connect(m_menuBar, &ShellMenuBar::openPresetRequested, m_menus, &MenuFlows::requestOpenProfile);
     connect(m_menuBar, &ShellMenuBar::savePresetRequested, m_menus, &MenuFlows::requestSaveProfile);
-    connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, [this] {
-        // A speaker preset file's edits are in the slot, which only the offline editing reads.
-        if (m_offline->editsSpeakerPreset())
-            static_cast<void>(m_offline->closeOrAsk());
-        else
-            m_menus->exit();
-    });
+    connect(m_menuBar, &ShellMenuBar::exitRequested, m_menus, &MenuFlows::exit);
     // Open shows what the file will change first; File → Compare… compares any two sets.
     m_menus->setPreviewBeforeOpen(true);
     connect(m_menuBar, &ShellMenuBar::compareRequested, m_menus, &MenuFlows::requestCompare);

@@ -6,6 +6,7 @@
 #include "ui/base/logging.h"
 #include "ui/dialogs/backupgate.h"
 #include "ui/dialogs/comparedialog.h"
+#include "ui/shell/offlineediting.h"
 #include "ui/shell/statusstrip.h"
 #include "ui/text/failuretext.h"
 #include "ui/text/text.h"
@@ -138,8 +139,17 @@ void MenuFlows::showAbout()
         [] {});
 }
 
+void MenuFlows::setOfflineEditing(OfflineEditing *offline)
+{
+    m_offline = offline;
+}
+
 void MenuFlows::exit()
 {
+    if (m_offline && m_offline->editsSpeakerPreset()) {
+        static_cast<void>(m_offline->closeOrAsk());
+        return;
+    }
     const int unsaved = m_service ? m_service->unsavedChanges().count() : 0;
     if (unsaved == 0) {
         m_platform.exit(0);
@@ -150,6 +160,8 @@ void MenuFlows::exit()
 
 bool MenuFlows::closeOrAsk()
 {
+    if (m_offline && m_offline->editsSpeakerPreset())
+        return m_offline->closeOrAsk();
     const int unsaved = m_service ? m_service->unsavedChanges().count() : 0;
     if (unsaved == 0)
         return true;

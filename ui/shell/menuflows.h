@@ -17,6 +17,8 @@ struct SessionReport;
 
 namespace ui {
 
+class OfflineEditing;
+
 // What the menu bar and the bottom bar's copy button do: preset files in and out, copying one
 // mode's data into the other, the About box and Exit. Native dialogs go through the Platform;
 // overlay, notices and message boxes are asked for through signals the page routes to its
@@ -60,6 +62,9 @@ public:
     [[nodiscard]] static QString exitQuestion(int unsaved);
     // The link the About box names ("Linked to: Simulated processor"); null names none.
     void setConnection(device::DeviceConnection *connection) { m_connection = connection; }
+    // The window's offline file: a speaker preset file's edits are in a slot only it reads, so
+    // exit() and closeOrAsk() leave the asking to it. Null: none.
+    void setOfflineEditing(OfflineEditing *offline);
 
     // Tied to this object's life, for menu actions and buttons.
     void requestOpenProfile();
@@ -83,6 +88,7 @@ private:
     QPointer<QWidget> m_dialogParent;
     bool m_previewBeforeOpen = false;
     QPointer<device::DeviceConnection> m_connection;
+    QPointer<OfflineEditing> m_offline;
 
     QCoro::Task<> exitAfterAsking(int unsaved);
 };
