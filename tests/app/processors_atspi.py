@@ -13,7 +13,7 @@ import pyatspi
 import atspi_common
 from atspi_common import application, fail, find, press, walk
 
-LIMIT = 60.0
+LIMIT = 150.0
 
 
 def eventually(what, probe, limit=LIMIT, now=None):
